@@ -8,8 +8,12 @@
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_state.hpp"
 #include "tests/view/headless_view.hpp"
+#include "view/engine/asset_registry.hpp"
+#include "view/engine/dungeon_view.hpp"
 #include "view/engine/error_box.hpp"
+#include "view/engine/scene_passes.hpp"
 #include "view/engine/vxv_exports.hpp"
+#include "view/maze/camera.hpp"
 #include "view/maze/maze_exports.hpp"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace vxbench {
 
@@ -70,6 +75,70 @@ inline void SetDungeonCells(const vx::DungeonTables& d) {
                 VXVSetCellMisc(&at, w[vx::WordGroup], 0);
             }
     }
+}
+
+namespace detail {
+
+inline int& LayerTexture() {
+    static int texture = 1;
+    return texture;
+}
+
+// In place of the rooms: one quad just ahead of the camera and far wider than the view, with the
+// walls' texture, so every pixel of the view is shaded once through the world program.
+inline bool DrawOneLayer(vxv::DungeonView& view, float, bool) {
+    vxv::Vec3 right, up, look;
+    vxv::LocationRows(view.cameraState.current, right, up, look);
+    const vxv::Location& eye = view.cameraState.current;
+    const vxv::Vec3 centre{eye.x + 0.3f * look.x, eye.y + 0.3f * look.y, eye.z + 0.3f * look.z};
+    auto mesh = vxv::GraphRef<vxv::GraphMeshBuffer>::Adopt(view.driver->CreateWorldMeshBuffer());
+    if (!mesh) return false;
+    mesh->SetTexture(vxv::GetTableTexture(LayerTexture()).get());
+    mesh->SetVertexCount(4);
+    mesh->SetTriangleCount(2);
+    auto* v = static_cast<vxv::WorldVertex*>(mesh->GetVertices());
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    constexpr float kHalf = 4, kRepeats = 8;
+    for (int i = 0; i < 4; ++i) {
+        const float a = corners[i][0] * kHalf, b = corners[i][1] * kHalf;
+        v[i] = vxv::WorldVertex{centre.x + a * right.x + b * up.x,
+                                centre.y + a * right.y + b * up.y,
+                                centre.z + a * right.z + b * up.z,
+                                -look.x,
+                                -look.y,
+                                -look.z,
+                                0xFFFFFFFF,
+                                (corners[i][0] + 1) * kRepeats,
+                                (corners[i][1] + 1) * kRepeats};
+    }
+    const std::uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    std::copy(std::begin(triangles), std::end(triangles), mesh->GetIndices());
+    return mesh->Commit();
+}
+
+} // namespace detail
+
+// The floor a dungeon frame is measured against: the same view's frame with its rooms, figures
+// and overlays replaced by one full-view layer of the walls' texture (`texture`, an index of the
+// texture table) drawn through the same world program, lights and fog.
+inline void OneLayerFrames(benchmark::State& state, bool ready, int texture) {
+    vxv::DungeonView* view = ready ? vxv::CurrentView() : nullptr;
+    if (!view) {
+        state.SkipWithError("no OpenGL view");
+        return;
+    }
+    detail::LayerTexture() = texture;
+    const vxv::ScenePasses passes = vxv::Scene();
+    vxv::Scene().drawRooms = &detail::DrawOneLayer;
+    auto effects = std::exchange(view->spellEffects, {});
+    auto images = std::exchange(view->imageAreas, {});
+    auto texts = std::exchange(view->textAreas, {});
+    for (auto _ : state)
+        VXVIdle();
+    view->spellEffects = std::move(effects);
+    view->imageAreas = std::move(images);
+    view->textAreas = std::move(texts);
+    vxv::Scene() = passes;
 }
 
 // Runs the benchmarks asked for on the command line with the renderer's error boxes on stderr:

@@ -2,7 +2,7 @@
 // user-info change lists, a list of 16 user records): each line's check value, unframing, the
 // reading of its code and fields and the route through the log-in gate to its entry, against
 // the two scrambling calls alone (the check value and the unscrambling) over the same bytes,
-// in the same run; prints both and the ratio.
+// in the same run; prints both, the ratio and the goal line "message-mix".
 #include "server/net/client_dispatch.hpp"
 #include "server/net/server_connections.hpp"
 
@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls");
+    vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls", true);
+    // On the processor time: both sides run on one thread, and a busy machine takes turns from
+    // either at random, which the wall clock counts.
+    const double scrambling = vxbench::CpuTimeOf(reporter, "ScramblingCalls");
+    if (scrambling > 0)
+        vxbench::PrintGoal("message-mix", vxbench::CpuTimeOf(reporter, "CheckReadRoute") / scrambling,
+                           vxbench::Bound::AtMost, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,13 @@
 // them, then the one frame that builds every room and loads every texture and model it
 // shows, against a bare clear-and-present frame of the same driver in the same run. Prints
 // both and the ratio.
+//
+// Then the first frame of a fresh process, which a re-install in a warm process does not show
+// (the rasteriser compiles its programs once a process): the program starts itself three times
+// with --fresh_frame, each child installing the dungeon as the client does, drawing the first
+// frame ahead as the client's loading step does (and, to compare, once without), then timing
+// its first frame and the frames of a walk after it. Prints each child's figures, and the goal
+// line "first-frame-fresh": the median first frame over the median warm walk frame.
 #include "bench/bench_dungeon.hpp"
 #include "tools/content/media_files.hpp"
 #include "tools/content/system_builder.hpp"
@@ -13,8 +20,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -102,9 +119,118 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// ---- The fresh process --------------------------------------------------------------------------
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The child: the dungeon installed, the first frame drawn ahead as the loading step does (unless
+// `warmUp` is false), then the first frame and a walk of warm frames timed. Prints one line:
+// "fresh <prepare ms> <first ms> <walk ms>".
+int FreshFrame(bool warmUp) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    DefaultDungeon& dungeon = TheDungeon();
+    if (!dungeon.view.ready) return 1;
+    dungeon.Install();
+    const vxv::Location start{1, 0, 1, 0, 0.5f, 0};
+    auto begin = std::chrono::steady_clock::now();
+    if (warmUp && VXVPrepareFirstFrame(&start) != 1) return 1;
+    const double prepare = MillisecondsSince(begin);
+    begin = std::chrono::steady_clock::now();
+    VXVIdle();
+    const double first = MillisecondsSince(begin);
+    // A walk as in the maze benchmark: a step or a turn every twelve frames; the frames after the
+    // first hundred are timed, each on its own.
+    static constexpr int kScript[] = {1, 1, 1, 7, 7, 1, 1, 1, 7, 7};
+    std::vector<double> frames;
+    for (int frame = 0; frame < 340; ++frame) {
+        if (frame % 12 == 0) VXVMovePlayer(kScript[frame / 12 % std::size(kScript)]);
+        begin = std::chrono::steady_clock::now();
+        VXVIdle();
+        if (frame >= 100) frames.push_back(MillisecondsSince(begin));
+    }
+    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2),
+                     frames.end());
+    std::printf("fresh %.3f %.3f %.3f\n", prepare, first, frames[frames.size() / 2]);
+    return 0;
+}
+
+struct FreshFigures {
+    double prepare = 0, first = 0, walk = 0;
+};
+
+// Runs this program again with --fresh_frame=<mode> and reads the child's line.
+bool RunFreshChild(const char* self, bool warmUp, FreshFigures& out) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    std::string mode = std::string("--fresh_frame=") + (warmUp ? "prepared" : "unprepared");
+    char* const args[] = {const_cast<char*>(self), mode.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    const auto at = text.rfind("fresh ");
+    return at != std::string::npos &&
+           std::sscanf(text.c_str() + at, "fresh %lf %lf %lf", &out.prepare, &out.first, &out.walk) == 3;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Three children with the first frame drawn ahead, each beside one without, interleaved.
+void ReportFreshProcesses(const char* self) {
+    std::vector<double> firsts, walks, unpreparedFirsts;
+    for (int run = 0; run < 3; ++run) {
+        for (const bool warmUp : {false, true}) {
+            FreshFigures f;
+            if (!RunFreshChild(self, warmUp, f)) {
+                std::printf("fresh process %d (%s): no figures\n", run + 1,
+                            warmUp ? "prepared" : "unprepared");
+                continue;
+            }
+            std::printf(
+                "fresh process %d, %s: drawn ahead %.1f ms, first frame %.1f ms, warm walk frame %.2f "
+                "ms, ratio %.2f  (%s)\n",
+                run + 1, warmUp ? "first frame drawn ahead in the loading step" : "nothing drawn ahead",
+                f.prepare, f.first, f.walk, f.walk > 0 ? f.first / f.walk : 0.0, vxbench::LoadNote().c_str());
+            (warmUp ? firsts : unpreparedFirsts).push_back(f.first);
+            if (warmUp) walks.push_back(f.walk);
+        }
+    }
+    const double walk = Median(walks);
+    if (walk > 0) {
+        std::printf(
+            "fresh process medians: first frame %.1f ms (nothing drawn ahead: %.1f ms), warm walk frame "
+            "%.2f ms\n",
+            Median(firsts), Median(unpreparedFirsts), walk);
+        vxbench::PrintGoal("first-frame-fresh", Median(firsts) / walk, vxbench::Bound::AtMost, 3.0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--fresh_frame=", 14) == 0)
+            return FreshFrame(std::strcmp(argv[i] + 14, "prepared") == 0);
+    // The program's own path, for its children (argv[0] may be relative to a folder left).
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     vxbench::RunDungeonBenchmarks(
         argc, argv, [] { TheDungeon(); },
         [](const vxbench::RatioReporter& reporter) {
@@ -124,5 +250,7 @@ int main(int argc, char** argv) {
                         vxbench::LoadNote().c_str());
             }
         });
+    std::fflush(stdout);
+    ReportFreshProcesses(self.c_str());
     return 0;
 }

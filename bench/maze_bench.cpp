@@ -1,8 +1,9 @@
 // Frames of the maze on the OpenGL driver at 800 x 600, headless, pacing off, a fixed
 // step: a scripted walk through the default dungeon of the generator at detail levels
-// 0 to 4 against a bare clear-and-present frame of the same driver; and the frame that
-// rebuilds every room after one changed cell against the same frame without it.
-// Prints the times and the ratios.
+// 0 to 4 against a bare clear-and-present frame of the same driver and against the one-layer
+// floor (one full-view quad of the walls' texture through the same world program); and the
+// frame that rebuilds every room after one changed cell against the same frame without it.
+// Prints the times and the ratios, and the goal line "walk-vs-layer" (detail 4).
 #include "bench/bench_dungeon.hpp"
 #include "tools/generator/dungeon_writer.hpp"
 #include "tools/generator/model_files.hpp"
@@ -97,6 +98,13 @@ BENCHMARK(BM_WalkFrame)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The floor of a walk frame: one full-view layer of the walls' stone through the same program.
+void BM_LayerFrame(benchmark::State& state) {
+    VXVSetDetailLevel(4);
+    vxbench::OneLayerFrames(state, TheDungeon().view.ready, 1);
+}
+BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 void BM_SteadyFrame(benchmark::State& state) {
     if (!TheDungeon().view.ready) state.SkipWithError("no OpenGL view");
     VXVSetDetailLevel(2);
@@ -134,15 +142,20 @@ int main(int argc, char** argv) {
                     return processor ? vxbench::CpuTimeOf(reporter, full) : vxbench::TimeOf(reporter, full);
                 };
                 const char* kind = processor ? "processor time" : "wall clock";
-                const double bare = time("BM_BareFrame");
+                const double bare = time("BM_BareFrame"), layer = time("BM_LayerFrame");
                 for (int level = 0; level <= 4; ++level) {
                     const double walk = time("BM_WalkFrame/" + std::to_string(level));
                     if (bare > 0 && walk > 0)
                         std::printf(
                             "%s: walk frame at detail %d: %.3f ms, bare clear-and-present frame %.3f ms, "
-                            "ratio %.2f  (%s)\n",
-                            kind, level, walk, bare, walk / bare, vxbench::LoadNote().c_str());
+                            "ratio %.2f; one-layer frame %.3f ms, ratio %.2f  (%s)\n",
+                            kind, level, walk, bare, walk / bare, layer, layer > 0 ? walk / layer : 0.0,
+                            vxbench::LoadNote().c_str());
                 }
+                // The goal on the wall clock, at the detail the client starts with.
+                if (!processor && layer > 0)
+                    vxbench::PrintGoal("walk-vs-layer", time("BM_WalkFrame/4") / layer,
+                                       vxbench::Bound::AtMost, 1.2);
                 const double steady = time("BM_SteadyFrame"), rebuild = time("BM_RebuildFrame");
                 if (steady > 0 && rebuild > 0)
                     std::printf("%s: frame rebuilding the rooms: %.3f ms, the same frame without: %.3f ms, "

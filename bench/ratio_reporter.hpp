@@ -59,6 +59,36 @@ inline std::string LoadNote() {
     return text;
 }
 
+// The machine's load as /proc/loadavg tells it (the means over one, five and fifteen minutes),
+// or LoadNote's figure where that file is missing.
+inline std::string LoadAverages() {
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        double one = 0, five = 0, fifteen = 0;
+        const int read = std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen);
+        std::fclose(file);
+        if (read == 3) {
+            char text[64];
+            std::snprintf(text, sizeof text, "load %.2f %.2f %.2f", one, five, fifteen);
+            return text;
+        }
+    }
+    return LoadNote();
+}
+
+enum class Bound { AtMost, AtLeast };
+
+// One goal's line, the same in every benchmark so a script can read them all:
+// "goal <name>: ratio <x> (at most <y>)  <met or missed>  (load ...)". Nothing when the ratio
+// could not be measured (0 or less).
+inline void PrintGoal(const std::string& name, double ratio, Bound bound, double limit) {
+    if (!(ratio > 0)) return;
+    const bool met = bound == Bound::AtMost ? ratio <= limit : ratio >= limit;
+    std::printf("goal %s: ratio %.3f (%s %.2f)  %s  (%s)\n", name.c_str(), ratio,
+                bound == Bound::AtMost ? "at most" : "at least", limit, met ? "met" : "MISSED",
+                LoadAverages().c_str());
+    std::fflush(stdout);
+}
+
 // Prints "<measured>: <time> against <baseline>: <time> = <ratio>x (load)" (times in the unit of
 // the benchmarks); nothing when either is missing.
 // With `processorTime` the times are the benchmarks' processor times.
@@ -70,6 +100,24 @@ inline void PrintRatio(const RatioReporter& reporter, const std::string& measure
     if (m == times.end() || b == times.end() || b->second <= 0) return;
     std::printf("%-40s %10.3f  against  %-36s %10.3f  = %.2fx  (%s)\n", measured.c_str(), m->second,
                 baseline.c_str(), b->second, m->second / b->second, LoadNote().c_str());
+}
+
+// A length in seconds the program takes besides the benchmark library's options: `--<name>=N` on
+// the command line (taken out of the arguments), else the environment variable, else `fallback`.
+inline int SecondsOption(int& argc, char** argv, const std::string& name, const char* variable,
+                         int fallback) {
+    int seconds = fallback;
+    if (const char* env = std::getenv(variable)) seconds = std::atoi(env);
+    const std::string flag = "--" + name + "=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(flag, 0) == 0)
+            seconds = std::atoi(argv[i] + flag.size());
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return seconds;
 }
 
 // The main of a benchmark program that compares one benchmark with one baseline.

@@ -5,10 +5,15 @@
 // stand-in master server receives the server's listings. Prints the relay latency (sender's
 // send to target's receive: p50, p99, largest), the server's share of a core and its memory
 // after warm-up and at the end. Then a closing burst: one pair of players relays as fast as
-// the server takes it, beside a plain loopback echo server fed units of the same sizes, in the
-// same run; prints both and the throughput ratio.
+// the server takes it, beside a plain loopback echo server fed units of the same sizes and the
+// least framed relay (bench/framed_relay.hpp), in the same run; prints the throughput ratios,
+// and the burst again with 16 and with 200 connections open. Goal lines "relay-vs-framed" (the
+// server's throughput over the framed relay's at 64 characters) and "relay-200-vs-16" (a
+// relay's time with 200 connections open over that with 16).
 //
 // The soak lasts ten minutes; --soak_seconds=N (or VEXMOR_SOAK_SECONDS) sets another length.
+#include "bench/framed_relay.hpp"
+#include "bench/loopback_server.hpp"
 #include "bench/ratio_reporter.hpp"
 
 #include "tests/support/protocol_client/protocol_messages.hpp"
@@ -48,34 +53,17 @@ Burst* theBurst = nullptr;
 vxtest::ServerProcess* theServer = nullptr;
 
 // A plain loopback echo server: every byte read is written back; no game code.
-class EchoServer {
+class EchoServer final : public vxbench::LoopbackServer {
   public:
-    EchoServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(listen_, 4) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~EchoServer() {
-        stop_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        ::close(listen_);
-    }
-    int Port() const { return port_; }
+    EchoServer() { Start(); }
+    ~EchoServer() override { Stop(); }
 
   private:
-    void Run() {
-        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    void Run() override {
+        const int fd = Accept();
         if (fd < 0) return;
         std::vector<char> buffer(65536);
-        while (!stop_) {
+        while (!Stopping()) {
             const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n <= 0) break;
             for (ssize_t sent = 0; sent < n;) {
@@ -87,10 +75,6 @@ class EchoServer {
         }
         ::close(fd);
     }
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 EchoServer* theEcho = nullptr;
 ProtocolClient* echoClient = nullptr;
@@ -99,43 +83,96 @@ std::u16string BurstPayload(int target, int characters) {
     return vxproto::send::Chat(target, 0, std::string(static_cast<std::size_t>(characters), 'r'));
 }
 
+// kWindow private lines of `characters` from the sender, all of them in at the receiver.
+void RelayWindows(benchmark::State& state, Burst& pair, int characters) {
+    const Bytes unit = vxproto::Frame(BurstPayload(pair.receiverId, characters));
+    Bytes window;
+    for (int i = 0; i < kWindow; ++i)
+        window.insert(window.end(), unit.begin(), unit.end());
+    for (auto _ : state) {
+        if (!pair.sender.SendBytes(window)) {
+            state.SkipWithError("the sender's connection failed");
+            return;
+        }
+        for (int got = 0; got < kWindow;) {
+            const auto m = pair.receiver.Read(Millis(5000));
+            if (!m) {
+                state.SkipWithError("a relay did not arrive");
+                return;
+            }
+            if (m->Code() == 4) ++got;
+            if (m->Code() == 8) pair.receiver.Send(vxproto::send::Ping());
+        }
+        while (auto m = pair.sender.Read(Millis(0)))
+            if (m->Code() == 8) pair.sender.Send(vxproto::send::Ping());
+    }
+    state.SetItemsProcessed(state.iterations() * kWindow);
+    state.SetBytesProcessed(state.iterations() * kWindow * static_cast<long long>(unit.size()));
+}
+
 // One pair of players: kWindow private lines out, all of them in at the other end.
 void BM_RelayBurst(benchmark::State& state) {
     if (!theBurst || !theBurst->ready) {
         state.SkipWithError("the burst pair did not log in");
         return;
     }
-    const Bytes unit = vxproto::Frame(BurstPayload(theBurst->receiverId, static_cast<int>(state.range(0))));
-    Bytes window;
-    for (int i = 0; i < kWindow; ++i)
-        window.insert(window.end(), unit.begin(), unit.end());
     const double cpuBefore = theServer->ProcessorSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (!theBurst->sender.SendBytes(window)) {
-            state.SkipWithError("the sender's connection failed");
-            return;
-        }
-        for (int got = 0; got < kWindow;) {
-            const auto m = theBurst->receiver.Read(Millis(5000));
-            if (!m) {
-                state.SkipWithError("a relay did not arrive");
-                return;
-            }
-            if (m->Code() == 4) ++got;
-            if (m->Code() == 8) theBurst->receiver.Send(vxproto::send::Ping());
-        }
-        while (auto m = theBurst->sender.Read(Millis(0)))
-            if (m->Code() == 8) theBurst->sender.Send(vxproto::send::Ping());
-    }
+    RelayWindows(state, *theBurst, static_cast<int>(state.range(0)));
     // How busy the server was meanwhile: a low share says it waits between messages.
     state.counters["server_core_share"] =
         (theServer->ProcessorSeconds() - cpuBefore) /
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    state.SetItemsProcessed(state.iterations() * kWindow);
-    state.SetBytesProcessed(state.iterations() * kWindow * static_cast<long long>(unit.size()));
 }
 BENCHMARK(BM_RelayBurst)->Arg(64)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same pair's burst of 64-character lines with the server holding `connections` connections
+// in all: the pair and clients that connected and wait (as clients do before they log in).
+class Crowd {
+  public:
+    // False when the server did not take them all.
+    bool Resize(int port, int count) {
+        clients_.clear();
+        for (int i = 0; i < count; ++i) {
+            ProtocolClient& c = clients_.emplace_back();
+            // A few to an address: the server holds only so many waiting from one.
+            c.SetSourceAddress("127.0.5." + std::to_string(1 + i / 8));
+            if (!c.Connect("127.0.0.1", port) || !c.Send(vxproto::send::UserCount())) return false;
+        }
+        // Each answered: the server holds the connection.
+        for (ProtocolClient& c : clients_)
+            if (!c.ReadCode(3)) return false;
+        return true;
+    }
+
+  private:
+    std::vector<ProtocolClient> clients_;
+};
+Crowd* theCrowd = nullptr;
+
+void BM_RelayAmongConnections(benchmark::State& state) {
+    if (!theBurst || !theBurst->ready || !theCrowd) {
+        state.SkipWithError("the burst pair did not log in");
+        return;
+    }
+    if (!theCrowd->Resize(theServer->Port(), static_cast<int>(state.range(0)) - 2)) {
+        state.SkipWithError("the server did not hold the waiting connections");
+        return;
+    }
+    RelayWindows(state, *theBurst, 64);
+}
+BENCHMARK(BM_RelayAmongConnections)->Arg(16)->Arg(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same pair's lines through the least framed relay.
+Burst* theFramedPair = nullptr;
+void BM_FramedRelayBurst(benchmark::State& state) {
+    if (!theFramedPair || !theFramedPair->ready) {
+        state.SkipWithError("no framed relay");
+        return;
+    }
+    RelayWindows(state, *theFramedPair, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_FramedRelayBurst)->Arg(64)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Gifts instead of chat lines: kWindow requests out, the target answers each, every answer
 // back; 2 x kWindow relays a window. Set beside the chat burst, it shows what the chat path costs.
@@ -229,17 +266,7 @@ void BM_EchoBurst(benchmark::State& state) {
 BENCHMARK(BM_EchoBurst)->Arg(64)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int SoakSeconds(int& argc, char** argv) {
-    int seconds = 600;
-    if (const char* env = std::getenv("VEXMOR_SOAK_SECONDS")) seconds = std::atoi(env);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--soak_seconds=", 15) == 0)
-            seconds = std::atoi(argv[i] + 15);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    return std::max(seconds, 5);
+    return std::max(vxbench::SecondsOption(argc, argv, "soak_seconds", "VEXMOR_SOAK_SECONDS", 600), 5);
 }
 
 } // namespace
@@ -364,6 +391,14 @@ int main(int argc, char** argv) {
     echoConnection.Connect("127.0.0.1", echo.Port());
     theEcho = &echo;
     echoClient = &echoConnection;
+    vxbench::FramedRelay framed;
+    Burst framedPair;
+    framedPair.ready = framedPair.sender.Connect("127.0.0.1", framed.Port()) &&
+                       framedPair.receiver.Connect("127.0.0.1", framed.Port());
+    framedPair.receiverId = burst.receiverId;
+    theFramedPair = &framedPair;
+    Crowd crowd;
+    theCrowd = &crowd;
 
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -373,8 +408,30 @@ int main(int argc, char** argv) {
         if (relay > 0 && plain > 0)
             std::printf(
                 "burst of %s-character lines: relay %.1f us, echo %.1f us a window of %d; relay throughput "
-                "%.4fx the echo's  (goal: at least 0.5x; %s)\n",
+                "%.4fx the echo's, which frames nothing  (%s)\n",
                 size, relay, plain, kWindow, plain / relay, vxbench::LoadNote().c_str());
+    }
+    for (const char* size : {"64", "512"}) {
+        const double relay = vxbench::TimeOf(reporter, std::string("BM_RelayBurst/") + size + "/real_time");
+        const double floor =
+            vxbench::TimeOf(reporter, std::string("BM_FramedRelayBurst/") + size + "/real_time");
+        if (relay > 0 && floor > 0)
+            std::printf(
+                "burst of %s-character lines: relay %.1f us, framed relay %.1f us a window of %d; relay "
+                "throughput %.4fx the framed relay's  (%s)\n",
+                size, relay, floor, kWindow, floor / relay, vxbench::LoadNote().c_str());
+    }
+    {
+        const double relay = vxbench::TimeOf(reporter, "BM_RelayBurst/64/real_time");
+        const double floor = vxbench::TimeOf(reporter, "BM_FramedRelayBurst/64/real_time");
+        if (relay > 0) vxbench::PrintGoal("relay-vs-framed", floor / relay, vxbench::Bound::AtLeast, 0.8);
+        const double at16 = vxbench::TimeOf(reporter, "BM_RelayAmongConnections/16/real_time");
+        const double at200 = vxbench::TimeOf(reporter, "BM_RelayAmongConnections/200/real_time");
+        if (at16 > 0 && at200 > 0)
+            std::printf(
+                "burst of 64-character lines among 16 connections %.1f us, among 200 %.1f us a window\n",
+                at16, at200);
+        if (at16 > 0) vxbench::PrintGoal("relay-200-vs-16", at200 / at16, vxbench::Bound::AtMost, 1.2);
     }
     const double gifts = vxbench::TimeOf(reporter, "BM_GiftBurst/real_time");
     const double echo64 = vxbench::TimeOf(reporter, "BM_EchoBurst/64/real_time");
@@ -385,6 +442,8 @@ int main(int argc, char** argv) {
             gifts, 2 * kWindow, echo64, kWindow, (echo64 / kWindow) / (gifts / (2 * kWindow)));
     benchmark::Shutdown();
     echoConnection.Close();
+    framedPair.sender.Close();
+    framedPair.receiver.Close();
     burst.sender.Close();
     burst.receiver.Close();
     server.Stop();

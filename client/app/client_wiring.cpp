@@ -200,10 +200,11 @@ void WireClient() {
     // New installation identifiers are random.
     static RandomIdentifiers identifiers;
     InstallService<IdentifierSource>(&identifiers);
-    // The game's own boxes and the one choice dialog (the front end's);
-    // the dialog lives for the whole run (never destroyed after the toolkit).
-    static DialogMessageBoxes boxes([] { return std::make_unique<screens::FrmMessageBox>(); });
-    InstallService<MessageBoxes>(&boxes);
+    // The game's own boxes and the one choice dialog (the front end's); both live for the
+    // whole run (never destroyed after the toolkit): the boxes keep the notices they showed,
+    // windows that must not be destroyed at the program's exit, after the platform's tables.
+    static auto* boxes = new DialogMessageBoxes([] { return std::make_unique<screens::FrmMessageBox>(); });
+    InstallService<MessageBoxes>(boxes);
     static auto* interact = new screens::FrmInteract();
     InstallService<InteractDialog>(interact);
     // The choice prompt reads the party's first member from the rules.

@@ -24,8 +24,11 @@ void RefreshLine(int part) {
 
 std::int32_t HealingPrice(int hits, int maxHits, int spellPoints, int maxSpellPoints) {
     const std::int32_t hitShare = vb::CLng(vb::Div(100 - vb::Div(hits, maxHits) * 100, 3.23));
-    const std::int32_t share =
-        vb::CLng(vb::Div(100 - vb::Div(spellPoints, maxSpellPoints) * 100, 25.31) + hitShare);
+    // A character without spell points has none to replenish: 0 / 0 would end the healing in an
+    // overflow error for every fighter at the fountain.
+    const double spellShare =
+        maxSpellPoints <= 0 ? 0.0 : vb::Div(100 - vb::Div(spellPoints, maxSpellPoints) * 100, 25.31);
+    const std::int32_t share = vb::CLng(spellShare + hitShare);
     return vb::CLng(share * 17.43);
 }
 

@@ -126,7 +126,7 @@ void TurnInItems() {
         Report(error, "modTurnInItems");
     }
     AskMessageBox("We have finished going through your inventory and have found nothing of further interest.",
-                  kStyleInformation, GuildRow(g).Name + "'s Guild");
+                  kStyleInformation, Possessive(GuildRow(g).Name) + " Guild");
 }
 
 } // namespace vx::guild

@@ -17,18 +17,18 @@
 namespace vx {
 
 const std::array<DefaultGuildMaster, 12> kDefaultGuildMasters = {{
-    {"Aldric Stonehelm", 64},
-    {"Maerwen Ashgrove", 56},
-    {"Tobin Greyquill", 62},
-    {"Sella Nightbrook", 48},
-    {"Orvald the Stern", 67},
-    {"Ysolde Vantrell", 77},
-    {"Gareth Emberfall", 56},
-    {"Liora Duskwhistle", 54},
-    {"Brannoc Tallow", 52},
-    {"Ilsabet Crowmere", 61},
-    {"Fenwick Sparrowdale", 48},
-    {"Hadric Morrowell", 65},
+    {"Wulfmoore", 64},
+    {"Borin Hollowstave", 56},
+    {"Ysa", 62},
+    {"Teiran", 48},
+    {"Hobb", 67},
+    {"Edwyth", 77},
+    {"Silentstrider", 56},
+    {"Bram the Grey Oak", 54},
+    {"Ravenmantle", 52},
+    {"Guldur", 61},
+    {"Thalos", 48},
+    {"Lucky Pim Dorn", 65},
 }};
 
 namespace {

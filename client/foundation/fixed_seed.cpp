@@ -16,6 +16,14 @@ std::optional<std::int32_t>& ConfiguredSeed() {
     return seed;
 }
 
+// The environment's seed as first read: every message's check and scrambling asks for the seed,
+// and looking through the environment each time was a measurable part of a message's cost.
+std::optional<std::int32_t>& EnvironmentSeed() {
+    // not game state: read once for the whole run
+    static std::optional<std::int32_t> seed;
+    return seed;
+}
+
 std::optional<std::int32_t> ParseSeed(const char* text) {
     errno = 0;
     char* end = nullptr;
@@ -32,16 +40,23 @@ std::optional<std::int32_t> ParseSeed(const char* text) {
 
 std::int32_t FixedSeed() {
     if (ConfiguredSeed()) return *ConfiguredSeed();
+    if (EnvironmentSeed()) return *EnvironmentSeed();
+    std::int32_t seed = kDefaultFixedSeed;
     if (const char* text = std::getenv(kFixedSeedVariable); text != nullptr && *text != '\0') {
-        if (const auto seed = ParseSeed(text)) return *seed;
-        vb::Raise(vb::ErrInvalidCall,
-                  std::string("The setting ") + kFixedSeedVariable + " is not a 32-bit number");
+        const auto parsed = ParseSeed(text);
+        // Not kept: a malformed value is refused on every call, never replaced by another seed.
+        if (!parsed)
+            vb::Raise(vb::ErrInvalidCall,
+                      std::string("The setting ") + kFixedSeedVariable + " is not a 32-bit number");
+        seed = *parsed;
     }
-    return kDefaultFixedSeed;
+    EnvironmentSeed() = seed;
+    return seed;
 }
 
 void SetFixedSeed(std::optional<std::int32_t> seed) {
     ConfiguredSeed() = seed;
+    EnvironmentSeed().reset();
 }
 
 } // namespace vx

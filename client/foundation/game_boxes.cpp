@@ -162,6 +162,9 @@ void PlaceGameDialog(forms::Form& dialog) {
         const float tx = forms::Screen().TwipsPerPixelX(), ty = forms::Screen().TwipsPerPixelY();
         dialog.Move(tx * 800 / 2 - dialog.Width() / 2, ty * 600 / 2 - dialog.Height() / 2);
     } else {
+        // A window kept loaded across openings keeps the parent a full-screen opening gave it:
+        // placed in a window, it is a top-level window again, as a freshly loaded one is.
+        if (main && GetParent(dialog.hWnd()) == main->hWnd()) SetParent(dialog.hWnd(), 0);
         PositionDialogForm(dialog);
     }
 }

@@ -51,6 +51,9 @@ GraphicServerState& GraphicServers() {
 
 void ResetGraphicServers() {
     GraphicServers() = {};
+    // The report of missing pictures goes with the servers that set it up, so a server put in
+    // place later reports to whoever makes it.
+    vxg::SetGraphicReport(nullptr);
 }
 VX_GAME_STATE_PART(Screens, Foundation, "graphic servers", ResetGraphicServers)
 

@@ -1,23 +1,26 @@
 #include "client/foundation/message_units.hpp"
 
+#include <bit>
+#include <cstring>
+
 namespace vx {
 
+// A unit's bytes are its memory on a little-endian machine: one copy converts a whole text.
+static_assert(std::endian::native == std::endian::little, "the wire's units are little-endian");
+
 std::vector<std::uint8_t> UnitsToBytes(std::u16string_view units) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return bytes;
+    const std::span<const std::uint8_t> bytes = UnitBytes(units);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::u16string BytesToUnits(std::span<const std::uint8_t> bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    std::u16string units(bytes.size() / 2, u'\0');
+    if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);
     return units;
+}
+
+std::u16string BytesToUnits(std::string_view bytes) {
+    return BytesToUnits(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 } // namespace vx

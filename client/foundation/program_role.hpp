@@ -12,4 +12,17 @@ inline bool IsServer() {
     return CurrentProgramRole() == ProgramRole::Server;
 }
 
+// A step one program runs in the other's form, the role given back at its end: the server runs
+// a home's first start, whose files are the client's.
+class ScopedProgramRole {
+  public:
+    explicit ScopedProgramRole(ProgramRole role) : previous_(CurrentProgramRole()) { SetProgramRole(role); }
+    ~ScopedProgramRole() { SetProgramRole(previous_); }
+    ScopedProgramRole(const ScopedProgramRole&) = delete;
+    ScopedProgramRole& operator=(const ScopedProgramRole&) = delete;
+
+  private:
+    ProgramRole previous_;
+};
+
 } // namespace vx

@@ -49,6 +49,8 @@ class RendererMazeExports {
     virtual int VXVMovePlayer(int /*code*/) { return 0; }
     // Completes a camera move at once.
     virtual int VXVInstantaneous() { return 0; }
+    // Draws the frame from the location ahead, unseen, so the first frame shown costs what any does.
+    virtual int VXVPrepareFirstFrame(const vxv::Location& /*at*/) { return 0; }
     virtual int VXVSetCameraSpeed(float /*turnRate*/, float /*moveRate*/) { return 0; }
     virtual int VXVSetCameraHeightOverride(float /*height*/, float /*sway*/) { return 0; }
     virtual int VXVAction(int /*type*/, int /*flag*/) { return 0; }

@@ -105,6 +105,9 @@ int EndConnection(const ClientWindows& windows) {
             if (user.PlayerObjectID > 0) Users().DeletePlayerObject(key);
     users.clear();
     ResetSharedGroups();
+    // The server's record is kept (its name and address), but a server that is gone has no
+    // users this client knows of: the windows show none.
+    net.CurrentServerInfo.NumUsers = 0;
     CloseServerConnection();
     DoMPEvents();
     if (forms::MdiForm* main = forms::MainMdiForm(); main && main->WindowState() == forms::vbMinimized)

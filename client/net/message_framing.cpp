@@ -38,8 +38,7 @@ std::vector<std::uint8_t> EndMarkBytes() {
 }
 
 std::int32_t MessageCheckValue(std::u16string_view payload) {
-    const std::vector<std::uint8_t> bytes = UnitsToBytes(payload);
-    return SecVerify(bytes, FixedSeed());
+    return SecVerify(UnitBytes(payload), FixedSeed());
 }
 
 bool MangleMessage(std::u16string& text) {
@@ -53,39 +52,49 @@ bool MangleMessage(std::u16string& text) {
 }
 
 bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog) {
+    // Unscrambled in place; a refused text is scrambled back, as it arrived.
+    bool unscrambled = false;
+    const auto restore = [&] {
+        if (unscrambled) Scramble(text);
+        unscrambled = false;
+    };
     try {
-        std::u16string framed = text;
-        Scramble(framed);
-        const std::size_t separator = framed.find(kFieldSeparator);
-        const auto report = [&](const std::string& on, const std::string& off) {
+        Scramble(text);
+        unscrambled = true;
+        const auto refuse = [&](const std::string& on, const std::string& off) {
+            restore();
             if (debugLog)
                 debugLog(on);
             else
                 ReportError(off);
+            return false;
         };
+        const std::size_t separator = FindFieldSeparator(text);
         if (separator == std::u16string::npos) {
             // The length stands in for the text: what arrived may hold anything.
-            const std::string line = "R ERROR NO DELIM: (" + std::to_string(framed.size()) + " units)";
-            report(line, line);
-            return false;
+            const std::string line = "R ERROR NO DELIM: (" + std::to_string(text.size()) + " units)";
+            return refuse(line, line);
         }
-        const std::u16string_view checkText = std::u16string_view(framed).substr(0, separator);
+        const std::u16string_view checkText = std::u16string_view(text).substr(0, separator);
         const auto received = StrictNumber(checkText);
         // Digits that do not fit 32 bits overflow; anything else (none at all too) is no number.
         if (!received) vb::Raise(LenientNumber(checkText) ? vb::ErrTypeMismatch : vb::ErrOverflow);
-        const std::u16string_view payload =
-            std::u16string_view(framed).substr(separator + kFieldSeparator.size());
-        const std::int32_t computed = MessageCheckValue(payload);
+        const std::size_t payloadAt = separator + kFieldSeparator.size();
+        const std::int32_t computed = MessageCheckValue(std::u16string_view(text).substr(payloadAt));
         if (computed != *received) {
             // The tail names the payload's length, never its text.
             const std::string values = "  (" + std::to_string(computed) + "," + std::to_string(*received) +
-                                       ") --|payload(" + std::to_string(payload.size()) + ")";
-            report("R ERROR:" + values, "R Message ERROR:" + values);
-            return false;
+                                       ") --|payload(" + std::to_string(text.size() - payloadAt) + ")";
+            return refuse("R ERROR:" + values, "R Message ERROR:" + values);
         }
-        text = std::u16string(payload);
+        text.erase(0, payloadAt);
         return true;
     } catch (const std::exception& error) {
+        try {
+            restore();
+        } catch (const std::exception&) {
+            // The library that unscrambled it a moment ago refuses now: the error below says so.
+        }
         ReportError(ErrorReportText(AsRuntimeError(error).description(), kModule, "UnMangleMessage"));
         return false;
     }

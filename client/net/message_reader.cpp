@@ -2,6 +2,7 @@
 
 #include "platform/vbrt/text_codec.hpp"
 
+#include <cstring>
 #include <limits>
 
 namespace vx {
@@ -41,11 +42,29 @@ MessageError::MessageError(std::int32_t code, std::optional<std::int32_t> subCod
     : vb::RuntimeError(vb::ErrTypeMismatch, Describe(code, subCode, field, reason)), code_(code),
       subCode_(subCode), field_(field), reason_(std::move(reason)) {}
 
+std::size_t FindFieldSeparator(std::u16string_view text) {
+    // The separator's first unit as a byte: rare in records and texts alike, so the library's
+    // byte search passes over long raw fields quickly; a hit counts only as a whole unit.
+    static_assert(kFieldSeparator[0] < 0x100);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size() * 2;
+    for (std::size_t from = 0; from < size;) {
+        const void* hit = std::memchr(bytes + from, static_cast<int>(kFieldSeparator[0]), size - from);
+        if (!hit) break;
+        const auto at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes);
+        from = at + 1;
+        if (at % 2 != 0) continue;
+        const std::size_t unit = at / 2;
+        if (text.substr(unit, kFieldSeparator.size()) == kFieldSeparator) return unit;
+    }
+    return std::u16string_view::npos;
+}
+
 std::vector<std::u16string_view> SplitMessage(std::u16string_view text) {
     std::vector<std::u16string_view> fields;
     std::u16string_view tail = text;
     for (;;) {
-        const std::size_t p = tail.find(kFieldSeparator);
+        const std::size_t p = FindFieldSeparator(tail);
         if (p == std::u16string_view::npos) {
             fields.push_back(tail);
             break;

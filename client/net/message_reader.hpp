@@ -43,6 +43,9 @@ class MessageError : public vb::RuntimeError {
     std::string reason_;
 };
 
+// The first separator in the text (a whole unit's offset), or npos.
+std::size_t FindFieldSeparator(std::u16string_view text);
+
 // mpSplitMessage: every separator ends a field; two in a row give an empty field; one at the
 // very end makes no trailing empty field; an empty text is one empty field. The views point
 // into `text`.

@@ -10,6 +10,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/language_filter.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/records/hall_of_records.hpp"
@@ -135,7 +136,8 @@ void ProcessGuildSpellMessage(MessageReader& message) {
         const auto g = static_cast<std::size_t>(guild);
         entry.SetGuildLevel(g, static_cast<std::int16_t>(std::abs(entry.GuildLevel(g))));
         entry.SetGuildValue(g, static_cast<std::int16_t>(std::abs(entry.GuildValue(g))));
-        LogMessage("*** Somebody just taught the " + GuildRow(guild).Name + "'s guild a new spell! ***");
+        LogMessage("*** Somebody just taught the " + Possessive(GuildRow(guild).Name) +
+                   " guild a new spell! ***");
         MainPanes().LoadSpellClasses(Party().ActiveCharacter);
         MainPanes().ShowSpellClasses(0);
     } else if (sub == 0) {

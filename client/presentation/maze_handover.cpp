@@ -14,6 +14,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/rules/party_state.hpp"
 
 namespace vx {
 namespace {
@@ -78,6 +79,19 @@ void PlaceCellObjects(int column, int row, int level, const vxv::Point3i& at) {
     }
 }
 
+// The frame the party will first see, from the leader's place as the dungeon screen puts the
+// camera, drawn ahead while the loading window shows: a new process's first dungeon frame then
+// costs what any frame does.
+void PrepareFirstFrame() {
+    PartyState& party = Party();
+    if (party.PartyCharacters.empty()) return;
+    const CharacterRecord& leader = party.Member(0);
+    if (leader.MazeLevel <= 0) return;
+    Service<RendererMazeExports>().VXVPrepareFirstFrame(vxv::Location{
+        static_cast<float>(leader.MazeX - 1), static_cast<float>(leader.MazeLevel - 1),
+        static_cast<float>(leader.MazeZ - 1), 0.0f, QVGetVXVDirectionFromQV(leader.Facing), 0.0f});
+}
+
 } // namespace
 
 bool RegisterVXVData() {
@@ -121,6 +135,7 @@ bool RegisterVXVData() {
             if (services.ConnectionDropped()) return false;
         }
         if (services.StoryIndexReached(12345)) ProcessPortalSeal();
+        PrepareFirstFrame();
         state.DungeonRegistering = false;
         state.DungeonRegistered = true;
         if (services.FirstDungeonLoad().empty()) {

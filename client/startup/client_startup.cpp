@@ -34,6 +34,7 @@
 #include "client/startup/end_program.hpp"
 #include "client/startup/restore_offer.hpp"
 #include "client/systems/damaged_files.hpp"
+#include "client/systems/first_start.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
 #include "client/systems/lifecycle_state.hpp"
@@ -306,15 +307,7 @@ class Startup {
 
     // The System folder exists, and on a machine without a system the default packed file
     // that ships beside the programs waits in it to be installed.
-    void PrepareSystemFolder() {
-        const std::string& systemFolder = Folders().systemFolder;
-        std::filesystem::create_directories(systemFolder);
-        const std::string shipped = platform_.ProgramFolder() + kDefaultSystemFile;
-        const std::string current = systemFolder + Folders().currentSystemFolder;
-        if (!vb::FileExists(systemFolder + kDefaultSystemFile) && vb::FileExists(shipped) &&
-            (!HoldsInstalledSystem(current) || FirstStartUnfinished(current)))
-            vb::FileCopy(shipped, systemFolder + kDefaultSystemFile);
-    }
+    void PrepareSystemFolder() { PlaceShippedSystem(platform_.ProgramFolder()); }
 
     // A graph driver is chosen once, with the set-up utility from the program folder.
     void ChooseRenderer() {
@@ -349,7 +342,7 @@ class Startup {
         // A folder that an install never completed counts as empty, and a first start that
         // never ended is made again: the first run installs.
         const bool installed = HoldsInstalledSystem(current);
-        if (!installed || FirstStartUnfinished(current)) {
+        if (FirstStartNeeded()) {
             if (vb::FileExists(systemFolder + kDefaultSystemFile)) {
                 firstRun_ = true;
                 LoadingWindow().Hide();
@@ -359,8 +352,7 @@ class Startup {
                                  "requires a number of steps, but only needs to be done once.",
                              64, "Installing System");
                 if (vb::UCase(vb::Trim(pending_)) == "VEXMOR.VXI") pending_.clear();
-                BeginFirstStart(current);
-                if (sysInstallSystem(systemFolder + kDefaultSystemFile, true) != 0) {
+                if (InstallDefaultSystem() != 0) {
                     LoadingWindow().Unload();
                     qvMessageBox("Error Installing base system!", 64, "Error!");
                     return End();
@@ -397,11 +389,7 @@ class Startup {
         }
         if (!flags.SystemLoaded && !(firstRun_ && loadTried)) loadResult_ = LoadWithLabel();
         if (firstRun_) {
-            if (flags.SystemLoaded) {
-                if (QVSaveGameData(true, true) != 0)
-                    qvMessageBox("Error processing first save game data!", 48, "Error!");
-                EndFirstStart(current);
-            }
+            FinishFirstStart();
             LoadingWindow().Unload();
         }
         return true;

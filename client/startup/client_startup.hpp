@@ -44,9 +44,8 @@ class DesktopStartupPlatform : public StartupPlatform {
     std::string commandLine_;
 };
 
-// The renderer set-up utility and the default packed system file.
+// The renderer set-up utility.
 inline constexpr const char* kRendererSetupProgram = "vexmor-rc";
-inline constexpr const char* kDefaultSystemFile = "VEXMOR.VXI";
 
 // The exit code of a start that was refused (a damaged essential file, a failed install).
 inline constexpr int kRefusedStart = 1;

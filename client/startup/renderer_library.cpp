@@ -100,6 +100,7 @@ namespace {
     X(VXVAdjustAutomapPosPixels)                                                                             \
     X(VXVMovePlayer)                                                                                         \
     X(VXVInstantaneous)                                                                                      \
+    X(VXVPrepareFirstFrame)                                                                                  \
     X(VXVSetCameraSpeed)                                                                                     \
     X(VXVSetCameraHeightOverride)                                                                            \
     X(VXVAction)                                                                                             \
@@ -560,6 +561,9 @@ int LibraryMazeExports::VXVMovePlayer(int code) {
 }
 int LibraryMazeExports::VXVInstantaneous() {
     return Call<int>(Export::VXVInstantaneous, 0);
+}
+int LibraryMazeExports::VXVPrepareFirstFrame(const Location& at) {
+    return Call<int, const Location*>(Export::VXVPrepareFirstFrame, 0, &at);
 }
 int LibraryMazeExports::VXVSetCameraSpeed(float turnRate, float moveRate) {
     return Call<int, float, float>(Export::VXVSetCameraSpeed, 0, turnRate, moveRate);

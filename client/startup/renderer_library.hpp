@@ -97,6 +97,7 @@ class LibraryMazeExports : public RendererMazeExports {
     vxv::Location VXVGetCameraPos() override;
     int VXVMovePlayer(int code) override;
     int VXVInstantaneous() override;
+    int VXVPrepareFirstFrame(const vxv::Location& at) override;
     int VXVSetCameraSpeed(float turnRate, float moveRate) override;
     int VXVSetCameraHeightOverride(float height, float sway) override;
     int VXVAction(int type, int flag) override;

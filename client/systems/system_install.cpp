@@ -18,6 +18,7 @@
 #include "client/systems/install_staging.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -60,6 +61,23 @@ void RemoveSecondName(const std::string& secondName, const std::string& packedPa
         vb::Kill(secondName);
     else
         vb::Name(secondName, packedPath);
+}
+
+// Lists an installed system once. The list a first start makes holds the default system's
+// entry with no code yet; the install into that same folder fills it in rather than listing
+// the one system twice.
+void ListInstalledSystem(const SystemListEntry& installed) {
+    auto& list = System().SystemList;
+    if (std::any_of(list.begin(), list.end(),
+                    [&](const SystemListEntry& e) { return e.SystemCode == installed.SystemCode; }))
+        return;
+    const auto unnamed = std::find_if(list.begin(), list.end(), [&](const SystemListEntry& e) {
+        return vb::Trim(e.SystemCode).empty() && vb::SameText(e.Folder, installed.Folder);
+    });
+    if (unnamed != list.end())
+        *unnamed = installed;
+    else
+        list.push_back(installed);
 }
 
 // The installer's questions: only No refuses.
@@ -226,12 +244,8 @@ class Install {
             }
         }
         // 18. The list (written by the next save).
-        const bool listed =
-            std::any_of(state.SystemList.begin(), state.SystemList.end(),
-                        [&](const SystemListEntry& e) { return e.SystemCode == header.SystemCode; });
         LoadingWindow().AdvanceStep();
-        if (!listed)
-            state.SystemList.push_back(SystemListEntry{header.SystemCode, header.SystemName, target});
+        ListInstalledSystem(SystemListEntry{header.SystemCode, header.SystemName, target});
         LoadingWindow().Unload();
         if (header.SystemCode == loadedCode) state.SystemOwnerValue = 0;
         if (!noLoad_) {
@@ -344,13 +358,8 @@ int sysRemoveSystemFiles(const std::string& unpackFolder, const std::string& ide
 }
 
 void FinishInterruptedInstalls() {
-    for (const auto& install : RecoverInterruptedInstalls()) {
-        auto& list = System().SystemList;
-        const bool listed = std::any_of(list.begin(), list.end(), [&](const SystemListEntry& e) {
-            return e.SystemCode == install.systemCode;
-        });
-        if (!listed) list.push_back(SystemListEntry{install.systemCode, install.systemName, install.target});
-    }
+    for (const auto& install : RecoverInterruptedInstalls())
+        ListInstalledSystem(SystemListEntry{install.systemCode, install.systemName, install.target});
 }
 
 int sysDeleteSystem(const std::string& folder) {

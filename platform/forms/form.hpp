@@ -48,6 +48,10 @@ class Form : public Visual, public Container {
     void SetShowInTaskbar(bool on) { showInTaskbar_ = on; }
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
+    // Tab is one of the window's keys (a play screen with no fields to move between): it raises
+    // KeyDown and KeyUp like any key instead of moving the focus on.
+    bool TabIsKey() const { return tabIsKey_; }
+    void SetTabIsKey(bool on) { tabIsKey_ = on; }
     int StartUpPosition() const { return startUpPosition_; }
     void SetStartUpPosition(int position) { startUpPosition_ = position; }
     // A child screen of the main window (shown inside its free area).
@@ -126,6 +130,7 @@ class Form : public Visual, public Container {
     bool maxButton_ = true;
     bool showInTaskbar_ = true;
     bool keyPreview_ = false;
+    bool tabIsKey_ = false;
     bool mdiChild_ = false;
     bool autoRedraw_ = false;
     int startUpPosition_ = vbStartUpManual;

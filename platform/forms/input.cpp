@@ -11,14 +11,18 @@
 #include "platform/winapi/qt_windows.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cctype>
@@ -240,6 +244,29 @@ bool HandleMouse(Visual& v, QWidget* widget, QMouseEvent* me) {
     }
 }
 
+// The wheel goes to the first of the object and its containers that takes it; a control that
+// scrolls itself (a list, a text box, a scroll bar) keeps a turn over it when it has no
+// handler of its own.
+bool HandleWheel(Visual& v, QObject* watched, QWheelEvent* we) {
+    Visual* taker = &v;
+    if (!v.OnMouseWheel) {
+        if (qobject_cast<QAbstractScrollArea*>(watched) || qobject_cast<QAbstractSlider*>(watched) ||
+            qobject_cast<QLineEdit*>(watched))
+            return false;
+        while (taker && !taker->OnMouseWheel) {
+            auto* control = dynamic_cast<Control*>(taker);
+            taker = control ? &control->GetContainer().AsVisual() : nullptr;
+        }
+    }
+    if (!taker) return false;
+    VisualImpl& impl = taker->Impl();
+    impl.wheelRest += we->angleDelta().y();
+    const int notches = impl.wheelRest / QWheelEvent::DefaultDeltasPerStep;
+    impl.wheelRest %= QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0) Raise(taker->OnMouseWheel, notches, winapi::ShiftMaskFromQt(we->modifiers()));
+    return true;
+}
+
 int AsciiOf(const QKeyEvent* ke) {
     const QString text = ke->text();
     if (text.isEmpty()) return 0;
@@ -303,7 +330,9 @@ bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
     const bool preview = !v.IsForm() && form.KeyPreview();
     const int vk = winapi::VirtualKeyFromQt(ke->key(), ke->modifiers());
     const int shift = winapi::ShiftMaskFromQt(ke->modifiers());
-    if (vk == VK_TAB) return false; // the focus moves on; no key events, as the language gives none for Tab
+    // The focus moves on; no key events, as the language gives none for Tab, unless the window
+    // takes Tab as a key of its own.
+    if (vk == VK_TAB && !form.TabIsKey()) return false;
 
     if (ke->type() == QEvent::KeyRelease) {
         if (ke->isAutoRepeat() || vk == 0) return false;
@@ -359,7 +388,8 @@ bool HandleKey(Visual& v, QObject* watched, QKeyEvent* ke) {
         if (!swallowChar && ascii != 0) TypeInto(v, ascii);
         return true;
     }
-    return swallowChar;
+    // A Tab the window took as its key moves no focus.
+    return swallowChar || vk == VK_TAB;
 }
 
 } // namespace
@@ -427,6 +457,8 @@ bool HandleInputEvent(Visual& v, QObject* watched, QEvent* ev) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return HandleKey(v, watched, static_cast<QKeyEvent*>(ev));
+    case QEvent::Wheel:
+        return HandleWheel(v, watched, static_cast<QWheelEvent*>(ev));
     case QEvent::FocusIn:
         if (watched == impl.client || (impl.client && impl.client->focusProxy() == watched) ||
             (v.IsForm() && watched == impl.client)) {
@@ -780,6 +812,16 @@ void MouseUp(Visual& target, int button, int shift, float x, float y) {
 
 void MouseMove(Visual& target, int buttons, int shift, float x, float y) {
     SendMouse(target, QEvent::MouseMove, 0, buttons, shift, x, y);
+}
+
+void MouseWheel(Visual& target, int notches, float x, float y) {
+    QWidget* w = MouseTarget(target);
+    if (!w) return;
+    const QPoint global = detail::GlobalOfUnits(target, x, y);
+    QWheelEvent ev(QPointF(w->mapFromGlobal(global)), QPointF(global), QPoint(),
+                   QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &ev);
 }
 
 void Click(Visual& target, int button, float x, float y) {

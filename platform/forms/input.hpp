@@ -42,6 +42,8 @@ void MouseMove(Visual& target, int buttons, int shift, float x, float y);
 void Click(Visual& target, int button = vbLeftButton, float x = 0, float y = 0);
 // A double click after a click: DblClick, then MouseUp.
 void DblClick(Visual& target, float x = 0, float y = 0);
+// The wheel turned `notches` up (positive) or down (negative) over a point of the target.
+void MouseWheel(Visual& target, int notches, float x = 0, float y = 0);
 void MouseEnter(Visual& target);
 void MouseExit(Visual& target);
 

@@ -5,6 +5,7 @@
 #include "platform/forms/visual.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,7 +51,9 @@ class ListControl : public Control {
         std::string text;
         std::int32_t data = 0;
     };
-    std::vector<Item> items_;
+    // A log adds on top and drops the oldest at the bottom: both ends cost the same whatever
+    // the list holds.
+    std::deque<Item> items_;
     int listIndex_ = -1;
     int newIndex_ = -1;
     bool sorted_ = false;

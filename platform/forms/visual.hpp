@@ -87,6 +87,9 @@ class Visual {
     std::function<void(int button, int shift, float x, float y)> OnMouseDown;
     std::function<void(int button, int shift, float x, float y)> OnMouseUp;
     std::function<void(int button, int shift, float x, float y)> OnMouseMove;
+    // The mouse wheel turned over this object or a control inside it that does not scroll
+    // itself: `notches` up (positive) or down (negative).
+    std::function<void(int notches, int shift)> OnMouseWheel;
     // Setting keyCode to 0 swallows the key: the control neither sees it nor acts on it.
     std::function<void(int& keyCode, int shift)> OnKeyDown;
     std::function<void(int& keyCode, int shift)> OnKeyUp;

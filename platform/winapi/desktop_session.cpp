@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <memory>
 
 namespace winapi {
@@ -18,7 +19,22 @@ std::unique_ptr<QLockFile>& HeldLock() {
     return lock;
 }
 
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 } // namespace
+
+bool HasDisplay() {
+    return Named("QT_QPA_PLATFORM") || Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+}
+
+bool DrawOffscreenWithoutDisplay() {
+    if (HasDisplay()) return false;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
+}
 
 ScreenFacts PrimaryScreenFacts() {
     EnsureGuiApplication();

@@ -861,7 +861,9 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     }
     const HWND old = r->parent ? r->parent : GetDesktopWindow();
     r->parent = newParent;
-    if (newParent) r->style = (r->style | WS_CHILD) & ~WS_POPUP;
+    // A window given back to the desktop is a pop-up window again: its backend takes its kind
+    // from the style.
+    r->style = newParent ? (r->style | WS_CHILD) & ~WS_POPUP : (r->style & ~WS_CHILD) | WS_POPUP;
     if (r->backend) r->backend->SetParentBackend(p ? p->backend : nullptr);
     return old;
 }

@@ -18,6 +18,7 @@
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/data_folder.hpp"
+#include "platform/winapi/desktop_session.hpp"
 #include "platform/winapi/termination_signal.hpp"
 
 #include <algorithm>
@@ -85,6 +86,14 @@ int RunServerProgram(const std::vector<std::string>& arguments) {
     SetProgramTitle(kServerTitle);
     StartupOptions options;
     options.unattended = std::find(arguments.begin(), arguments.end(), "--unattended") != arguments.end();
+    // An unattended server needs no display: a host without one draws its windows off screen.
+    // The administrator's windows do, and without one there is no way to answer them.
+    if (options.unattended) {
+        winapi::DrawOffscreenWithoutDisplay();
+    } else if (!winapi::HasDisplay()) {
+        std::fprintf(stderr, "%s: %s\n", kServerTitle, kNoDisplayText);
+        return 1;
+    }
     try {
         const WindowsReleased release;
         const std::string folder = DefaultServerDataFolder();

@@ -10,6 +10,11 @@ namespace vx::server {
 // for the program folder (settings, daily log) and the current folder (error log).
 std::string DefaultServerDataFolder();
 
+// Why a server with windows does not start where there is no display.
+inline constexpr const char* kNoDisplayText =
+    "there is no display for the server's windows (neither DISPLAY nor WAYLAND_DISPLAY is set).  "
+    "Start it with --unattended to run it without one.";
+
 // Takes the server role and runs the server; the program's exit code.
 int RunServerProgram(const std::vector<std::string>& arguments);
 

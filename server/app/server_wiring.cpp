@@ -36,8 +36,12 @@
 #include "server/shell/server_saving.hpp"
 #include "server/shell/server_tcp.hpp"
 
+#include "client/foundation/error_report.hpp"
+#include "client/records/story_news.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/sec/password_hash.hpp"
+#include "platform/winapi/modules.hpp"
+#include "platform/winapi/path_lookup.hpp"
 
 namespace vx::server {
 namespace {
@@ -57,6 +61,26 @@ bool PlatformPasswordHasher::CheckServerPassword(const std::string& password, co
 }
 bool PlatformPasswordHasher::IsPasswordHash(const std::string& stored) {
     return sec::IsCompactPasswordHash(stored);
+}
+
+int SystemUnpacker::VXVUnpackVXI(const std::string& pathWithoutExtension) {
+    using Unpack = int (*)(const char*);
+    // not game state: the library's export, bound once for the run
+    static const Unpack unpack = [] {
+        // Always the full path: the loader then never searches the system's library path.
+        const std::string path = winapi::ProgramFolder() + "libVexmorView.so";
+        const HMODULE library = LoadLibraryA(path.c_str());
+        const auto bound =
+            library ? reinterpret_cast<Unpack>(GetProcAddress(library, "VXVUnpackVXI")) : nullptr;
+        if (!bound)
+            ReportError("The renderer library's unpacker cannot be loaded: " + winapi::LastModuleError());
+        return bound;
+    }();
+    return unpack ? unpack(pathWithoutExtension.c_str()) : 0;
+}
+
+int FirstStartLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
+    return vx::qvWriteStoryIndex(index, current);
 }
 
 int ServerMessageBoxes::qvMessageBox(const std::string& prompt, std::int32_t buttons,
@@ -100,6 +124,11 @@ void WireServer() {
     InstallService<LoadingWindowHooks>(&loading);
     static RandomIdentifiers identifiers;
     InstallService<IdentifierSource>(&identifiers);
+    // A home's first start: the client's install and first load.
+    static SystemUnpacker unpacker;
+    InstallService<RendererViewExports>(&unpacker);
+    static FirstStartLoadHooks firstLoad;
+    InstallService<SystemLoadHooks>(&firstLoad);
     static PlatformPasswordHasher hasher;
     InstallService<PasswordHasher>(&hasher);
     static PlatformServerAddresses addresses;

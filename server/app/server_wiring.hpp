@@ -3,6 +3,8 @@
 #pragma once
 
 #include "client/foundation/game_boxes.hpp"
+#include "client/foundation/renderer_view_exports.hpp"
+#include "client/systems/lifecycle_state.hpp"
 #include "server/shell/server_password.hpp"
 
 namespace vx::server {
@@ -21,6 +23,20 @@ class PlatformPasswordHasher : public PasswordHasher {
     std::string HashServerPassword(const std::string& password) override;
     bool CheckServerPassword(const std::string& password, const std::string& stored) override;
     bool IsPasswordHash(const std::string& stored) override;
+};
+
+// A home's first start, which the server makes where the client never ran: the renderer
+// library's unpacker of packed system files, bound by name from the program's folder. The
+// server draws no view; the rest answers as the renderer without one.
+class SystemUnpacker : public RendererViewExports {
+  public:
+    int VXVUnpackVXI(const std::string& pathWithoutExtension) override;
+};
+
+// The first start's load writes a new world's story index through the records.
+class FirstStartLoadHooks : public SystemLoadHooks {
+  public:
+    int qvWriteStoryIndex(std::int16_t index, bool current) override;
 };
 
 void WireServer();

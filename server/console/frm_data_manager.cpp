@@ -178,7 +178,7 @@ void FrmDataManager::StoreClick(int kind) {
 void FrmDataManager::ClearLogsClick() {
     if (forms::MsgBox("Are you sure you want to clear the guild logs?", forms::vbYesNo | kQuestion,
                       "Delete Guild Logs") == forms::vbYes)
-        BoardRecords().GuildLogEntries = {};
+        ClearGuildLog();
     UpdateGuildLogs();
 }
 

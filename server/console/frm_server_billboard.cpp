@@ -183,14 +183,14 @@ void FrmServerBillboard::modLoadServerMessages() {
 
 bool FrmServerBillboard::modDeleteBounty(std::int32_t id) {
     return Reported("frmServerBillboard:modDeleteBounty", [&] {
-        BillboardRecords().Bounties.Remove(std::to_string(id));
+        RemoveBounty(id);
         return true;
     });
 }
 
 bool FrmServerBillboard::modDeleteMessage(std::int32_t id) {
     return Reported("frmServerBillboard:modDeleteMessage", [&] {
-        BillboardRecords().ServerMessages.Remove(std::to_string(id));
+        RemoveServerMessage(id);
         return true;
     });
 }

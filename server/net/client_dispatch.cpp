@@ -109,11 +109,13 @@ void InstallTransportHandlers() {
     InstallUserListHandlers();
 }
 
-MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {
+namespace {
+
+MessageOutcome ReadAndServe(std::int32_t sender, const std::string& bytes) {
     if (!ServerConnection(sender)) return MessageOutcome::Gone;
     ResumeWithinShare(sender);
 
-    std::u16string payload = BytesToUnits(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    std::u16string payload = BytesToUnits(std::string_view(bytes));
     const std::string length = std::to_string(payload.size()) + " units";
     // The framing's own lines name values and lengths only; the line below says it all.
     if (!UnMangleMessage(payload, [](const std::string&) {})) {
@@ -121,7 +123,7 @@ MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) 
         return MessageOutcome::Dropped;
     }
     MessageReader fields(payload);
-    const auto code = StrictNumber(payload.substr(0, payload.find(kFieldSeparator)));
+    const auto code = StrictNumber(std::u16string_view(payload).substr(0, FindFieldSeparator(payload)));
     if (!code) {
         DropConnection(sender, "a message of " + length + " has no code");
         return MessageOutcome::Dropped;
@@ -151,6 +153,14 @@ MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) 
     }
     if (clsConnect* connection = ServerConnection(sender)) connection->LastPing = vb::MonotonicSeconds();
     return MessageOutcome::Served;
+}
+
+} // namespace
+
+MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {
+    const MessageOutcome outcome = ReadAndServe(sender, bytes);
+    ReleaseHeldSendsWhenDue();
+    return outcome;
 }
 
 void ClientMessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {

@@ -56,8 +56,13 @@ void KeepAliveTick() {
             if (connection->LastPing == 0) connection->LastPing = now;
             const double silence = now - connection->LastPing;
             if (!connection->LoggedIn) {
-                if (now - connection->ConnectedTime > kLoginLimit)
+                const double waited = now - connection->ConnectedTime;
+                const auto checks = state.checks.find(id);
+                const bool banChecked = checks != state.checks.end() && checks->second.banChecked;
+                if (waited > kLoginLimit)
                     drops.emplace_back(id, "not logged in in time");
+                else if (!banChecked && waited > kBanCheckLimit)
+                    drops.emplace_back(id, "no ban check in time");
                 return;
             }
             if (silence > kSilenceLimit) {

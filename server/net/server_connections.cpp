@@ -4,6 +4,7 @@
 #include "server/net/relays.hpp"
 #include "server/net/transport_limits.hpp"
 #include "server/net/user_lists.hpp"
+#include "server/records/record_journal.hpp"
 #include "server/shell/frm_server.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_loop.hpp"
@@ -16,6 +17,8 @@
 #include "platform/vbrt/text_codec.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace vx {
 VX_DEFINE_SERVICE(server::ConnectionParties, server::ConnectionParties)
@@ -59,15 +62,78 @@ bool WithinFloodBudget(std::int32_t id, std::size_t bytes) {
     return budget.messages >= 0 && budget.bytes >= 0;
 }
 
-// Connections not logged in, in all and from `host`.
-std::pair<std::size_t, std::size_t> PendingConnections(const std::string& host) {
-    std::size_t total = 0, fromHost = 0;
+// The connections not logged in, by host.
+struct PendingByHost {
+    std::size_t total = 0;
+    // Oldest first: ids are given out again, so by acceptance time.
+    std::map<std::string, std::vector<std::int32_t>> hosts;
+    std::size_t From(const std::string& host) const {
+        const auto found = hosts.find(host);
+        return found == hosts.end() ? 0 : found->second.size();
+    }
+};
+
+PendingByHost PendingConnections() {
+    PendingByHost pending;
     for (const auto& [id, connection] : NetState().ServerConnections) {
         if (connection.LoggedIn) continue;
-        ++total;
-        if (HostOf(connection.Address) == host) ++fromHost;
+        ++pending.total;
+        pending.hosts[HostOf(connection.Address)].push_back(id);
     }
-    return {total, fromHost};
+    for (auto& [host, ids] : pending.hosts)
+        std::stable_sort(ids.begin(), ids.end(), [](std::int32_t a, std::int32_t b) {
+            return ServerConnection(a)->ConnectedTime < ServerConnection(b)->ConnectedTime;
+        });
+    return pending;
+}
+
+bool BanChecked(std::int32_t id) {
+    const auto found = NetState().checks.find(id);
+    return found != NetState().checks.end() && found->second.banChecked;
+}
+
+// Forgotten all at once past this many hosts, so addresses without end cannot grow the table.
+constexpr std::size_t kMostHostsRemembered = 4096;
+
+void CountPlaceLost(const std::string& host) {
+    auto& lost = NetState().placesLost;
+    if (lost.size() >= kMostHostsRemembered && !lost.count(host)) lost.clear();
+    ++lost[host];
+}
+
+std::uint32_t PlacesLost(const std::string& host) {
+    const auto found = NetState().placesLost.find(host);
+    return found == NetState().placesLost.end() ? 0 : found->second;
+}
+
+// With every pending place taken, a newcomer from a host that holds fewer places than another
+// host takes the place of one of that host's: the oldest that has not even passed the ban check,
+// else its oldest. Among such hosts, the one that has lost the most places before gives way
+// first, then the one holding most, then one with a silent connection, then the one whose
+// connection is oldest. So held connections from many addresses cannot keep out a player from
+// another, nor push out one already logging in: a player's first message may wait behind a
+// burst of their connections, but their addresses have lost places and the player's has not.
+// The id dropped, or 0 when the newcomer is refused.
+std::int32_t PlaceForNewcomer(const PendingByHost& pending, const std::string& host) {
+    struct Candidate {
+        std::uint32_t lost = 0;
+        std::size_t held = 0;
+        bool silent = false;
+        double since = 0;
+        std::int32_t id = 0;
+        auto Rank() const { return std::tuple(lost, held, silent, -since); }
+    };
+    std::optional<Candidate> best;
+    for (const auto& [other, ids] : pending.hosts) {
+        if (ids.size() <= pending.From(host)) continue;
+        const auto silent =
+            std::find_if(ids.begin(), ids.end(), [](std::int32_t id) { return !BanChecked(id); });
+        const std::int32_t id = silent != ids.end() ? *silent : ids.front();
+        const Candidate candidate{PlacesLost(other), ids.size(), silent != ids.end(),
+                                  ServerConnection(id)->ConnectedTime, id};
+        if (!best || candidate.Rank() > best->Rank()) best = candidate;
+    }
+    return best ? best->id : 0;
 }
 
 } // namespace
@@ -134,16 +200,41 @@ bool IsValidConnection(std::int32_t id) {
     return Service<ServerControl>().Connected(id);
 }
 
+namespace {
+
+bool Hand(std::int32_t id, const std::vector<std::uint8_t>& bytes) {
+    if (!Service<ServerControl>().Send(id, bytes)) return false;
+    if (clsConnect* connection = ServerConnection(id))
+        connection->SetDataOut(static_cast<std::int32_t>(bytes.size()));
+    return true;
+}
+
+} // namespace
+
 bool SendToConnection(std::int32_t id, std::u16string_view payload) {
     try {
         if (!IsValidConnection(id)) return false;
-        const std::vector<std::uint8_t> bytes = WireBytes(payload);
-        if (!Service<ServerControl>().Send(id, bytes)) return false;
-        if (clsConnect* connection = ServerConnection(id))
-            connection->SetDataOut(static_cast<std::int32_t>(bytes.size()));
+        std::vector<std::uint8_t> bytes = WireBytes(payload);
+        auto& held = NetState().held;
+        if (held.empty() && !JournalsPending()) return Hand(id, bytes);
+        held.emplace_back(id, std::move(bytes));
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+void ReleaseHeldSends() {
+    if (JournalsPending()) CommitJournals();
+    // Taken first: a send that fails may end its connection, which releases again.
+    const auto held = std::move(NetState().held);
+    NetState().held.clear();
+    for (const auto& [id, bytes] : held) {
+        try {
+            if (IsValidConnection(id)) Hand(id, bytes);
+        } catch (const std::exception&) {
+            // Gone meanwhile: its end is told by the socket.
+        }
     }
 }
 
@@ -211,6 +302,10 @@ bool TerminateConnection(std::int32_t id) {
     AddProcess("Connection " + Id(id) + " was TERMINATED!");
     BroadcastMessage("5~!:6~!:" + Id(id));
     BroadcastMessage("3~!:" + std::to_string(Info().NumUsers));
+    // Its last answers go before it closes.
+    if (std::any_of(state.held.begin(), state.held.end(),
+                    [id](const auto& send) { return send.first == id; }))
+        ReleaseHeldSends();
     if (IsValidConnection(id)) Service<ServerControl>().Close(id);
     RunStep("modServer:TerminateConnection", [] {
         if (StatusWindowLoaded()) StatusWindow().UpdateStatus();
@@ -245,13 +340,21 @@ void ConnectionTransport::Deactivated() {
 
 void ConnectionTransport::Accepted(int id) {
     AddProcess("Socket Connection Request! " + Id(id));
-    const std::string address = Service<ServerControl>().RemoteAddress(id);
-    const auto [total, fromHost] = PendingConnections(HostOf(address));
-    if (total >= Limits().pendingConnections || fromHost >= Limits().pendingPerAddress) {
-        AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" +
-                   (total >= Limits().pendingConnections ? "" : " from its address"));
+    const std::string host = HostOf(Service<ServerControl>().RemoteAddress(id));
+    const PendingByHost pending = PendingConnections();
+    const auto refuse = [&](const char* why) {
+        CountPlaceLost(host);
+        AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" + why);
         Service<ServerControl>().Close(id);
-        return;
+    };
+    if (pending.From(host) >= Limits().pendingPerAddress) return refuse(" from its address");
+    if (pending.total >= Limits().pendingConnections) {
+        const std::int32_t dropped = PlaceForNewcomer(pending, host);
+        if (dropped == 0) return refuse("");
+        CountPlaceLost(HostOf(ServerConnection(dropped)->Address));
+        DropConnection(
+            dropped,
+            "its place taken by a newcomer: too many connections waiting to log in from its address");
     }
     RequestConnection(id);
 }
@@ -291,6 +394,18 @@ void ConnectionTransport::ControlError(int code, const std::string& description)
 
 void ConnectionTransport::KeepAliveTick() {
     server::KeepAliveTick();
+}
+
+void ReleaseHeldSendsWhenDue() {
+    if (NetState().held.empty() && !JournalsPending()) return;
+    const double since = JournalsPendingSince();
+    if (!RunState().queue.Empty() && since > 0 && vb::MonotonicSeconds() - since < kGroupCommitSeconds)
+        return;
+    ReleaseHeldSends();
+}
+
+void ConnectionTransport::PassEnded() {
+    ReleaseHeldSendsWhenDue();
 }
 
 bool ConnectionTransport::DisconnectUser(int id) {

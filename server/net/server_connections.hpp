@@ -57,10 +57,15 @@ struct ServerNetState {
     std::set<std::int32_t> paused;
     std::vector<OpenRequest> requests;
     std::map<std::int32_t, LoginChecks> checks;
+    // Places lost by remote host: its connections dropped for newcomers or refused while every
+    // place was taken. Hosts that keep holding places without logging in give way first.
+    std::map<std::string, std::uint32_t> placesLost;
     // Monotonic seconds of the recent log-in attempts, by remote host.
     std::map<std::string, std::vector<double>> loginAttempts;
     // Codes without an entry that were reported once already.
     std::set<std::int32_t> reportedCodes;
+    // Framed sends that wait for the journals' flush, in the order sent.
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> held;
 };
 ServerNetState& NetState();
 void ResetServerNetState();
@@ -88,7 +93,9 @@ void ReleaseServerUser(std::int32_t id);
 bool RequestConnection(std::int32_t id);
 // True while the control holds the id and it is connected.
 bool IsValidConnection(std::int32_t id);
-// Frames a copy of the payload and hands it to the connection: true when it was.
+// Frames a copy of the payload and hands it to the connection: true when it was. While records
+// wait for their journals' flush, what is sent waits behind them (true when the connection is
+// there now): no answer leaves before the records that came before it are on disk.
 bool SendToConnection(std::int32_t id, std::u16string_view payload);
 bool SendToConnection(std::int32_t id, std::string_view payload);
 // Every logged-in connection but `except` (0: none).
@@ -114,9 +121,19 @@ class ConnectionTransport : public ServerTransport {
     void Ended(int id, int status, const std::string& description) override;
     void ControlError(int code, const std::string& description) override;
     void KeepAliveTick() override;
+    void PassEnded() override;
     bool DisconnectUser(int id) override;
     bool BroadcastMessage(const std::string& payload) override;
 };
+
+// Flushes the journals, then hands every held send to its connection. Messages still wait in
+// the ring: the flush waits up to kGroupCommitSeconds from the oldest record, so one flush
+// covers the records of many messages.
+inline constexpr double kGroupCommitSeconds = 0.004;
+void ReleaseHeldSends();
+// ReleaseHeldSends unless messages wait in the ring and the oldest record is younger than that.
+// Run after each client message is served and at the end of each loop pass.
+void ReleaseHeldSendsWhenDue();
 
 // Ends a connection whose messages cannot be read: the process log names the reason, never
 // what arrived.

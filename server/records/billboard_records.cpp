@@ -1,6 +1,7 @@
 #include "server/records/billboard_records.hpp"
 
 #include "server/records/record_files.hpp"
+#include "server/records/record_journal.hpp"
 #include "server/records/user_registry.hpp"
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
@@ -154,6 +155,54 @@ class IdSet {
     std::set<std::int32_t> seen_;
 };
 
+// What the billboard's journals hold: a record added (all its fields) or removed (its id).
+enum BillboardJournal : std::uint8_t {
+    kBountyAdded = 1,
+    kBountyRemoved,
+    kServerMessageAdded,
+    kServerMessageRemoved,
+    kPersonalMessageAdded,
+    kPersonalMessageRemoved,
+};
+
+template <class T, class Transfer>
+void JournalAdded(const char* fileName, std::uint8_t kind, T record, Transfer transfer) {
+    RecordWriter writer;
+    transfer(writer, record);
+    JournalRecord(fileName, RecordFolder::Program, kind, writer.Take());
+}
+
+void JournalRemoved(const char* fileName, std::uint8_t kind, std::int32_t id) {
+    RecordWriter writer;
+    writer.Long(id);
+    JournalRecord(fileName, RecordFolder::Program, kind, writer.Take());
+}
+
+template <class T> void RemoveRecord(vb::Collection<T>& items, const std::string& key) {
+    if (items.Contains(key)) items.Remove(key);
+}
+
+// Removes the record of `id`, when there is one, with its journal entry.
+template <class T>
+void RemoveJournalled(vb::Collection<T>& items, const char* fileName, std::uint8_t kind, std::int32_t id) {
+    if (!items.Contains(Key(id))) return;
+    JournalRemoved(fileName, kind, id);
+    items.Remove(Key(id));
+}
+
+std::int32_t JournalId(const JournalEntry& entry, const char* fileName) {
+    std::int32_t id = 0;
+    ReadJournalFields(entry, fileName, [&](RecordReader& reader) { reader.Long(id); });
+    return id;
+}
+
+// The file replaced whole, then its journal begun afresh: the file holds what it held.
+WriteResult WrittenWhole(const char* fileName, const char* place, const std::vector<std::uint8_t>& bytes) {
+    const bool written = WriteServerRecordFile(fileName, place, bytes, RecordFolder::Program) &&
+                         ResetJournal(fileName, RecordFolder::Program, place);
+    return written ? WriteResult::Written : WriteResult::Failed;
+}
+
 } // namespace
 
 BillboardState& BillboardRecords() {
@@ -241,6 +290,15 @@ bool ReadBountiesFile() {
         const std::string key = Key(bounty.BountyID);
         bounties.Add(std::move(bounty), key);
     }
+    ReplayJournal(kBountiesFileName, RecordFolder::Program, kBountiesPlace, [&](const JournalEntry& entry) {
+        if (entry.kind == kBountyRemoved)
+            return RemoveRecord(bounties, Key(JournalId(entry, kBountiesFileName)));
+        if (entry.kind != kBountyAdded) throw DataError("a journal entry of an unknown kind");
+        clsBounty bounty;
+        ReadJournalFields(entry, kBountiesFileName, [&](RecordReader& r) { TransferBounty(r, bounty); });
+        const std::string key = Key(bounty.BountyID);
+        PutRecord(bounties, key, std::move(bounty));
+    });
     return read == RecordFileRead::Read;
 }
 
@@ -260,6 +318,29 @@ bool ReadMessagesFile() {
         const std::string key = Key(personal.Message.MessageID);
         state.PersonalMessages.Add(std::move(personal), key);
     }
+    constexpr const char* name = kBillboardMessagesFileName;
+    ReplayJournal(name, RecordFolder::Program, kMessagesPlace, [&](const JournalEntry& entry) {
+        switch (entry.kind) {
+        case kServerMessageAdded: {
+            clsBaseMessage message;
+            ReadJournalFields(entry, name, [&](RecordReader& r) { TransferServerMessage(r, message); });
+            const std::string key = Key(message.MessageID);
+            return PutRecord(state.ServerMessages, key, std::move(message));
+        }
+        case kServerMessageRemoved:
+            return RemoveRecord(state.ServerMessages, Key(JournalId(entry, name)));
+        case kPersonalMessageAdded: {
+            clsPrivateMessage personal;
+            ReadJournalFields(entry, name, [&](RecordReader& r) { TransferPersonalMessage(r, personal); });
+            const std::string key = Key(personal.Message.MessageID);
+            return PutRecord(state.PersonalMessages, key, std::move(personal));
+        }
+        case kPersonalMessageRemoved:
+            return RemoveRecord(state.PersonalMessages, Key(JournalId(entry, name)));
+        default:
+            throw DataError("a journal entry of an unknown kind");
+        }
+    });
     return read == RecordFileRead::Read;
 }
 
@@ -278,10 +359,7 @@ WriteResult WriteBountiesFile() {
     BountiesFile file;
     for (const clsBounty& bounty : BillboardRecords().Bounties)
         file.bounties.push_back(bounty);
-    return WriteServerRecordFile(kBountiesFileName, "modServerBillboard:WriteBountiesFile",
-                                 EncodeBountiesFile(file), RecordFolder::Program)
-               ? WriteResult::Written
-               : WriteResult::Failed;
+    return WrittenWhole(kBountiesFileName, "modServerBillboard:WriteBountiesFile", EncodeBountiesFile(file));
 }
 
 WriteResult WriteMessagesFile() {
@@ -291,10 +369,8 @@ WriteResult WriteMessagesFile() {
         file.serverMessages.push_back(message);
     for (const clsPrivateMessage& personal : BillboardRecords().PersonalMessages)
         file.personalMessages.push_back(personal);
-    return WriteServerRecordFile(kBillboardMessagesFileName, "modServerBillboard:WriteMessagesFile",
-                                 EncodeBillboardMessagesFile(file), RecordFolder::Program)
-               ? WriteResult::Written
-               : WriteResult::Failed;
+    return WrittenWhole(kBillboardMessagesFileName, "modServerBillboard:WriteMessagesFile",
+                        EncodeBillboardMessagesFile(file));
 }
 
 bool SameInstallation(const std::string& id, const std::string& owner) {
@@ -317,6 +393,8 @@ PostResult PostBounty(const Poster& poster, clsBounty bounty) {
     bounty.SourceUserName = poster.Name;
     bounty.QVUID = poster.QVUID;
     const std::string key = Key(bounty.BountyID);
+    JournalAdded(kBountiesFileName, kBountyAdded, bounty,
+                 [](RecordWriter& w, clsBounty& b) { TransferBounty(w, b); });
     state.Bounties.Add(std::move(bounty), key);
     CountPosts(state.bountyPosts, state.bountyHostPosts, poster);
     return PostResult::Recorded;
@@ -338,6 +416,8 @@ void AddPersonal(clsPrivateMessage personal) {
     auto& messages = BillboardRecords().PersonalMessages;
     personal.Message.MessageID = DrawId(messages, kMessageIdRange);
     const std::string key = Key(personal.Message.MessageID);
+    JournalAdded(kBillboardMessagesFileName, kPersonalMessageAdded, personal,
+                 [](RecordWriter& w, clsPrivateMessage& p) { TransferPersonalMessage(w, p); });
     messages.Add(std::move(personal), key);
 }
 
@@ -353,6 +433,8 @@ PostResult PostServerMessage(const Poster& poster, const std::string& text) {
     clsBaseMessage message = MessageFrom(poster, text);
     message.MessageID = DrawId(state.ServerMessages, kMessageIdRange);
     const std::string key = Key(message.MessageID);
+    JournalAdded(kBillboardMessagesFileName, kServerMessageAdded, message,
+                 [](RecordWriter& w, clsBaseMessage& m) { TransferServerMessage(w, m); });
     state.ServerMessages.Add(std::move(message), key);
     CountPosts(state.messagePosts, state.messageHostPosts, poster);
     return PostResult::Recorded;
@@ -410,7 +492,7 @@ Withdrawal WithdrawBounty(const std::string& requesterId, const std::string& key
     auto& bounties = BillboardRecords().Bounties;
     if (!bounties.Contains(key)) return Withdrawal::Unknown;
     if (!SameInstallation(requesterId, bounties.Item(key).QVUID)) return Withdrawal::Refused;
-    bounties.Remove(key);
+    RemoveBounty(bounties.Item(key).BountyID);
     return Withdrawal::Removed;
 }
 
@@ -421,8 +503,18 @@ Withdrawal WithdrawPersonalMessage(const std::string& requesterId, const std::st
     if (!SameInstallation(requesterId, personal.DestCharQVUID) &&
         !SameInstallation(requesterId, personal.Message.QVUID))
         return Withdrawal::Refused;
+    JournalRemoved(kBillboardMessagesFileName, kPersonalMessageRemoved, personal.Message.MessageID);
     messages.Remove(key);
     return Withdrawal::Removed;
+}
+
+void RemoveBounty(std::int32_t id) {
+    RemoveJournalled(BillboardRecords().Bounties, kBountiesFileName, kBountyRemoved, id);
+}
+
+void RemoveServerMessage(std::int32_t id) {
+    RemoveJournalled(BillboardRecords().ServerMessages, kBillboardMessagesFileName, kServerMessageRemoved,
+                     id);
 }
 
 } // namespace vx::server

@@ -9,6 +9,9 @@
 // ages at which entries go come from the billboard settings; an age of 0 means none, and posts
 // per day left at 0 mean kPostsPerDayUnset, so that no installation fills the billboard without
 // bound. An entry whose time cannot be read is never aged out.
+//
+// Every post and removal goes to its file's journal as it is made, so what a player was told is
+// kept survives a kill before the next save; start-up's reads replay the journal over the file.
 #pragma once
 
 #include "server/shell/server_activation.hpp"
@@ -122,6 +125,10 @@ enum class Withdrawal { Removed, Refused, Unknown };
 Withdrawal WithdrawBounty(const std::string& requesterId, const std::string& key);
 // The addressee's or the sender's installation only (an empty id never matches).
 Withdrawal WithdrawPersonalMessage(const std::string& requesterId, const std::string& key);
+
+// The administrator's deletions; an id that is not there is no error.
+void RemoveBounty(std::int32_t id);
+void RemoveServerMessage(std::int32_t id);
 
 // Whether `id` is the installation `owner` names: both non-empty and equal.
 bool SameInstallation(const std::string& id, const std::string& owner);

@@ -2,6 +2,7 @@
 
 #include "server/records/billboard_records.hpp"
 #include "server/records/record_files.hpp"
+#include "server/records/record_journal.hpp"
 #include "server/shell/server_logs.hpp"
 
 #include "client/foundation/game_state.hpp"
@@ -52,6 +53,54 @@ template <class Io, class Entry> void TransferGuildLogEntry(Io& io, Entry& e) {
     io.LongCountedText(e.QVUID);
     io.Long(e.EntryID);
     io.Integer(e.Guild);
+}
+
+// What the journals of these files hold. A transfer or chat line is journalled as it is
+// recorded; before its save appends the waiting records, the count the file will have after
+// them is journalled too, so a replay can tell whether that append finished.
+enum BoardJournal : std::uint8_t {
+    kRecordAdded = 1,
+    kAppendedUpTo,
+    kGuildLogAdded,
+    kGuildLogCleared,
+};
+
+template <class Record, class Transfer>
+void JournalAddedRecord(const char* fileName, std::uint8_t kind, const Record& record, Transfer transfer) {
+    RecordWriter writer;
+    transfer(writer, record);
+    JournalRecord(fileName, RecordFolder::System, kind, writer.Take());
+}
+
+// The count at the head of an append file; 0 when it is missing or shorter than a count.
+std::int64_t AppendedCount(const std::string& path) {
+    if (path.empty() || !vb::FileExists(path)) return 0;
+    vb::FileNumber file(path);
+    return vb::Lof(file.get()) >= static_cast<std::int64_t>(kLongSize) ? vb::GetLong(file.get(), 1) : 0;
+}
+
+// The journalled records that the append file does not hold: those after the last append that
+// reached its count.
+template <class Record, class Transfer>
+void ReplayAppended(const char* fileName, const char* place, vb::Collection<Record>& waiting,
+                    Transfer transfer) {
+    const std::int64_t count =
+        AnswerOrShowError(place, std::int64_t{0}, [&] { return AppendedCount(ServerRecordPath(fileName)); });
+    std::vector<Record> records;
+    ReplayJournal(fileName, RecordFolder::System, place, [&](const JournalEntry& entry) {
+        if (entry.kind == kAppendedUpTo) {
+            std::int32_t upTo = 0;
+            ReadJournalFields(entry, fileName, [&](RecordReader& r) { r.Long(upTo); });
+            if (count >= upTo) records.clear();
+            return;
+        }
+        if (entry.kind != kRecordAdded) throw DataError("a journal entry of an unknown kind");
+        Record record;
+        ReadJournalFields(entry, fileName, [&](RecordReader& r) { transfer(r, record); });
+        records.push_back(std::move(record));
+    });
+    for (Record& record : records)
+        waiting.Add(std::move(record));
 }
 
 // An append file's content: the count, then the records.
@@ -136,11 +185,14 @@ bool AppendWaiting(const char* fileName, const std::string& place, vb::Collectio
             std::fill(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(kLongSize), std::uint8_t{0});
         RecordWriter head;
         head.Long(static_cast<std::int32_t>(total));
+        JournalRecord(fileName, RecordFolder::System, kAppendedUpTo, head.bytes());
+        if (!CommitJournal(fileName, RecordFolder::System)) return false;
         ends.erase(path);
         vb::AppendAndSync(path, static_cast<std::int64_t>(end), tail, head.Take());
         ends[path] =
             AppendEnd{static_cast<std::int64_t>(end + tail.size()), static_cast<std::int32_t>(total)};
         waiting = {};
+        ResetJournal(fileName, RecordFolder::System, place);
         return true;
     });
 }
@@ -207,6 +259,8 @@ void RecordTransfer(const RecordParty& source, const RecordParty& dest, const st
     t.SourceQVUID = source.QVUID;
     t.SourceName = source.Name;
     t.Time = RecordTimeNow();
+    JournalAddedRecord(kTransactionsFileName, kRecordAdded, t,
+                       [](RecordWriter& w, const clsTransaction& record) { TransferTransaction(w, record); });
     BoardRecords().RecordedTransfers.Add(t);
     std::string line = t.SourceCharName + " " + t.Description + " to " + t.DestCharName;
     AddServerMessage(line);
@@ -219,6 +273,8 @@ void RecordChatLine(const RecordParty& speaker, const std::string& line) {
     message.Message = line;
     message.Time = RecordTimeNow();
     message.QVUID = speaker.QVUID;
+    JournalAddedRecord(kMonitoredMessagesFileName, kRecordAdded, message,
+                       [](RecordWriter& w, const clsBaseMessage& m) { TransferMessage(w, m); });
     BoardRecords().MonitoredMessages.Add(std::move(message));
 }
 
@@ -336,14 +392,35 @@ bool monReadGuildLogFile() {
         const std::string key = std::to_string(entry.EntryID);
         entries.Add(std::move(entry), key);
     }
+    ReplayJournal(kGuildLogFileName, RecordFolder::System, "modMonitoring:monReadGuildLogFile",
+                  [&](const JournalEntry& journalled) {
+                      if (journalled.kind == kGuildLogCleared) {
+                          entries = {};
+                          return;
+                      }
+                      if (journalled.kind != kGuildLogAdded)
+                          throw DataError("a journal entry of an unknown kind");
+                      clsGuildLogEntry entry;
+                      ReadJournalFields(journalled, kGuildLogFileName,
+                                        [&](RecordReader& r) { TransferGuildLogEntry(r, entry); });
+                      const std::string key = std::to_string(entry.EntryID);
+                      PutRecord(entries, key, std::move(entry));
+                  });
     return read == RecordFileRead::Read;
 }
 
 bool monWriteGuildLogFile() {
+    constexpr const char* place = "modMonitoring:monWriteGuildLogFile";
     auto& entries = BoardRecords().GuildLogEntries;
     return WriteServerRecordFile(
-        kGuildLogFileName, "modMonitoring:monWriteGuildLogFile",
-        EncodeGuildLog(kDataVersion, entries, static_cast<std::size_t>(entries.Count())));
+               kGuildLogFileName, place,
+               EncodeGuildLog(kDataVersion, entries, static_cast<std::size_t>(entries.Count()))) &&
+           ResetJournal(kGuildLogFileName, RecordFolder::System, place);
+}
+
+void ClearGuildLog() {
+    JournalRecord(kGuildLogFileName, RecordFolder::System, kGuildLogCleared, {});
+    BoardRecords().GuildLogEntries = {};
 }
 
 std::int32_t AddGuildLogEntry(clsGuildLogEntry entry) {
@@ -351,6 +428,8 @@ std::int32_t AddGuildLogEntry(clsGuildLogEntry entry) {
     entry.EntryID =
         DrawRecordId(kGuildLogIdRange, [&](const std::string& key) { return entries.Contains(key); });
     const std::int32_t id = entry.EntryID;
+    JournalAddedRecord(kGuildLogFileName, kGuildLogAdded, entry,
+                       [](RecordWriter& w, const clsGuildLogEntry& e) { TransferGuildLogEntry(w, e); });
     entries.Add(std::move(entry), std::to_string(id));
     return id;
 }
@@ -387,6 +466,20 @@ void FileBoardRecords::ReadBoardFiles() {
     ReadBountiesFile();
     ReadMessagesFile();
     monReadGuildLogFile();
+    // What was recorded after the last save's append waits for the next one again.
+    auto& state = BoardRecords();
+    ReplayAppended(kTransactionsFileName, "modMonitoring:monReadTransactionsFile", state.RecordedTransfers,
+                   [](RecordReader& r, clsTransaction& t) { TransferTransaction(r, t); });
+    ReplayAppended(kMonitoredMessagesFileName, "modMonitoring:monReadMessageFile", state.MonitoredMessages,
+                   [](RecordReader& r, clsBaseMessage& m) { TransferMessage(r, m); });
+}
+
+void FileBoardRecords::FilesRestored() {
+    constexpr const char* place = "modServer:BackupRestoreServerFiles";
+    for (const char* name : {kBountiesFileName, kBillboardMessagesFileName})
+        ResetJournal(name, RecordFolder::Program, place);
+    for (const char* name : {kGuildLogFileName, kTransactionsFileName, kMonitoredMessagesFileName})
+        ResetJournal(name, RecordFolder::System, place);
 }
 
 } // namespace vx::server

@@ -3,7 +3,8 @@
 // ("VEXMORMessages.QRN"; the billboard's file of that name lies in the server's data folder)
 // and the guild logs ("VEXMORGuildLog.QRN").
 //
-// Transfers and chat lines wait in memory until a save appends them: the records go to the end
+// Transfers and chat lines wait in memory until a save appends them (and in their files'
+// journals, which start-up replays: see record_journal.hpp): the records go to the end
 // of the file and reach the disk before the count at its head is raised, so a count never
 // covers a record that is not whole. A reader takes the counted records that are whole and
 // nothing after them; the next append cuts off what a stopped one left. Records whose append
@@ -118,6 +119,8 @@ std::vector<std::uint8_t> EncodeGuildLogFile(const GuildLogFile& file);
 // Into GuildLogEntries (emptied first); true when the file was read whole.
 bool monReadGuildLogFile();
 bool monWriteGuildLogFile();
+// The administrator's clearing of every guild log entry.
+void ClearGuildLog();
 // Gives the entry a free random id and keeps it; the id.
 std::int32_t AddGuildLogEntry(clsGuildLogEntry entry);
 
@@ -132,6 +135,7 @@ class FileBoardRecords : public ServerBoardRecords {
     bool TransfersPending() override;
     WriteResult monWriteTransactionsFile() override;
     void ReadBoardFiles() override;
+    void FilesRestored() override;
 };
 
 } // namespace vx::server

@@ -7,6 +7,7 @@
 #include "server/shell/server_world_files.hpp"
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/format.hpp"
@@ -78,7 +79,7 @@ void ReportLevel(std::int32_t sender, const MessageReader& fields) {
     const std::size_t row = static_cast<std::size_t>(guild);
     std::string line =
         user->CharName + " (" + user->Name + ") just made level " + std::to_string(level) + " in the " +
-        (row < data.GuildTable.size() ? data.GuildTable[row].Name : std::string()) + "'s Guild.";
+        Possessive(row < data.GuildTable.size() ? data.GuildTable[row].Name : std::string()) + " Guild.";
     AddServerMessage(line);
     SendToConnection(sender, std::string_view(answer));
 }

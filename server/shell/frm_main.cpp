@@ -19,13 +19,14 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace vx::server {
 namespace {
 
-constexpr int kSaveIntervalMs = 60000;
 constexpr int kPingIntervalMs = 2000;
 constexpr int kDungeonIntervalMs = 1000;
 constexpr int kCombatIntervalMs = 1500;
@@ -68,7 +69,7 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         lstMessages.Move(0, 0, picMessages.ScaleWidth(), picMessages.ScaleHeight());
     };
 
-    timMonitor.SetInterval(kSaveIntervalMs);
+    timMonitor.SetInterval(SaveIntervalMs());
     timMonitor.SetEnabled(true);
     timMonitor.OnTimer = [] { SaveServerData(); };
     tmrPing.SetInterval(kPingIntervalMs);
@@ -104,10 +105,14 @@ FrmMain::FrmMain() : forms::MdiForm("frmMain") {
         modUpdateCaption();
         InitializeData();
         txtLocalIP.SetText(StatusState().statusBox);
+        KeepRoomForChildren();
         if (WindowState() != forms::vbMaximized) SetTop(forms::Screen().Height() - Height());
         Service<ServerDungeon>().ShowMonsterManager();
     };
-    OnResize = [] { Service<ServerDungeon>().MainWindowResized(); };
+    OnResize = [this] {
+        KeepRoomForChildren();
+        Service<ServerDungeon>().MainWindowResized();
+    };
     OnQueryUnload = [this](int& cancel, int unloadMode) {
         if (!QueryCloseServer(static_cast<UnloadMode>(unloadMode))) {
             cancel = -1;
@@ -138,6 +143,20 @@ std::string ServerCaption() {
 
 void FrmMain::modUpdateCaption() {
     SetCaption(ServerCaption());
+}
+
+void FrmMain::KeepRoomForChildren() {
+    // A maximized window that the desktop did not make as large as the screen (one without a
+    // window manager) keeps its own size, so it counts too.
+    if (WindowState() == forms::vbMinimized) return;
+    RECT free{};
+    if (!GetClientRect(ClientArea(), &free)) return;
+    const auto lacking = [](float room, LONG pixels) {
+        return std::max(0.0f, room - static_cast<float>(pixels * forms::TwipsPerPixel));
+    };
+    const float wider = lacking(kChildRoomWidth, free.right - free.left);
+    const float taller = lacking(kChildRoomHeight, free.bottom - free.top);
+    if (wider > 0 || taller > 0) Move(Left(), Top(), Width() + wider, Height() + taller);
 }
 
 void FrmMain::PingTick() {

@@ -50,10 +50,17 @@ class FrmMain : public forms::MdiForm {
     void modUpdateCaption();
     // tmrPing's tick: the master-server box when no master is set, then the keep-alive.
     void PingTick();
+    // The window, unless minimized, grows to hold the free area its children need beside the
+    // top bar and the whole message list: its smallest size.
+    void KeepRoomForChildren();
 
   private:
     void ShowMessage(const std::string& line);
 };
+
+// The free area the windows shown inside the main window need, in twips: the largest of them
+// (the data manager) placed at its top left corner.
+inline constexpr float kChildRoomWidth = 12225, kChildRoomHeight = 8190;
 
 // The program version whose revision is the build number.
 inline constexpr int kServerMajorVersion = 1;

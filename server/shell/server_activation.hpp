@@ -62,6 +62,9 @@ class ServerBoardRecords {
     virtual WriteResult monWriteTransactionsFile() { return WriteResult::NotAvailable; }
     // Start-up's reading of the files that are read back.
     virtual void ReadBoardFiles();
+    // The files were replaced by a backup's copies: what their journals hold since the last
+    // save belongs to the files replaced, and must not be replayed over the copies.
+    virtual void FilesRestored() {}
 };
 
 // The listing of this server at the master server.

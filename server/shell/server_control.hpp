@@ -73,6 +73,9 @@ class ServerTransport {
     virtual void ControlError(int, const std::string&) {}
     // The main window's keep-alive timer (every 2 s): pings, user lists and silent connections.
     virtual void KeepAliveTick() {}
+    // The end of a pass of the message loop: what the pass recorded reaches the disk and the
+    // answers held for it go out.
+    virtual void PassEnded() {}
     // The status window's commands: true when done; the default says "not available".
     virtual bool DisconnectUser(int id);
     virtual bool BroadcastMessage(const std::string& payload);

@@ -1,5 +1,6 @@
 #include "server/shell/server_loop.hpp"
 
+#include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
 
 #include "client/foundation/game_state.hpp"
@@ -64,10 +65,21 @@ bool PumpEvents() {
     return true;
 }
 
+bool ProcessConnectionMessages() {
+    const std::int32_t connection = RunState().queue.NextConnectionId();
+    if (!ProcessServerQueue()) return false;
+    // A forgotten message (id 0) belongs to no connection, and nothing follows it here.
+    while (connection != 0 && !RunState().QuitRequested && !RunState().queue.Empty() &&
+           RunState().queue.NextConnectionId() == connection)
+        ProcessServerQueue();
+    return true;
+}
+
 void RunLoopPass(std::uint32_t idleWaitMs) {
     const bool events = PumpEvents();
     if (RunState().QuitRequested) return;
-    const bool message = ProcessServerQueue();
+    const bool message = ProcessConnectionMessages();
+    Service<ServerTransport>().PassEnded();
     if (!events && !message) WaitMessageTimeout(idleWaitMs);
 }
 

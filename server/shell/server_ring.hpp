@@ -31,6 +31,8 @@ class ServerMessageRing {
     // The oldest waiting message; false when none waits. A forgotten message comes out with
     // the connection id 0, which names no connection.
     bool Take(QueuedMessage& message);
+    // The connection of the oldest waiting message; 0 when none waits.
+    std::int32_t NextConnectionId() const { return count_ == 0 ? 0 : slots_[read_].connectionId; }
     // Every waiting message of the connection is forgotten.
     void Forget(std::int32_t connectionId);
 

@@ -7,6 +7,7 @@
 #include "server/shell/server_world_files.hpp"
 
 #include "client/data/base_data_files.hpp"
+#include "client/data/data_paths.hpp"
 #include "client/data/record_files.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/game_state.hpp"
@@ -16,7 +17,10 @@
 #include "platform/forms/types.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/temporary_files.hpp"
 
+#include <charconv>
 #include <set>
 
 namespace vx::server {
@@ -134,6 +138,24 @@ bool SaveServerData() {
     return false;
 }
 
+int SaveIntervalMs() {
+    const std::string text = vb::Trim(ReadSetting("ServerSaveIntervalMs"));
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < kLeastSaveIntervalMs)
+        return kSaveIntervalMs;
+    return value;
+}
+
+void RemoveSaveLeftovers() {
+    for (const std::string& folder : {sysGetFileName(""), Folders().program})
+        AnswerOrShowError("modServer:RemoveSaveLeftovers", false, [&] {
+            if (!folder.empty() && vb::FolderExists(folder))
+                vb::RemoveStaleTemporariesIn(vb::ResolvePath(folder));
+            return true;
+        });
+}
+
 const std::vector<std::string>& BackupFileNames() {
     static const std::vector<std::string> names = {
         "VEXMORStore.QRN",        "VEXMORCStore.QRN",         "VEXMORGuildLog.QRN",
@@ -202,6 +224,7 @@ bool BackupRestoreServerFiles(bool backup, const std::string& folder) {
         failed = CopyFiles(BackupFileNames(), from, to, false);
         const auto programFailed = CopyFiles(ServerFolderBackupNames(), backup ? program : savedProgram,
                                              backup ? savedProgram : program, true);
+        if (!backup) Board().FilesRestored();
         failed.insert(failed.end(), programFailed.begin(), programFailed.end());
         if (!failed.empty()) {
             std::string names;

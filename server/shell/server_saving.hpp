@@ -35,6 +35,16 @@ const std::vector<SaveRow>& SaveRows();
 // Writes every server file; false after the "ERROR!" box, or after an error that ended the pass.
 bool SaveServerData();
 
+// The monitor timer's interval: the registry text value ServerSaveIntervalMs when it holds a
+// whole number of at least kLeastSaveIntervalMs, else a minute.
+inline constexpr int kSaveIntervalMs = 60000;
+inline constexpr int kLeastSaveIntervalMs = 100;
+int SaveIntervalMs();
+
+// Removes what saves that were stopped left (their temporary files no live writer holds) in
+// the game system's folder and the server's data folder; start-up runs it before reading.
+void RemoveSaveLeftovers();
+
 // The world files of the game system's folder a backup copies, in their order.
 const std::vector<std::string>& BackupFileNames();
 // The server folder's files a backup copies.

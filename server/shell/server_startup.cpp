@@ -7,6 +7,7 @@
 #include "server/shell/server_activation.hpp"
 #include "server/shell/server_control.hpp"
 #include "server/shell/server_logs.hpp"
+#include "server/shell/server_saving.hpp"
 #include "server/shell/server_settings.hpp"
 #include "server/shell/server_world_files.hpp"
 
@@ -17,12 +18,13 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/rules/rules_tables.hpp"
-#include "client/systems/install_staging.hpp"
+#include "client/systems/first_start.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/winapi/data_folder.hpp"
+#include "platform/winapi/path_lookup.hpp"
 
 namespace vx::server {
 namespace {
@@ -156,13 +158,15 @@ void GameStartupCalls::InitGameTables() {
     vx::InitGameTables(nullptr);
 }
 int GameStartupCalls::LoadSystem(std::string& folder) {
-    // The default system is installed by the client's first start, which has the unpacker
-    // (the renderer library) that the server does not load: a machine where it never ran is
-    // told what is missing and how to prepare it.
-    const std::string current = AddBackslash(vx::Folders().systemFolder + folder);
-    if (!HoldsInstalledSystem(current) || FirstStartUnfinished(current)) {
-        ReportServerError(std::string(kNoSystemText) + current);
-        return kNoSystem;
+    // A home where the client never ran gets the client's first start here: a host without a
+    // display starts the server alone.
+    if (FirstStartNeeded()) {
+        const std::string current = AddBackslash(vx::Folders().systemFolder + folder);
+        WriteServerLog("Installing the default game system into " + current);
+        if (RunFirstStart(winapi::ProgramFolder()) != 0) {
+            ReportServerError(std::string(kNoSystemText) + current);
+            return kNoSystem;
+        }
     }
     return sysLoadSystem(folder);
 }
@@ -202,6 +206,7 @@ int GameStartupCalls::ReadWorldFile(WorldFile file) {
     return qvReadDataFile(WorldFileName(file));
 }
 void GameStartupCalls::ReadServerRecords() {
+    RemoveSaveLeftovers();
     Service<ServerUserRecords>().ReadUserFiles();
     Service<ServerBoardRecords>().ReadBoardFiles();
     monReadGuildMastersFile();

@@ -9,11 +9,11 @@
 
 namespace vx::server {
 
-// A machine where no game system was installed (the client's first start installs the
-// default one): the line that says so, followed by the system's folder, and LoadSystem's code.
+// A home where no game system is installed and the default one could not be installed either
+// (why was reported before): the line that says so, followed by the system's folder, and
+// LoadSystem's code.
 inline constexpr const char* kNoSystemText =
-    "No game system is installed yet.  Start vexmor once (its first start installs the default "
-    "system), then start the server again.  System folder: ";
+    "No game system is installed, and the default system could not be installed.  System folder: ";
 inline constexpr int kNoSystem = -1;
 
 // The world files start-up makes when they are missing.
@@ -29,7 +29,8 @@ class StartupCalls {
     virtual void UnloadSplash() = 0;
     virtual void ReadRegistry() = 0;
     virtual void InitGameTables() = 0;
-    // sysLoadSystem in the server role: 0 loaded, else the failing step's code.
+    // sysLoadSystem in the server role, after the client's first start where the home never
+    // had one: 0 loaded, else the failing step's code.
     virtual int LoadSystem(std::string& folder) = 0;
     // Whether the file exists in the loaded system's folder.
     virtual bool WorldFileExists(WorldFile file) = 0;

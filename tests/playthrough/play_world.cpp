@@ -510,8 +510,21 @@ bool PlayWorld::Restart() {
     return EnterPlay();
 }
 
+namespace {
+
+// Keeps at most `kept` of the newest lines (0: all), dropping the oldest in halves so a line
+// costs the same on average.
+void KeepNewest(std::vector<std::string>& lines, std::size_t kept) {
+    if (kept != 0 && lines.size() >= 2 * kept)
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - kept));
+}
+
+} // namespace
+
 void PlayWorld::AddMessage(const std::string& text) {
+    ++messageCount_;
     messages_.push_back(text);
+    KeepNewest(messages_, options_.keptLines);
     if (watcher_) watcher_(text);
 }
 
@@ -521,7 +534,7 @@ vxtest::ClientSeeds PlayWorld::Seeds() const {
 
 void PlayWorld::Note(const std::string& what) {
     std::ostringstream line;
-    line << what << ": draws " << vb::RandomDraws() << ", messages " << messages_.size();
+    line << what << ": draws " << vb::RandomDraws() << ", messages " << messageCount_;
     const auto& party = vx::Party().PartyCharacters;
     if (!party.empty()) {
         const auto& c = party.front();
@@ -546,6 +559,7 @@ void PlayWorld::Note(const std::string& what) {
     }
     line << " | figures " << placed << " " << std::hex << figures;
     course_.push_back(line.str());
+    KeepNewest(course_, options_.keptLines);
 }
 
 bool PlayWorld::SawMessage(const std::string& part) const {

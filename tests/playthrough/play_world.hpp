@@ -45,6 +45,9 @@ struct PlayOptions {
     float seed = 1234.5f;          // the game's generator
     std::uint32_t viewSeed = 4321; // the renderer's own generator (the monsters' idling)
     int width = 320, height = 240;
+    // The course and message lines kept, the newest (0: every one). A benchmark that plays for
+    // minutes bounds them, so the client's own memory shows.
+    std::size_t keptLines = 0;
 };
 
 using vxtest::ChangedShare;
@@ -155,6 +158,7 @@ class PlayWorld {
     std::unique_ptr<Parts> parts_;
     std::deque<std::string> boxAnswers_, choiceAnswers_;
     std::vector<std::string> boxes_, messages_, course_;
+    std::size_t messageCount_ = 0; // every message, kept or not
     std::function<void(const std::string&)> watcher_;
     vxtest::RecordingErrorReporter errorReporter_;
     int frames_ = 0;

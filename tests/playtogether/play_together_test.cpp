@@ -128,8 +128,10 @@ class PlayTogether : public vxtest::LifecycleTest {
         ASSERT_GT(port, 0);
     }
 
-    void StartPlayers() {
-        for (const Seat& seat : Seats()) {
+    // The first `count` seats' players.
+    void StartPlayers(std::size_t count = Seats().size()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Seat& seat = Seats()[i];
             vxtest::ChildProgram::Options options;
             options.lines = true;
             options.logFile = (dir.path() / (seat.player + ".log")).string();
@@ -635,6 +637,35 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         EXPECT_EQ(Get(files, "files"), "1") << Seats()[i].player << "'s files are its own";
         EXPECT_EQ(Get(files, "errors"), errorsBefore[i]) << Seats()[i].player << " reported no error";
     }
+}
+
+// A player in the dungeon when the server goes: the notice answered, Quit in the main menu ends
+// the program by itself with exit code 0, and the characters file it saved on the way out is
+// whole.
+TEST_F(PlayTogether, QuittingAfterTheServerHasGoneEndsTheProgramCleanly) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartPlayers(1));
+    const Seat& s = Seats()[kA];
+    Ask(kA, "start " + s.character + " " + std::to_string(s.race) + " " + std::to_string(s.guild) + " " +
+                s.shape);
+    EXPECT_EQ(
+        Ask(kA, "connect " + s.player + " " + s.password + " 127.0.0.1:" + std::to_string(port))["state"],
+        "5");
+    EXPECT_EQ(Ask(kA, "dungeon")["dungeon"], "1");
+    ASSERT_FALSE(HasFailure());
+
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(server->WaitFor(60s)) << "the server ends";
+    EXPECT_EQ(Get(Ask(kA, std::string("await multiplayer 0 ") + kAwaitSeconds), "notices"), "1");
+    Ask(kA, "answer You have been disconnected from the server! | OK");
+    EXPECT_EQ(Get(Ask(kA, "play dismissed"), "menu"), "1");
+    ASSERT_FALSE(HasFailure());
+
+    const auto quit = Ask(kA, "menuquit");
+    EXPECT_EQ(Get(quit, "characters"), "whole");
+    EXPECT_EQ(Get(quit, "party"), "none") << "an internet character keeps no party file";
+    EXPECT_TRUE(players[kA].WaitFor(60s)) << "the program ends";
+    EXPECT_TRUE(players[kA].EndedWithCode(0)) << players[kA].HowItEnded() << "\n" << players[kA].LogTail();
 }
 
 } // namespace

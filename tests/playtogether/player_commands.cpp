@@ -5,6 +5,7 @@
 
 #include "client/data/base_data_files.hpp"
 #include "client/data/data_paths.hpp"
+#include "client/data/secured_files.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
@@ -28,6 +29,7 @@
 #include "platform/forms/list_controls.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/message_queue.hpp"
 
@@ -40,6 +42,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -400,6 +403,7 @@ Answer PlayerCommands::Run(const std::string& line) {
     clock_.Pause();
     if (command == "state") return Ok(StateLine(ReadState()));
     if (command == "files") return Ok("files=" + OwnFiles() + " errors=" + std::to_string(ErrorLines()));
+    if (command == "menuquit") return QuitFromTheMenu();
     if (command == "await") return Await(words);
     if (command == "connect") return Connect(words);
     if (command == "dungeon") return EnterDungeon();
@@ -585,6 +589,36 @@ Answer PlayerCommands::EnterDungeon() {
     p.Play(who_ + "_dungeon_entered");
     if (!vx::Flags().InDungeon) return Error("not in the dungeon");
     return Ok(StateLine(ReadState()));
+}
+
+// menuquit: Quit clicked in the main menu; the program ends by itself. Then the files the end
+// saved: the characters and the party, sealed whole ("whole", "broken", or "none" when there
+// is no such file). The program then ends as it would.
+Answer PlayerCommands::QuitFromTheMenu() {
+    Player& p = *player_;
+    // Where the files lie and the keys that seal them, read while the system is loaded.
+    const vx::SecurityKeyTexts keys = vx::CurrentSecurityKeyTexts();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* name : {"characters=VEXMORCharacters.VXD", "party=VEXMORPartyData.VXD"}) {
+        const std::string word(name);
+        const auto eq = word.find('=');
+        files.emplace_back(word.substr(0, eq), vb::ResolvePath(vx::sysGetFileName(word.substr(eq + 1))));
+    }
+    p.Click(vxui::kMenu, Player::Tip("Quit"), "Quit");
+    p.Play(who_ + "_quit");
+    if (!vx::Flags().QuitRequested) return Error("the program goes on");
+    std::string words = "quit=1";
+    for (const auto& [word, path] : files) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        words += " " + word + "=" +
+                 (!in.is_open()                               ? "none"
+                  : vx::SecuredFileIntact(bytes, keys, false) ? "whole"
+                                                              : "broken");
+    }
+    Answer answer = Ok(words);
+    answer.quit = true;
+    return answer;
 }
 
 // await <word> <value> <seconds>: the client runs until its state's word has the value.

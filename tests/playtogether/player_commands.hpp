@@ -84,6 +84,7 @@ class PlayerCommands {
     Answer Await(const std::vector<std::string>& words);
     Answer EnterDungeon();
     Answer Lists(const std::vector<std::string>& words);
+    Answer QuitFromTheMenu();
     // The carry and raise commands; nothing for a command that is not one of them.
     std::optional<Answer> Carry(const std::string& line, const std::vector<std::string>& words);
     // The fight's commands (fight_commands.cpp): nothing when the line is none of them.

@@ -19,22 +19,6 @@ int Pixels(float units, float unitsPerPixel) {
     return static_cast<int>(std::lround(units / unitsPerPixel));
 }
 
-PixelRect RectOf(const forms::Control& control) {
-    const float upp = control.GetContainer().UnitsPerPixel();
-    PixelRect r;
-    r.left = Pixels(control.Left(), upp);
-    r.top = Pixels(control.Top(), upp);
-    r.right = r.left + Pixels(control.Width(), upp);
-    r.bottom = r.top + Pixels(control.Height(), upp);
-    return r;
-}
-
-std::string Describe(const PixelRect& r) {
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
-
 // The caption without its access-key marks ("&File" shows "File", "&&" one ampersand).
 std::string Shown(const std::string& caption) {
     std::string out;
@@ -173,6 +157,17 @@ class Checker {
             Fault("the client area " + Describe(r) + " runs outside " + where + " " + Describe(bound));
     }
 
+    // The captions alone, of every visible control in the container and those inside it.
+    void Captions(forms::Container& container) {
+        for (forms::Control* control : container.Controls()) {
+            if (!control->Visible()) continue;
+            const PixelRect r = RectOf(*control);
+            if (r.Empty()) continue;
+            Text(*control, r);
+            if (auto* inner = dynamic_cast<forms::Container*>(control)) Captions(*inner);
+        }
+    }
+
     std::vector<std::string> faults;
 
   private:
@@ -291,6 +286,22 @@ void ReadableIn(forms::Container& container, forms::Form& form, std::vector<std:
 
 } // namespace
 
+PixelRect RectOf(const forms::Control& control) {
+    const float upp = control.GetContainer().UnitsPerPixel();
+    PixelRect r;
+    r.left = Pixels(control.Left(), upp);
+    r.top = Pixels(control.Top(), upp);
+    r.right = r.left + Pixels(control.Width(), upp);
+    r.bottom = r.top + Pixels(control.Height(), upp);
+    return r;
+}
+
+std::string Describe(const PixelRect& r) {
+    std::ostringstream s;
+    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
+    return s.str();
+}
+
 std::string ControlName(const forms::Control& control) {
     if (control.Index() < 0) return control.Name();
     return control.Name() + "(" + std::to_string(control.Index()) + ")";
@@ -300,6 +311,12 @@ std::vector<std::string> LayoutFaults(forms::Form& form, int screenWidth, int sc
     Checker checker(form);
     checker.Frame(screenWidth, screenHeight);
     checker.Container(form, "the window");
+    return checker.faults;
+}
+
+std::vector<std::string> CaptionFaults(forms::Form& form) {
+    Checker checker(form);
+    checker.Captions(form);
     return checker.faults;
 }
 

@@ -25,12 +25,23 @@ struct PixelRect {
     }
 };
 
+// The control's rectangle in its container's client pixels, and as a fault writes it:
+// "(left,top widthxheight)".
+PixelRect RectOf(const forms::Control& control);
+std::string Describe(const PixelRect& r);
+
 // The control's name as a fault names it: "lblName(3)" for an array element.
 std::string ControlName(const forms::Control& control);
 
 // Faults of the form's visible controls; empty when its layout is sound. `screenWidth` and
 // `screenHeight` (pixels) bound a top-level form; a child form is bounded by its main window.
 std::vector<std::string> LayoutFaults(forms::Form& form, int screenWidth, int screenHeight);
+
+// Captions of the form's visible controls that their controls cannot show whole: a caption
+// measured in its font wider than the control's inner width (a button's, a check box's past
+// its box, a frame's past its corners) or taller than the control, a wrapped one that needs
+// more lines than it has. Each fault is a line naming the form and the control.
+std::vector<std::string> CaptionFaults(forms::Form& form);
 
 // The least contrast (the ratio of the lighter to the darker relative luminance, from 1 to 21)
 // a caption's letters keep against what lies under them.

@@ -293,6 +293,10 @@ class RecordingMazeExports : public vx::RendererMazeExports {
         r_.calls.push_back("VXVInstantaneous");
         return 1;
     }
+    int VXVPrepareFirstFrame(const vxv::Location& at) override {
+        r_.calls.push_back("VXVPrepareFirstFrame " + L(at));
+        return 1;
+    }
     int VXVAction(int type, int flag) override {
         r_.calls.push_back("VXVAction " + std::to_string(type) + " " + std::to_string(flag));
         return 1;

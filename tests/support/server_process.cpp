@@ -102,6 +102,10 @@ std::vector<std::uint8_t> SettingsFile(const ServerOptions& o) {
     file.insert(file.end(), info.begin(), info.end());
     std::vector<std::uint8_t> options(18, 0);
     if (o.logging) PutI16(options, 0, -1);
+    if (o.recordChatAndTransfers) {
+        PutI16(options, 4, -1);
+        PutI16(options, 6, -1);
+    }
     file.insert(file.end(), options.begin(), options.end());
     std::vector<std::uint8_t> master(kInfoFileBytes, 0);
     // A blank address keeps the server from listing itself; -1 keeps it from asking for one.
@@ -111,11 +115,15 @@ std::vector<std::uint8_t> SettingsFile(const ServerOptions& o) {
     file.insert(file.end(), master.begin(), master.end());
     AppendI32(file, static_cast<std::int32_t>(o.welcome.size()));
     file.insert(file.end(), o.welcome.begin(), o.welcome.end());
+    // The billboard: an empty administrator's text, then posts per day of bounties and messages
+    // and the three ages.
     AppendI32(file, 0);
     file.push_back(0);
     file.push_back(0);
-    for (int i = 0; i < 10; ++i)
-        file.push_back(0);
+    std::vector<std::uint8_t> billboard(10, 0);
+    PutI16(billboard, 0, o.postsPerDay);
+    PutI16(billboard, 2, o.postsPerDay);
+    file.insert(file.end(), billboard.begin(), billboard.end());
     return file;
 }
 

@@ -28,6 +28,10 @@ struct ServerOptions {
     std::string welcome = "Welcome to the VEXMOR Server!";
     int masterPort = 0; // 0: not listed with a master server (its address stays blank)
     bool logging = true;
+    // The options that record the chat lines said to all and the transfers.
+    bool recordChatAndTransfers = false;
+    // The billboard's posts per installation and day (0: the server's default).
+    int postsPerDay = 0;
     // Registry text values under the shared settings key (ServerMaxMessageBytes, ...).
     std::map<std::string, std::string> settings;
 };

@@ -120,6 +120,7 @@ auto PlateFont(const std::string& caption, int width, int height) {
 void NamePlate(Canvas& c, const std::string& caption, std::uint32_t seed) {
     const auto font = PlateFont(caption, c.Width(), c.Height());
     const PlateRect r = NamePlatePlace(caption, c.Width(), c.Height());
+    if (r.right <= r.left) return;
     c.Stone(r.left, r.top, r.right, r.bottom, kBronze, seed + 9, 0.1);
     c.Bevel(r.left, r.top, r.right, r.bottom, 2, true);
     Text(c, caption, font, (r.left + r.right) / 2, (r.top + r.bottom) / 2, kGold);
@@ -535,13 +536,28 @@ PlateRect NamePlatePlace(const std::string& caption, int width, int height) {
     static const std::set<std::string> kStreetViews = {"City Gate", "Market Street", "Dungeon Square",
                                                        "The Lord's Hill"};
     constexpr int kMargin = 14;
+    // An upper plate's top: below the interface frame's band, which the screens lay over it.
+    constexpr int kBelowFrame = 8;
+    // Where a place's screen keeps its buttons and lists off the plate: most leave the lower
+    // right corner free; these fill it. The billboard's lists and buttons fill every corner,
+    // and its board names it: it has no plate.
+    enum class Corner { LowerRight, UpperRight, UpperLeft, Right, None };
+    static const std::map<std::string, Corner> kCorners = {
+        {"Morgue", Corner::UpperRight}, {"Seer", Corner::UpperRight},  {"Lord's Hall", Corner::UpperRight},
+        {"Bank", Corner::UpperLeft},    {"Guild Hall", Corner::Right}, {"Billboard", Corner::None}};
+    const auto found = kCorners.find(caption);
+    const Corner corner = found == kCorners.end() ? Corner::LowerRight : found->second;
     PlateRect r;
     if (kStreetViews.count(caption)) {
         r.left = (width - plateWidth) / 2;
-        r.top = 4;
+        r.top = kBelowFrame;
+    } else if (corner == Corner::None) {
+        return r;
     } else {
-        r.left = width - plateWidth - kMargin;
-        r.top = caption == "Morgue" ? kMargin : height - plateHeight - kMargin;
+        r.left = corner == Corner::UpperLeft ? kMargin : width - plateWidth - kMargin;
+        r.top = corner == Corner::LowerRight ? height - plateHeight - kMargin
+                : corner == Corner::Right    ? height * 3 / 5
+                                             : kBelowFrame;
     }
     r.right = r.left + plateWidth;
     r.bottom = r.top + plateHeight;

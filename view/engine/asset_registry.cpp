@@ -113,11 +113,28 @@ GraphRef<GraphModel> LoadModel(GraphDriver& driver, const std::string& name) {
     return model;
 }
 
+// A texture's material leaves the advancing list with the texture: installing and removing
+// textures over a long play would otherwise grow the list, and every frame would walk it.
+void DropLoadedMaterial(const GraphRef<GraphMaterial>& material) {
+    if (!material) return;
+    auto& loaded = Assets().loadedMaterials;
+    std::erase(loaded, material);
+}
+
 void SetTableTexture(int index, GraphRef<GraphMaterial> material) {
     if (index < 1) return;
     auto& table = Assets().textureTable;
     if (table.size() <= static_cast<std::size_t>(index)) table.resize(static_cast<std::size_t>(index) + 1);
-    table[static_cast<std::size_t>(index)] = std::move(material);
+    GraphRef<GraphMaterial>& entry = table[static_cast<std::size_t>(index)];
+    if (entry != material) DropLoadedMaterial(entry);
+    entry = std::move(material);
+}
+
+void RemoveTableTextures(std::size_t from) {
+    auto& table = Assets().textureTable;
+    for (std::size_t i = from; i < table.size(); ++i)
+        DropLoadedMaterial(table[i]);
+    if (from < table.size()) table.resize(from);
 }
 
 GraphRef<GraphMaterial> GetTableTexture(int index) {
@@ -218,9 +235,9 @@ int VXVRemoveTexture(int index) {
         if (!view) return 0;
         auto& table = Assets().textureTable;
         if (index == -1)
-            table.clear();
+            RemoveTableTextures(0);
         else if (index >= 0 && !table.empty() && static_cast<std::size_t>(index) == table.size() - 1)
-            table.resize(static_cast<std::size_t>(index));
+            RemoveTableTextures(static_cast<std::size_t>(index));
         else
             SetTableTexture(index, nullptr);
         MarkTexturesChanged(*view);

@@ -1,6 +1,7 @@
 // The registries of driver resources: the texture table behind the client's texture
-// indexes, every material made by name (advanced each frame), and the name-keyed
-// companion surfaces, fonts and models. All are emptied by the view's shutdown.
+// indexes, every material made by name (advanced each frame; a texture's material leaves the
+// list with it), and the name-keyed companion surfaces, fonts and models. All are emptied by the
+// view's shutdown.
 #pragma once
 
 #include "view/engine/graph_driver.hpp"
@@ -33,7 +34,10 @@ GraphRef<GraphFont> GetFont(GraphDriver& driver, const std::string& name);
 // Model names are file names without drive, folder and extension.
 GraphRef<GraphModel> FindModel(const std::string& name);
 GraphRef<GraphModel> LoadModel(GraphDriver& driver, const std::string& name);
+// Replaces the entry at the index; the material it held leaves the advancing list.
 void SetTableTexture(int index, GraphRef<GraphMaterial> material);
+// Empties the table from the index on, the materials leaving the advancing list.
+void RemoveTableTextures(std::size_t from);
 // VXVRenderTexture's pictures come from the texture table.
 void InstallPictureLookup();
 GraphRef<GraphMaterial> GetTableTexture(int index);

@@ -15,20 +15,8 @@
 #include <cstring>
 
 namespace vxv {
-namespace {
 
-constexpr float kCameraSlice = 0.04f;
-constexpr float kAutomapRepaint = 0.1666f;
-constexpr float kTurn = 6.2831855f;
-
-void UpdateCameraSlice(DungeonView& view, float dt) {
-    if (Scene().updateCamera)
-        Scene().updateCamera(view, dt);
-    else
-        StepViewLight(view.light, dt);
-}
-
-void PlaceDriverCamera(DungeonView& view) {
+void PlaceViewCamera(DungeonView& view) {
     if (!view.driver) {
         ErrorBox("Null GraphDriver");
         return;
@@ -42,6 +30,19 @@ void PlaceDriverCamera(DungeonView& view) {
         view.camera->SetTransform(view.cameraState.transform);
         view.camera->Activate();
     }
+}
+
+namespace {
+
+constexpr float kCameraSlice = 0.04f;
+constexpr float kAutomapRepaint = 0.1666f;
+constexpr float kTurn = 6.2831855f;
+
+void UpdateCameraSlice(DungeonView& view, float dt) {
+    if (Scene().updateCamera)
+        Scene().updateCamera(view, dt);
+    else
+        StepViewLight(view.light, dt);
 }
 
 bool RoomPass(DungeonView& view, float dt) {
@@ -73,7 +74,8 @@ template <class T> void DrawList(const std::vector<RefHandle<T>>& list) {
         items[i]->DrawBlended();
 }
 
-// The overlays after the world pass: the draw lists, the border, then the text.
+} // namespace
+
 void DrawOverlays(DungeonView& view) {
     DropRetired(view.spellEffects);
     DropRetired(view.imageAreas);
@@ -87,6 +89,8 @@ void DrawOverlays(DungeonView& view) {
     for (std::size_t i = areas.size(); i-- > 0;)
         areas[i]->DrawText();
 }
+
+namespace {
 
 // A frame read back from the driver as a surface of the working format.
 bool ReadFrameSurface(GraphDriver& driver, ImageSurface& surface) {
@@ -102,7 +106,7 @@ bool ReadFrameSurface(GraphDriver& driver, ImageSurface& surface) {
 HBITMAP ScreenShotPass(DungeonView& view) {
     if (!view.driver) return 0;
     ++FrameLoop().passNumber;
-    PlaceDriverCamera(view);
+    PlaceViewCamera(view);
     const Colour3& a = view.light.currentAmbient;
     view.driver->SetAmbientLight(a.r, a.g, a.b);
     if (!view.driver->BeginFrame()) return 0;
@@ -254,6 +258,17 @@ void RepaintWithoutFrame(DungeonView& view, bool automap) {
     if (Scene().updateAutomap) Scene().updateAutomap(view);
 }
 
+bool StartRooms(DungeonView& view) {
+    if (view.flags & kRefreshWallTextures) {
+        view.flags &= static_cast<std::uint8_t>(~kRefreshWallTextures);
+        if (Scene().refreshWallTextures) Scene().refreshWallTextures(view);
+    }
+    if (!(view.flags & kClearRooms)) return false;
+    view.flags &= static_cast<std::uint8_t>(~kClearRooms);
+    if (Scene().clearRooms) Scene().clearRooms(view);
+    return true;
+}
+
 bool FrameBody(DungeonView& view) {
     ++FrameLoop().frameNumber;
     std::fill(std::begin(view.frameCounters), std::end(view.frameCounters), 0);
@@ -262,16 +277,7 @@ bool FrameBody(DungeonView& view) {
     const bool viewShown = view.viewHost && view.viewHost->IsShown();
     const bool automapShown = view.automapHost && view.automapHost->IsShown();
     if (!viewShown && !automapShown) return true;
-    bool stepZero = false;
-    if (view.flags & kRefreshWallTextures) {
-        view.flags &= static_cast<std::uint8_t>(~kRefreshWallTextures);
-        if (Scene().refreshWallTextures) Scene().refreshWallTextures(view);
-    }
-    if (view.flags & kClearRooms) {
-        view.flags &= static_cast<std::uint8_t>(~kClearRooms);
-        if (Scene().clearRooms) Scene().clearRooms(view);
-        stepZero = true;
-    }
+    const bool stepZero = StartRooms(view);
     const float override = view.frameTimeOverride;
     const float rate = override >= 8.0e9f ? 0.0f : override <= 0 ? -1.0f : 1.0f / override;
     Clock().Tick(rate);
@@ -310,7 +316,7 @@ bool DrawPass(DungeonView& view) {
     ++FrameLoop().passNumber;
     const Colour3& a = view.light.currentAmbient;
     view.driver->SetAmbientLight(a.r, a.g, a.b);
-    PlaceDriverCamera(view);
+    PlaceViewCamera(view);
     if (!view.driver->BeginFrame()) return true;
     const bool result = RoomPass(view, dt);
     view.driver->EndWorldPass();

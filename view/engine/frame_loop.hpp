@@ -31,6 +31,13 @@ bool RunFrameGuarded(DungeonView& view);
 // VXVIdle draws, however many repaints the window system asks for.
 void RepaintWithoutFrame(DungeonView& view, bool automap);
 bool FrameBody(DungeonView& view);
+// The start of a frame's rooms: the walls fetch their textures again and the rooms are cleared
+// when marked. True when they were cleared.
+bool StartRooms(DungeonView& view);
+// The driver camera placed as a frame places it: by the camera part, else at the view's place.
+void PlaceViewCamera(DungeonView& view);
+// The overlays after the world pass: the draw lists, the border, then the text.
+void DrawOverlays(DungeonView& view);
 bool DrawPass(DungeonView& view);
 // The view border: four bands of the border texture around the view.
 void DrawBorder(DungeonView& view);

@@ -365,6 +365,10 @@ class GraphDriver : public GraphObject {
     virtual bool SetFullScreenMode(int width, int height, int bitsPerPixel, int flags) = 0;
     virtual bool SetWindowedMode() = 0;
     virtual bool BeginFrame() = 0;
+    // A frame drawn into a small target of the driver's own, closed by ReadFrame and never
+    // presented: what it draws is compiled and loaded then, so the first frame shown costs
+    // what any frame does.
+    virtual bool BeginWarmUpFrame() = 0;
     virtual void EndWorldPass() = 0;
     virtual void EndScene() = 0;
     virtual bool PresentFrame() = 0;

@@ -567,6 +567,11 @@ bool DrawRooms(DungeonView& view, float, bool soundFrame) {
     if (!view.driver) return false;
     const int index = RoomChangeStep(view);
     if (index < 0) return true;
+    DrawRoomsFrom(view, index, soundFrame ? RoomSteps::WithSounds : RoomSteps::Frame);
+    return true;
+}
+
+void DrawRoomsFrom(DungeonView& view, int index, RoomSteps steps) {
     GraphDriver& driver = *view.driver;
     const std::vector<std::int16_t> links = Maze().rooms[static_cast<std::size_t>(index)].links;
     Vec3 viewer;
@@ -584,25 +589,28 @@ bool DrawRooms(DungeonView& view, float, bool soundFrame) {
         SolidWalk(links[i], viewer, camera.get(), seeable, beyondDoors[i], 1.0f, reached);
     }
     DrawSolidRooms(reached, viewer);
-    Maze().solidRooms.clear();
-    for (const SolidRoom& r : reached)
-        if (r.seen) Maze().solidRooms.push_back(r.room);
-    for (std::size_t i = links.size(); i-- > 0;) {
-        if (!RoomAt(links[i])) continue;
-        UpdateRoomObjects(links[i]);
-        for (int other : beyondDoors[i])
-            UpdateRoomObjects(other);
-        if (!soundFrame) continue;
-        SoundObjectStep(view, links[i]);
-        for (int other : beyondDoors[i])
-            SoundObjectStep(view, other);
+    if (steps != RoomSteps::None) {
+        Maze().solidRooms.clear();
+        for (const SolidRoom& r : reached)
+            if (r.seen) Maze().solidRooms.push_back(r.room);
+        for (std::size_t i = links.size(); i-- > 0;) {
+            if (!RoomAt(links[i])) continue;
+            UpdateRoomObjects(links[i]);
+            for (int other : beyondDoors[i])
+                UpdateRoomObjects(other);
+            if (steps != RoomSteps::WithSounds) continue;
+            SoundObjectStep(view, links[i]);
+            for (int other : beyondDoors[i])
+                SoundObjectStep(view, other);
+        }
     }
     ++FrameLoop().passNumber;
-    const bool explore = Scene().automapCursorShown && Scene().automapCursorShown(view);
+    const bool explore =
+        steps != RoomSteps::None && Scene().automapCursorShown && Scene().automapCursorShown(view);
     for (std::size_t i = links.size(); i-- > 0;) {
         Room* room = RoomAt(links[i]);
         if (!room) continue;
-        view.frameCounters[1] += static_cast<std::int32_t>(room->cells.size());
+        if (steps != RoomSteps::None) view.frameCounters[1] += static_cast<std::int32_t>(room->cells.size());
         std::vector<int> visited;
         DrawBlendedWalk(view, links[i], driver, visited);
         if (!explore) continue;
@@ -610,7 +618,6 @@ bool DrawRooms(DungeonView& view, float, bool soundFrame) {
         for (int other : visited)
             ExplorationStep(view, other);
     }
-    return true;
 }
 
 } // namespace vxv

@@ -43,5 +43,12 @@ void UpdateRoomObjects(int room);
 int RoomChangeStep(DungeonView& view);
 // The room pass after the party light.
 bool DrawRooms(DungeonView& view, float dt, bool soundFrame);
+// What a room pass does besides drawing: none (a warm-up frame: nothing of the game moves and
+// the client hears nothing), the frame's object updates and exploration, and with them the
+// sound step.
+enum class RoomSteps { None, Frame, WithSounds };
+// The walks and draws of the room pass from the camera's room: its linked rooms built when
+// they have no geometry, the opaque parts nearest first, then the blended walk.
+void DrawRoomsFrom(DungeonView& view, int room, RoomSteps steps);
 
 } // namespace vxv

@@ -36,6 +36,11 @@ int VXVRoundCameraPos(vxv::Location* location, const vxv::Location* step);
 vxv::Location* VXVGetCameraPos(vxv::Location* out);
 vxv::Location* VXVGetDesiredCameraPos(vxv::Location* out);
 int VXVInstantaneous();
+// The frame from `at` drawn ahead into a small target that is never shown: every state the frame
+// draws prepared and its textures and models loaded, so the first frame shown costs what any
+// does. Nothing of the view or the game moves, and the next frame starts as it would have.
+// 1 when drawn.
+int VXVPrepareFirstFrame(const vxv::Location* at);
 int VXVSetCameraSpeed(float turnRate, float moveRate);
 int VXVSetCameraHeightOverride(float heightOverride, float sway);
 int VXVSetPlayerMovement(const float* movement); // move x, y, z, turn pitch, yaw, roll

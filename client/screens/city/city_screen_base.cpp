@@ -29,6 +29,8 @@ CityScreenBase::CityScreenBase(std::string name) : forms::Form(std::move(name)) 
     SetShowInTaskbar(false);
     SetControlBox(false);
     SetKeyPreview(true);
+    // Tab is a play key (the automap), as in the main window.
+    SetTabIsKey(true);
 }
 
 void CityScreenBase::ShowPictureButton(forms::Image& button, int released, const std::string& toolTip) {

@@ -10,6 +10,7 @@
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
@@ -72,6 +73,7 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
     }
     imgCommand(kInformation).SetVisible(false);
     static constexpr std::array<float, 5> kRows{1155, 1845, 2550, 3240, 3930};
+    std::vector<const forms::Control*> slots;
     for (int i = 0; i < kBankPictures; ++i) {
         float left = i % 2 == 0 ? 6210.0F : 6870.0F;
         if (i == 5 || i == 7 || i == 9) left = 6855;
@@ -80,7 +82,9 @@ FrmCityBank::FrmCityBank() : CityScreenBase("frmCityBank") {
         picture.Move(left, kRows[static_cast<std::size_t>(i / 2)], 585, 585);
         picture.SetStretch(true);
         picture.SetTag("BANK");
+        slots.push_back(&picture);
     }
+    ShowListFrame(imgItemList, 6105, 1080, 1440, 3510, slots);
     RTVScrollItems.Move(7605, 1155, 300, 3360);
     RTVScrollItems.SetOrientation(1);
     RTVScrollItems.SetMinValue(0);

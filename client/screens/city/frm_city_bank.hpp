@@ -57,6 +57,8 @@ class FrmCityBank : public CityScreenBase {
     ItemGridWindow& Grid() { return grid_; }
 
     forms::ControlArray<forms::Image> imgCommand{*this, "imgCommand"};
+    // The list's frame with a well for each slot, under the slot pictures.
+    forms::Image imgItemList{*this, "imgItemList"};
     forms::ControlArray<forms::Image> imgItem{*this, "imgItem"};
     forms::RTVScrollbar RTVScrollItems{*this, "RTVScrollItems"};
     forms::Label lblSelectedItem{*this, "lblSelectedItem"};

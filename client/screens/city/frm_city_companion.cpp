@@ -24,6 +24,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -135,6 +136,7 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
         header.SetBackStyle(0);
     }
     lblBuy(1).SetToolTipText(kStockCountsTip);
+    ShowListFrame(imgCompList, 5070, 750, 2850, 3765, {});
     vsbComps.Move(7950, 800, 300, 3700);
     vsbComps.SetOrientation(1);
     vsbComps.SetMinValue(0);

@@ -40,6 +40,8 @@ class FrmCityCompanion : public CityScreenBase {
     forms::ControlArray<forms::Image> imgCommand{*this, "imgCommand"};
     forms::Image imgCompanion{*this, "imgCompanion"};
     forms::Label lblSelectedComp{*this, "lblSelectedComp"};
+    // The companion list's frame, under its rows.
+    forms::Image imgCompList{*this, "imgCompList"};
     forms::ControlArray<forms::Label> lblComp{*this, "lblComp"};
     forms::ControlArray<forms::Label> lblCompInfo{*this, "lblCompInfo"};
     forms::ControlArray<forms::Label> lblBuy{*this, "lblBuy"};

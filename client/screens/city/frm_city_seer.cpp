@@ -11,6 +11,7 @@
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/city/city_place_screens.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/renderer_pictures.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -50,6 +51,10 @@ FrmCitySeer::FrmCitySeer() : CityScreenBase("frmCitySeer") {
         rune.SetStretch(true);
         rune.Move(i % 2 == 0 ? 6000.0f : 6660.0f, kRuneTop[static_cast<std::size_t>(i / 2)], 570, 570);
     }
+    std::vector<const forms::Control*> runes;
+    for (const forms::Image* rune : imgSpell.Elements())
+        runes.push_back(rune);
+    ShowListFrame(imgSpellList, 5925, 810, 1380, 3420, runes);
     RTVScrollbarSpells.Move(7365, 855, 300, 3300);
     RTVScrollbarSpells.SetMinValue(0);
     RTVScrollbarSpells.SetMaxValue(1);

@@ -20,6 +20,8 @@ class FrmCitySeer : public CityScreenBase {
     // Selects a list position; false for an empty rune.
     bool modSelectSpell(int position);
 
+    // The rune list's frame with a well for each rune, under the runes.
+    forms::Image imgSpellList{*this, "imgSpellList"};
     forms::ControlArray<forms::Image> imgSpell{*this, "imgSpell"};
     forms::RTVScrollbar RTVScrollbarSpells{*this, "RTVScrollbarSpells"};
     forms::Image imgSelectedSpell{*this, "imgSelectedSpell"};

@@ -164,6 +164,10 @@ void FrmCityStore::LayOut() {
         cell.SetStretch(true);
         cell.SetToolTipText("Empty");
     }
+    std::vector<const forms::Control*> cells;
+    for (const forms::Image* cell : imgItem.Elements())
+        cells.push_back(cell);
+    ShowListFrame(imgItemList, 4575, 1425, 3210, 3240, cells);
     vsbItems.Move(7860, 1500, 255, 3090);
     vsbItems.SetMinValue(0);
     vsbItems.SetMaxValue(0);

@@ -49,6 +49,8 @@ class FrmCityStore : public CityScreenBase {
     forms::Label lblSelectedItemInfo{*this, "lblSelectedItemInfo"};
     forms::ControlArray<forms::Image> imgItemClass{*this, "imgItemClass"};
     forms::ControlArray<forms::Image> imgItemClassScroll{*this, "imgItemClassScroll"};
+    // The goods grid's frame with a well for each cell, under the cells.
+    forms::Image imgItemList{*this, "imgItemList"};
     forms::ControlArray<forms::Image> imgItem{*this, "imgItem"};
     forms::RTVScrollbar vsbItems{*this, "vsbItems"};
     forms::Label lblSelectedItem{*this, "lblSelectedItem"};

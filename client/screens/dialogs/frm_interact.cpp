@@ -31,9 +31,11 @@ struct ButtonPlace {
     float left, top, width, height;
     const char* caption;
 };
+// OK and Cancel stand inside the background's frame (kDialogFrameWidth), each as far from
+// its side.
 constexpr ButtonPlace kButtons[] = {
     {0, 3090, 1935, 225, 225, "1"}, {1, 3330, 1935, 225, 225, "2"}, {2, 3600, 1935, 225, 225, "3"},
-    {3, 3840, 1935, 225, 225, "4"}, {5, 0, 2700, 975, 825, "OK"},   {6, 3540, 2685, 1200, 825, "Cancel"},
+    {3, 3840, 1935, 225, 225, "4"}, {5, 255, 2580, 975, 825, "OK"}, {6, 3285, 2580, 1200, 825, "Cancel"},
 };
 
 int Pixels(float twips) {

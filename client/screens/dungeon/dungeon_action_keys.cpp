@@ -94,7 +94,11 @@ void PlayKeys::GiveUpChestOpening() {
 void PlayKeys::TakeItem() {
     const auto& modifiers = Movement().PartyCellModifiers;
     const int i = QVCheckForModifier(kItemModifier, modifiers);
-    if (i < 0) return;
+    if (i < 0) {
+        // G always answers, as the other action keys do when there is nothing to act on.
+        Message("Nothing here to take!");
+        return;
+    }
     const std::int16_t itemId = modifiers.at(static_cast<std::size_t>(i)).value;
     const int row = FindItemIndex(itemId);
     const int uniqueness = RulesData().ItemTable.at(static_cast<std::size_t>(row)).Uniqueness();

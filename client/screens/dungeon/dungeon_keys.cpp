@@ -81,6 +81,7 @@ bool PlayKeys::qvcharProcessKeyD(int keyCode, int shift) {
         } else if (alt && (keyCode == kLeft || keyCode == kNumpad4)) {
             TurnCamera(-kLookAside);
         } else if (keyCode == 'G') {
+            taken = true;
             if (Flags().InDungeon) TakeItem();
         } else if (keyCode == kNumpadPlus || keyCode == kNumpadMinus) {
             QVProcessMoveUpDown(keyCode);

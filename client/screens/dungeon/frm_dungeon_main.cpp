@@ -150,6 +150,7 @@ void FrmDungeonMain::BuildControls() {
     SetShowInTaskbar(false);
     SetMDIChild(true);
     SetKeyPreview(true);
+    SetTabIsKey(true);
     SetBackColor(forms::vbBlack);
     SetFontName("Arial");
     SetFontSize(9.75f);

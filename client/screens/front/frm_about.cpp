@@ -7,6 +7,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/screens/front/frm_welcome.hpp"
+#include "client/screens/main/close_panel.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 namespace vx::screens {
@@ -21,10 +22,9 @@ struct PanelPlace {
 };
 constexpr PanelPlace kAboutPanels[] = {
     {2040, 5940, 1485, 675, 1961, 1962},
-    {6105, 5955, 1365, 660, 1963, 1964},
+    // Close at its picture's size, as the Credits panel beside it.
+    {6105, 5955, 1485, 675, 1963, 1964},
 };
-constexpr int kCreditsClose = 1940;
-constexpr int kCreditsCloseOver = 1941;
 
 } // namespace
 
@@ -33,21 +33,15 @@ FrmCredits::FrmCredits() : forms::Form("frmCredits") {
     SetShowInTaskbar(false);
     SetAutoRedraw(true);
     Move(0, 0, 12000, 9000);
-    panCommand.Move(5490, 8280, 1275, 420);
-    panCommand.SetBevelOuter(0);
+    // In the middle of the lower edge, inside the backdrop's frame.
+    MakeClosePanel(panCommand, *this, 5250, 8130);
     timAnimate.SetInterval(2000);
     timAnimate.SetEnabled(true);
     timAnimate.OnTimer = [this] { PlayRandomSound(); };
-    panCommand.OnClick = [this] { Unload(); };
-    panCommand.OnMouseEnter = [this] {
-        Service<SoundServices>().VXSPlayWave(kHoverSound);
-        panCommand.SetPicture(GetGraphic("UI", kCreditsCloseOver));
-    };
-    panCommand.OnMouseExit = [this] { panCommand.SetPicture(GetGraphic("UI", kCreditsClose)); };
     OnLoad = [this] {
         PositionDialogForm(*this);
         SetPicture(GetGraphic("UI", 1980));
-        panCommand.SetPicture(GetGraphic("UI", kCreditsClose));
+        ShowClosePanel(panCommand);
     };
 }
 

@@ -90,7 +90,7 @@ FrmBeta::FrmBeta() : forms::Form("frmBETA") {
         link.SetMousePointer(kHandPointer);
     }
     lblBugReportLink.Handle(&forms::Visual::OnClick, [this](int index) { LinkClick(index); });
-    MakeClosePanel(panCommand, *this, 2040, 3555, 1485, 675);
+    MakeClosePanel(panCommand, *this, 2040, 3555);
     OnLoad = [this] {
         ShowClosePanel(panCommand);
         lblInfo.SetCaption("Thank you for playing! Please help us make the game better: report the bugs you "

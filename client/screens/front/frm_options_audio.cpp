@@ -63,6 +63,9 @@ FrmOptionsAudio::FrmOptionsAudio() : forms::Form("frmOptionsAudio") {
     for (int i = 0; i < 2; ++i) {
         auto& slider = hsbVolume.Add(i);
         slider.Move(kSliders[i].left, kSliders[i].top, kSliders[i].width, kSliders[i].height);
+        // A volume slider lies on its side; standing (the control's own way) its thumb had no
+        // room to move in 20 pixels of height, and the volume showed nowhere.
+        slider.SetOrientation(0);
         slider.SetMinValue(1);
         slider.SetMaxValue(i == kMusicSlider ? 126 : 256);
     }

@@ -9,6 +9,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/foundation/text_rules.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/presentation/character_sketches.hpp"
@@ -103,9 +104,10 @@ void FrmOptionsFiles::FormLoad() {
             panCommand(kBackup).SetEnabled(false);
             panCommand(kRestore).SetEnabled(false);
         }
+        const auto systems = static_cast<long long>(System().SystemList.size());
         lblInfo(0).SetCaption("You currently have the \"" + FileActions().LoadedSystemName() +
-                              "\" system Loaded.  A total of " + std::to_string(System().SystemList.size()) +
-                              " systems are installed on this machine");
+                              "\" system Loaded.  A total of " + CountOf(systems, "system", "systems") +
+                              (systems == 1 ? " is" : " are") + " installed on this machine");
         const auto last = ReadSetting("LastBackup");
         lblInfo(1).SetCaption("Last Backup was on " + (last.empty() ? std::string("(none)") : last));
         const int sketches = CustomSketchCount();

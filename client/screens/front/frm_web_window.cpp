@@ -73,9 +73,11 @@ FrmWebWindow::FrmWebWindow() : forms::Form("frmWebWindow") {
     SetShowInTaskbar(false);
     SetAutoRedraw(true);
     Move(0, 0, 12000, 9000);
-    webVEXMOR.Move(270, 225, 11460, 7980);
-    MakeClosePanel(panCommand, *this, 5490, 8280, 1245, 405);
-    lblURL.Move(6735, 8355, 4995, 450);
+    // The page above the Close panel, which stands in the middle of the lower edge inside the
+    // backdrop's frame, with the page's address to its right.
+    webVEXMOR.Move(270, 225, 11460, 7890);
+    MakeClosePanel(panCommand, *this, 5250, 8130);
+    lblURL.Move(6780, 8355, 4950, 450);
     lblURL.SetForeColor(forms::Rgb(255, 255, 0));
     lblURL.SetAlignment(forms::vbCenter);
     lblURL.SetWordWrap(true);

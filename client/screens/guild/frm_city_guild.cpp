@@ -8,6 +8,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/foundation/ui_codes.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -69,6 +70,8 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
     lblRequirements.SetForeColor(0x00FFFF);
     lblRequirements.SetFontName("MS Sans Serif");
     lblRequirements.SetFontSize(8.25f);
+    // A guild's requirements run to two or three lines.
+    lblRequirements.SetWordWrap(true);
     lblRequirements.SetVisible(false);
     qvaLevelUp.Move(4380, 2325, 765, 675);
     for (int i = 0; i < kGuildBooks; ++i) {
@@ -85,8 +88,14 @@ FrmCityGuild::FrmCityGuild() : CityScreenBase("frmCityGuild") {
                         [this](int book, int, int, float, float) { BookMouseMove(book); });
     qvaGuildBook.Handle(&forms::Visual::OnClick, [this](int book) { BookClick(book); });
     qvaGuildBook.Handle(&forms::Visual::OnKeyDown,
-                        [this](int, int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); });
-    OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDownIgnoringErrors(keyCode, shift); };
+                        [this](int, int& keyCode, int shift) { GuildKeyDown(keyCode, shift); });
+    OnKeyDown = [this](int& keyCode, int shift) {
+        try {
+            GuildKeyDown(keyCode, shift);
+        } catch (const std::exception&) {
+            // A key that cannot be handled is simply not taken.
+        }
+    };
     OnLoad = [this] {
         guild::LoadedHall() = this;
         FormLoad();
@@ -215,7 +224,7 @@ void FrmCityGuild::SwitchMode(int mode) {
             Background(kGuildJoinBackground);
             for (int i = 0; i < books; ++i) {
                 auto& book = qvaGuildBook(i);
-                book.SetToolTipText(GuildRow(i).Name + "'s Guild");
+                book.SetToolTipText(Possessive(GuildRow(i).Name) + " Guild");
                 // A book shows its guild's tapestry; guilds past the twelfth have no book.
                 book.SetFrames({GetGraphic("CITYGUILD", kGuildTapestry + i)});
                 book.SetVisible(true);
@@ -242,6 +251,17 @@ void FrmCityGuild::ShowRequirements(int g) {
     } catch (const std::exception& error) {
         ReportRuntimeError(AsRuntimeError(error), "frmCityGuild", "modUpdateRequirementsInfo");
     }
+}
+
+void FrmCityGuild::GuildKeyDown(int& keyCode, int shift) {
+    // Esc steps back as the Back button does: from the hall of joining to the guild hall, and
+    // from there to the street.
+    if (keyCode == keys::kEscape && screenMode_ != 0) {
+        keyCode = 0;
+        SwitchMode(0);
+        return;
+    }
+    ScreenKeyDown(keyCode, shift);
 }
 
 void FrmCityGuild::CommandClick(int button) {

@@ -48,6 +48,7 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
 
   private:
     void FormLoad();
+    void GuildKeyDown(int& keyCode, int shift);
     void ShowRequirements(int guild);
     void Background(int picture);
 

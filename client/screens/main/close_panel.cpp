@@ -12,9 +12,8 @@ constexpr int kHoverSound = 103;
 
 } // namespace
 
-void MakeClosePanel(forms::SSPanel& panel, forms::Form& form, float left, float top, float width,
-                    float height) {
-    panel.Move(left, top, width, height);
+void MakeClosePanel(forms::SSPanel& panel, forms::Form& form, float left, float top) {
+    panel.Move(left, top, kClosePanelWidth, kClosePanelHeight);
     panel.SetBevelOuter(0);
     panel.OnMouseEnter = [&panel] {
         Service<SoundServices>().VXSPlayWave(kHoverSound);

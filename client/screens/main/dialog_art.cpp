@@ -40,6 +40,40 @@ forms::Picture DialogBackground(int width, int height) {
     return forms::Picture::FromPixels(width, height, std::move(pixels));
 }
 
+forms::Picture ItemListPicture(int width, int height, const std::vector<SlotWell>& wells) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    auto at = [&](int x, int y) -> std::uint32_t& {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            at(x, y) = edge < 1 ? Rgb(60, 40, 16) : edge < 3 ? Rgb(176, 132, 64) : Rgb(34, 28, 22);
+        }
+    for (const SlotWell& well : wells)
+        for (int y = std::max(well.top, 0); y < std::min(well.top + well.height, height); ++y)
+            for (int x = std::max(well.left, 0); x < std::min(well.left + well.width, width); ++x) {
+                // Sunken: dark upper and left edges, a light lower and right one.
+                const bool upper = x - well.left < 2 || y - well.top < 2;
+                const bool lower = well.left + well.width - 1 - x < 1 || well.top + well.height - 1 - y < 1;
+                at(x, y) = upper ? Rgb(12, 10, 8) : lower ? Rgb(120, 96, 60) : Rgb(22, 18, 14);
+            }
+    return forms::Picture::FromPixels(width, height, std::move(pixels));
+}
+
+void ShowListFrame(forms::Image& frame, float left, float top, float width, float height,
+                   const std::vector<const forms::Control*>& slots) {
+    const auto pixels = [](float twips) { return static_cast<int>(twips / forms::TwipsPerPixel); };
+    std::vector<SlotWell> wells;
+    for (const forms::Control* slot : slots)
+        wells.push_back({pixels(slot->Left() - left), pixels(slot->Top() - top), pixels(slot->Width()),
+                         pixels(slot->Height())});
+    frame.Move(left, top, width, height);
+    frame.SetStretch(true);
+    frame.SetPicture(ItemListPicture(pixels(width), pixels(height), wells));
+}
+
 forms::Picture CommandButtonPicture(int width, int height, bool highlighted) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const int lift = highlighted ? 50 : 0;

@@ -36,6 +36,9 @@ constexpr int kClientWidth = 800, kClientHeight = 600;
 constexpr int kButtonRow = 24;
 constexpr int kSlotWidth = 400;
 constexpr int kLabelHeight = 16;
+// The messages pane's rows: as many label heights as lie between its top and the ping line
+// (140), so the log fills the pane and the chat line keeps its place below.
+constexpr int kMessageRows = 8;
 constexpr std::int32_t kQuestionBox = 36, kInformationBox = 64;
 
 float Px(int pixels) {
@@ -73,6 +76,8 @@ FrmMain::FrmMain(GameMessageLog* log)
       lblPaneGuildHeading(*this, "lblPaneGuildHeading"), panMiscTalk(*this, "panMiscTalk"),
       timGameMusic(*this, "timGameMusic"), timPartySave(*this, "timPartySave"),
       timGameUpdate(*this, "timGameUpdate"), timMultiplayer(*this, "timMultiplayer") {
+    // Tab shows the automap from the panes, as the keys page says.
+    SetTabIsKey(true);
     messageLog_ = log;
     if (log != nullptr) log->SetMainPane(this);
     BuildControls();
@@ -179,7 +184,7 @@ void FrmMain::BuildControls() {
     first.SetToolTipText("Double-click on a message to switch to the sizeable window");
     lblMessage_.Handle(&forms::Label::OnDblClick, [](int) { Seams().ShowFloatingMessages(); });
     rtvScrollbarMessages.SetContainer(picItemPane[5]);
-    rtvScrollbarMessages.Move(Px(368), Px(2), Px(16), Px(5 * kLabelHeight));
+    rtvScrollbarMessages.Move(Px(368), Px(2), Px(16), Px(kMessageRows * kLabelHeight));
     rtvScrollbarMessages.SetOrientation(1);
     rtvScrollbarMessages.SetMinValue(0);
     rtvScrollbarMessages.SetMaxValue(1);
@@ -223,7 +228,7 @@ void FrmMain::BuildControls() {
 }
 
 int FrmMain::NumMessageLabels() {
-    if (numMessageLabels_ == 0) numMessageLabels_ = 5;
+    if (numMessageLabels_ == 0) numMessageLabels_ = kMessageRows;
     return numMessageLabels_;
 }
 

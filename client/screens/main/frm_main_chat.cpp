@@ -46,6 +46,10 @@ void FrmMain::WireChatLine() {
         txtMessage.SetText("");
     };
     rtvScrollbarMessages.OnChange = [this] { RTVScrollbarMessages_Change(); };
+    // The wheel over the messages scrolls them a few lines a notch, as over any list.
+    picItemPane[5].OnMouseWheel = [this](int notches, int) {
+        rtvScrollbarMessages.SetValue(rtvScrollbarMessages.Value() - notches * kWheelLines);
+    };
     rtvScrollbarMessages.OnKeyDown = [this](int& keyCode, int shift) { ProcessKey(keyCode, shift); };
     RTVListTextUserList.OnKeyDown = [this](int& keyCode, int shift) { ProcessKey(keyCode, shift); };
 }

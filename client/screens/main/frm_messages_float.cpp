@@ -55,6 +55,9 @@ FrmMessagesFloat::FrmMessagesFloat(GameMessageLog& log, FrmMain& main)
     rtvScrollbarMessages.SetMaxValue(1);
     rtvScrollbarMessages.SetValue(0);
     rtvScrollbarMessages.OnChange = [this] { ScrollbarChange(); };
+    OnMouseWheel = [this](int notches, int) {
+        rtvScrollbarMessages.SetValue(rtvScrollbarMessages.Value() - notches * kWheelLines);
+    };
     timResize.SetInterval(kResizeDelayMs);
     timResize.SetEnabled(false);
     timResize.OnTimer = [this] { timResize_Timer(); };

@@ -34,6 +34,9 @@ void InfoPane::Build() {
     lblPaneMiscData.SetWordWrap(true);
     PlacePaneLabel(page, lblPaneMiscDescription, 4, 124, 210, 196);
     lblPaneMiscDescription.SetWordWrap(true);
+    // Until the player points at something the page says what it is for, not a bare backdrop.
+    lblPaneMiscInfo.SetCaption(kMiscPaneTitle);
+    lblPaneMiscDescription.SetCaption(kMiscPaneHint);
 }
 
 void InfoPane::qvcharShowInfo(const std::array<int, 6>& numbers) {

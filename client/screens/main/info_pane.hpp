@@ -11,6 +11,13 @@ namespace vx::screens {
 
 class FrmMain;
 
+// What the page shows before the player points at anything.
+inline constexpr const char* kMiscPaneTitle = "Misc. Info";
+inline constexpr const char* kMiscPaneHint =
+    "Nothing is described here yet. Right-click a spell in the Spells pane, choose Item Information "
+    "in an item's menu, or press Information in a store or the bank: what you chose is described "
+    "here.";
+
 class InfoPane {
   public:
     explicit InfoPane(FrmMain& form);

@@ -18,15 +18,21 @@ namespace {
 constexpr int kHourglass = 11;
 constexpr int kItemsPane = 2, kBuffersPane = 4;
 
-// The grid of two rows of five pictures of both panes.
-void PlaceGrid(forms::ControlArray<forms::Image>& pictures, forms::PictureBox& pane, const std::string& tag) {
+// The grid of two rows of five pictures of both panes, on a frame with a well for each, so
+// the empty slots of a new character show (placed in the pane first, it lies under them).
+void PlaceGrid(forms::ControlArray<forms::Image>& pictures, forms::Image& wells, forms::PictureBox& pane,
+               const std::string& tag) {
+    wells.SetContainer(pane);
+    std::vector<const forms::Control*> slots;
     for (int i = 0; i < kItemPictures; ++i) {
         auto& picture = pictures.Add(i);
         picture.SetContainer(pane);
         picture.SetStretch(true);
         picture.Move(PanePx(34 + (i % 5) * 66), PanePx(6 + (i / 5) * 62), PanePx(56), PanePx(56));
         picture.SetTag(tag);
+        slots.push_back(&picture);
     }
+    ShowListFrame(wells, PanePx(28), PanePx(2), PanePx(332), PanePx(126), slots);
 }
 
 void PlaceSelectionLine(forms::Label& label, forms::PictureBox& pane) {
@@ -40,15 +46,15 @@ void PlaceSelectionLine(forms::Label& label, forms::PictureBox& pane) {
 } // namespace
 
 ItemsPane::ItemsPane(FrmMain& form)
-    : imgItem(form, "imgItem"), imgItemScroll(form, "imgItemScroll"),
-      lblSelectedItem(form, "lblSelectedItem"), imgBuffer(form, "imgBuffer"),
-      lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
+    : imgItemWells(form, "imgItemWells"), imgItem(form, "imgItem"), imgItemScroll(form, "imgItemScroll"),
+      lblSelectedItem(form, "lblSelectedItem"), imgBufferWells(form, "imgBufferWells"),
+      imgBuffer(form, "imgBuffer"), lblSelectedBuffer(form, "lblSelectedBuffer"), form_(form) {
     Build();
 }
 
 void ItemsPane::Build() {
     auto& items = form_.picItemPane[kItemsPane];
-    PlaceGrid(imgItem, items, "ITEM");
+    PlaceGrid(imgItem, imgItemWells, items, "ITEM");
     for (int i = 0; i < 2; ++i) {
         auto& arrow = imgItemScroll.Add(i);
         arrow.SetContainer(items);
@@ -58,7 +64,7 @@ void ItemsPane::Build() {
     }
     PlaceSelectionLine(lblSelectedItem, items);
     auto& buffers = form_.picItemPane[kBuffersPane];
-    PlaceGrid(imgBuffer, buffers, "BUFFER");
+    PlaceGrid(imgBuffer, imgBufferWells, buffers, "BUFFER");
     PlaceSelectionLine(lblSelectedBuffer, buffers);
     AttachMouse();
 }

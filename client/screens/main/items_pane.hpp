@@ -90,9 +90,12 @@ class ItemsPane : public ItemPictureGrid {
     int TopItemIndex() override { return topItemIndex_; }
     int NumItemsVisible() override { return numItemsVisible_; }
 
+    // The frames with a well under each picture of the two grids.
+    forms::Image imgItemWells;
     forms::ControlArray<forms::Image> imgItem;
     forms::ControlArray<forms::Image> imgItemScroll;
     forms::Label lblSelectedItem;
+    forms::Image imgBufferWells;
     forms::ControlArray<forms::Image> imgBuffer;
     forms::Label lblSelectedBuffer;
 

@@ -48,6 +48,8 @@ inline constexpr int kMessageLogCut = 500;
 // Sounds: the line sound, and the sound of a message arriving while the pane is scrolled up.
 inline constexpr int kLineSound = 66;
 inline constexpr int kScrolledAwaySound = 104;
+// Lines a notch of the mouse wheel scrolls a messages pane.
+inline constexpr int kWheelLines = 3;
 inline constexpr std::int32_t kWhite = 0xFFFFFF;
 
 // Wraps `text` into display lines for a pane `lineWidth` pixels wide, measuring with

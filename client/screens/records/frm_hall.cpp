@@ -109,7 +109,7 @@ FrmHall::FrmHall() : forms::Form("frmHall") {
     for (auto* label : {&lblRecordChar(0), &lblHistoryChar(0)})
         label->SetWordWrap(true);
     // Below the last record of the right column.
-    MakeClosePanel(panCommand, *this, 7980, 6480, 1485, 675);
+    MakeClosePanel(panCommand, *this, 7980, 6480);
     OnLoad = [this] {
         SetPicture(GetGraphic("UI", kBackground));
         ShowClosePanel(panCommand);

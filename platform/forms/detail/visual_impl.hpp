@@ -55,6 +55,8 @@ struct VisualImpl {
     // panels); controls whose widget clicks by itself raise it from the widget.
     bool clickFromMouse = true;
     int pressedButton = 0;
+    // Wheel turns of less than a notch (a touchpad's), kept until they make one.
+    int wheelRest = 0;
     bool canFocus = false;
 };
 

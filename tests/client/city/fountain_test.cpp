@@ -49,6 +49,13 @@ TEST_P(FountainPrice, WeighsWhatIsMissing) {
     EXPECT_EQ(vx::HealingPrice(GetParam().hits, 100, GetParam().spellPoints, 60), GetParam().price);
 }
 
+// A character without spell points (a fighter) pays for its hits alone, and a whole one needs
+// nothing; 0 of 0 spell points is no error.
+TEST_F(Fountain, ACharacterWithoutSpellPointsPaysForItsHitsAlone) {
+    EXPECT_EQ(vx::HealingPrice(50, 100, 0, 0), 261);
+    EXPECT_EQ(vx::HealingPrice(100, 100, 0, 0), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fountain, FountainPrice,
                          testing::ValuesIn(std::vector<PriceCase>{
                              {"HalfHitsHalfSpells", 50, 30, 296},

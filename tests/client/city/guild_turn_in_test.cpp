@@ -139,4 +139,11 @@ TEST_F(GuildTurnIn, NothingOfInterestGivesOnlyTheClosingMessage) {
     EXPECT_TRUE(CheckInventory());
 }
 
+// A guild named in the plural ends in s: its possessive takes only the apostrophe.
+TEST_F(GuildTurnIn, AGuildNameEndingInSTakesOnlyTheApostrophe) {
+    vx::RulesData().GuildTable[kMage].Name = "Shieldwardens";
+    TurnInItems();
+    EXPECT_EQ(boxes.boxes, (std::vector<Box>{{closing, 64, "Shieldwardens' Guild"}}));
+}
+
 } // namespace

@@ -292,15 +292,19 @@ TEST_F(GuildMastersFileTest, TwelveGuildsGetTheDefaultMasters) {
     ASSERT_EQ(vx::qvCreateGMFile(0), 0);
     const auto masters = ReadBack(12);
     ASSERT_EQ(masters.size(), 12u);
+    // The twelve masters of a new file, as the server's records name them too.
+    const char* const names[12] = {
+        "Wulfmoore",     "Borin Hollowstave", "Ysa",         "Teiran", "Hobb",   "Edwyth",
+        "Silentstrider", "Bram the Grey Oak", "Ravenmantle", "Guldur", "Thalos", "Lucky Pim Dorn"};
     const std::int16_t levels[12] = {64, 56, 62, 48, 67, 77, 56, 54, 52, 61, 48, 65};
     for (std::size_t g = 0; g < 12; ++g) {
-        EXPECT_EQ(masters[g].Name, Padded(vx::kDefaultGuildMasters[g].name));
+        EXPECT_EQ(masters[g].Name, Padded(names[g]));
         EXPECT_EQ(masters[g].Level, levels[g]);
         ASSERT_LT(g, services_.records.guildLog.size());
         EXPECT_EQ(services_.records.guildLog[g].guild, static_cast<int>(g));
         EXPECT_EQ(services_.records.guildLog[g].characterIndex, 0);
         EXPECT_EQ(services_.records.guildLog[g].text,
-                  "\"" + std::string(vx::kDefaultGuildMasters[g].name) + "\" was appointed GuildMaster.");
+                  "\"" + std::string(names[g]) + "\" was appointed GuildMaster.");
     }
     EXPECT_EQ(services_.records.guildLog.size(), 12u);
     EXPECT_EQ(services_.loadingLabel.labels, std::vector<std::string>{"Creating GM File..."});

@@ -17,12 +17,15 @@ class ScopedEnv {
             setenv(name, value, 1);
         else
             unsetenv(name);
+        // The seed is read from the environment once; a new setting reads it again.
+        vx::SetFixedSeed(std::nullopt);
     }
     ~ScopedEnv() {
         if (had_)
             setenv(name_.c_str(), old_.c_str(), 1);
         else
             unsetenv(name_.c_str());
+        vx::SetFixedSeed(std::nullopt);
     }
 
   private:
@@ -43,6 +46,16 @@ TEST(FixedSeed, TheEnvironmentAndThenTheSettingOverrideIt) {
     EXPECT_EQ(vx::FixedSeed(), 99);
     vx::SetFixedSeed(std::nullopt);
     EXPECT_EQ(vx::FixedSeed(), -17);
+}
+
+// Read once: a later change of the environment is seen only after SetFixedSeed.
+TEST(FixedSeed, TheEnvironmentIsReadOnceUntilTheNextSetting) {
+    ScopedEnv env(vx::kFixedSeedVariable, "-17");
+    EXPECT_EQ(vx::FixedSeed(), -17);
+    setenv(vx::kFixedSeedVariable, "23", 1);
+    EXPECT_EQ(vx::FixedSeed(), -17);
+    vx::SetFixedSeed(std::nullopt);
+    EXPECT_EQ(vx::FixedSeed(), 23);
 }
 
 TEST(FixedSeed, AMalformedSettingIsAnErrorNotAnotherSeed) {

@@ -191,6 +191,9 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
     vx::Party().PartyInfo.SetMembers({"7", "8"});
     vx::ViewBridge().DungeonRegistered = true;
     vx::NetState().ring.Queue(Wire(u"8"), false);
+    // The server had two users; gone, it shows none, and its record stays.
+    vx::NetState().CurrentServerInfo.NumUsers = 2;
+    vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "Keep", 64);
 
     EXPECT_EQ(vx::ProcessDisconnection(windows_), -1);
 
@@ -226,6 +229,8 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
     EXPECT_FALSE(vx::Flags().MultiplayerActive);
     EXPECT_FALSE(vx::ViewBridge().DungeonRegistered);
     EXPECT_FALSE(vx::ClientSession().disconnecting);
+    EXPECT_EQ(vx::NetState().CurrentServerInfo.NumUsers, 0);
+    EXPECT_EQ(vx::NetState().CurrentServerInfo.ServerName.substr(0, 4), "Keep");
 }
 
 TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {

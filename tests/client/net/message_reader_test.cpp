@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(Split, SplitTable,
                              {"EmptyBetween", u"aSSb", {u"a", u"", u"b"}},
                              {"OnlySeparator", u"S", {u""}},
                              {"PartialSeparatorIsText", u"a~!b~:c", {u"a~!b~:c"}},
+                             // Raw records travel two bytes a unit: the separator's byte inside
+                             // another unit, high or low, is no separator.
+                             {"TildeByteHighInAUnit", u"a\u7E00!:b", {u"a\u7E00!:b"}},
+                             {"TildeByteLowInAUnit", u"a\u417E\u0021:b", {u"a\u417E!:b"}},
+                             {"TildeBytesAcrossUnits", u"\u7E41\u7E7ES\u217E", {u"\u7E41\u7E7E", u"\u217E"}},
+                             {"SeparatorAfterAFalseStart", u"~~!~S~", {u"~~!~", u"~"}},
                          }),
                          vxtest::ParamName());
 

@@ -3,6 +3,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/maze/dungeon_file.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
@@ -406,6 +407,24 @@ TEST_F(MazeHandOver, CellsInOrderWithTheirObjects) {
     EXPECT_TRUE(vx::ViewBridge().DungeonRegistered);
     EXPECT_FALSE(vx::ViewBridge().DungeonRegistering);
     EXPECT_TRUE(services.Calls("box").empty());
+}
+
+// While the loading window still shows, the view draws ahead the frame the party will first see:
+// from the leader's place, facing the leader's way, after every cell and object is handed over.
+TEST_F(MazeHandOver, TheFirstFrameIsDrawnAheadFromTheLeadersPlace) {
+    PlaceLeader(2, 1, 1, 3);
+    ASSERT_TRUE(vx::RegisterVXVData());
+    vxv::Location place{1, 0, 0, 0, vx::QVGetVXVDirectionFromQV(3), 0};
+    ASSERT_FALSE(view.calls.empty());
+    EXPECT_EQ(view.calls.back(), "VXVPrepareFirstFrame " + vxtest::L(place));
+    EXPECT_EQ(loading.calls.back(), "hide");
+
+    // A party in the city has no place in the maze to draw from.
+    vx::ResetViewBridge();
+    view.calls.clear();
+    PlaceLeader(2, 1, 0, 3);
+    ASSERT_TRUE(vx::RegisterVXVData());
+    EXPECT_TRUE(view.Calls("VXVPrepareFirstFrame").empty());
 }
 
 TEST_F(MazeHandOver, StandingParticleObjectsStartWithTheMaze) {

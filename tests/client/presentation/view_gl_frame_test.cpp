@@ -205,6 +205,45 @@ TEST_F(GlDungeonFrame, TheDefaultDungeonIsHandedOverAndShownWithItsWalls) {
     ExpectNoErrorBox();
 }
 
+// The client starts the renderer full screen unless told not to. No display mode is switched
+// here: the view window shows the frame a windowed start shows, drawn at the window's own size,
+// not a frame of the mode's size shrunk into it (whose neighbouring colours the window's default
+// stretch mode ANDs into contour lines and dark text).
+TEST_F(GlDungeonFrame, AFullScreenStartShowsTheFrameOfAWindowedStart) {
+    LoadShippedDungeon(false);
+    PlaceLeader(2, 2, 1, 3);
+    auto fps = reinterpret_cast<int (*)(float)>(vx::RendererExport("VXVSetFpsOverride"));
+    ASSERT_NE(fps, nullptr);
+    std::vector<forms::Picture> shots;
+    for (const bool windowed : {true, false}) {
+        vx::Settings().NoFullScreen = windowed;
+        ASSERT_NO_FATAL_FAILURE(EnterDungeon());
+        EXPECT_EQ(vx::Flags().FullScreenActive, !windowed);
+        ASSERT_EQ(fps(20.0f), 1); // the same view time in both
+        for (int i = 0; i < 3; ++i)
+            vx::RendererLibrary().view.VXVIdle();
+        forms::DoEvents();
+        shots.push_back(forms::input::Snapshot(box_));
+        forms::input::SaveScreenshot(box_, windowed ? "gl_entrance_windowed" : "gl_entrance_full_screen");
+        vx::DeInitializeViewport();
+    }
+    ASSERT_EQ(shots[1].Width(), 240);
+    ASSERT_EQ(shots[1].Height(), 180);
+    int apart = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const std::uint32_t a = shots[0].Pixel(x, y), b = shots[1].Pixel(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >
+                    24) {
+                    ++apart;
+                    break;
+                }
+        }
+    EXPECT_LT(apart, 240 * 180 / 100) << "pixels unlike the windowed frame";
+    ExpectNoErrorBox();
+}
+
 // Down a corridor of the first level to a door: a chest in the first cell, a monster's figure
 // in the second, a portal's swirl started with the dungeon between them, the automap beside.
 // The view's clock runs at a fixed frame rate, so the effect has run the same time in every run.

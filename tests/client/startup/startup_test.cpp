@@ -35,8 +35,10 @@ TEST_F(StartupTest, AFirstStartInstallsTheShippedSystemAndHandsOverToTheMenu) {
         << "the first run makes the automatic backup";
     EXPECT_EQ(vx::ReadSetting("SuccessfulExit"), "False");
     EXPECT_EQ(menu.shown, 1);
-    ASSERT_EQ(vx::System().SystemList.size(), 2u) << "the new list's blank entry, then the installed system";
-    EXPECT_EQ(vx::System().SystemList[1].SystemCode, "VEXMOR-STARTER");
+    // The new list's entry of the default folder is the installed system: one system, listed once.
+    ASSERT_EQ(vx::System().SystemList.size(), 1u);
+    EXPECT_EQ(vx::System().SystemList[0].SystemCode, "VEXMOR-STARTER");
+    EXPECT_EQ(vx::System().SystemList[0].Folder, "Vexmor/");
     EXPECT_TRUE(EndRequests().empty());
 }
 

@@ -30,14 +30,16 @@ class SystemInstallTest : public LifecycleTest {
     }
 };
 
+// The first start's list holds the default system's folder without a code: the install into
+// that folder fills the entry in, so the one system installed is listed once.
 TEST_F(SystemInstallTest, ANewSystemGoesIntoAFolderOfItsNameAndIntoTheList) {
     PackSystem("World.VXI");
     vx::System().SystemList = {vx::SystemListEntry{"", "Vexmor", "Vexmor/"}};
     ASSERT_EQ(Install("World.VXI", false), 0);
     EXPECT_TRUE(vb::FileExists(Live(vx::kSystemHeaderFile))) << "unpacked names are found in any case";
     EXPECT_TRUE(fs::is_directory(SystemFolder() + "Vexmor/Resource"));
-    ASSERT_EQ(vx::System().SystemList.size(), 2u);
-    EXPECT_EQ(vx::System().SystemList[1], (vx::SystemListEntry{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}));
+    EXPECT_EQ(vx::System().SystemList,
+              (std::vector<vx::SystemListEntry>{{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}}));
     EXPECT_TRUE(vx::Flags().SystemLoaded) << "installed and loaded";
     ExpectNoLeftovers("World.VXI");
 }
@@ -46,8 +48,10 @@ TEST_F(SystemInstallTest, ATakenFolderNameGetsTheCounterAppended) {
     fs::create_directories(SystemFolder() + "Vexmor");
     fs::create_directories(SystemFolder() + "Vexmor1");
     PackSystem("World.VXI");
+    vx::System().SystemList = {vx::SystemListEntry{"", "Vexmor", "Vexmor/"}};
     ASSERT_EQ(Install("World.VXI"), 0);
     EXPECT_TRUE(vb::FileExists(SystemFolder() + "Vexmor12/" + vx::kSystemHeaderFile));
+    ASSERT_EQ(vx::System().SystemList.size(), 2u) << "an entry without a code for another folder stays";
     EXPECT_EQ(vx::System().SystemList.back().Folder, "Vexmor12/");
 }
 

@@ -1,5 +1,6 @@
 // The desktop facts start-up checks and the one-copy lock, on the offscreen platform.
 #include "platform/winapi/desktop_session.hpp"
+#include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vxtest {
 namespace {
@@ -48,6 +52,59 @@ TEST(DesktopSession, OneHolderAtATimeAndADeadHoldersLockIsTakenOver) {
     winapi::ReleaseInstanceLock();
     unsetenv("XDG_RUNTIME_DIR");
 }
+
+// A session's display variables, each set (to the text) or unset (null), and what a program
+// that can run without a display makes of them.
+struct DisplayCase {
+    const char* name;
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    bool hasDisplay;
+    const char* platformAfter; // QT_QPA_PLATFORM once DrawOffscreenWithoutDisplay ran
+};
+
+class DisplayChoice : public testing::TestWithParam<DisplayCase> {
+  protected:
+    void SetUp() override {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    void TearDown() override {
+        for (const char* name : kNames)
+            unsetenv(name);
+        for (const auto& [name, value] : saved_)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    static void Put(const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_P(DisplayChoice, OffScreenOnlyWhereNothingElseIsThere) {
+    const DisplayCase& c = GetParam();
+    Put("DISPLAY", c.display);
+    Put("WAYLAND_DISPLAY", c.wayland);
+    Put("QT_QPA_PLATFORM", c.platform);
+    EXPECT_EQ(winapi::HasDisplay(), c.hasDisplay);
+    EXPECT_EQ(winapi::DrawOffscreenWithoutDisplay(), !c.hasDisplay);
+    const char* after = std::getenv("QT_QPA_PLATFORM");
+    EXPECT_EQ(after ? std::string(after) : "(unset)", c.platformAfter ? c.platformAfter : "(unset)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, DisplayChoice,
+    testing::Values(DisplayCase{"Nothing", nullptr, nullptr, nullptr, false, "offscreen"},
+                    DisplayCase{"EmptyValuesAreNone", "", "", "", false, "offscreen"},
+                    DisplayCase{"AnXDisplay", ":0", nullptr, nullptr, true, nullptr},
+                    DisplayCase{"AWaylandDisplay", nullptr, "wayland-0", nullptr, true, nullptr},
+                    DisplayCase{"APlatformNamedIsKept", nullptr, nullptr, "xcb", true, "xcb"}),
+    ParamName());
 
 } // namespace
 } // namespace vxtest

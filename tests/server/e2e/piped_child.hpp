@@ -2,10 +2,12 @@
 // deadline: the server tells its port there.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,9 +23,10 @@ namespace vxtest {
 class PipedChild {
   public:
     // `withErrors`: standard error goes into the same pipe; else, when `errorFile` names a
-    // file, standard error is written there (a test reads it once the child ended).
+    // file, standard error is written there (a test reads it once the child ended). The child
+    // gets the test's environment less the variables named in `unset`.
     explicit PipedChild(const std::vector<std::string>& arguments, bool withErrors = false,
-                        const std::string& errorFile = {}) {
+                        const std::string& errorFile = {}, const std::vector<std::string>& unset = {}) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -38,7 +41,17 @@ class PipedChild {
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string_view entry(*variable);
+            const auto named = [&](const std::string& name) {
+                return entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+                       entry[name.size()] == '=';
+            };
+            if (std::none_of(unset.begin(), unset.end(), named)) environment.push_back(*variable);
+        }
+        environment.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         output_ = out[0];

@@ -1,6 +1,6 @@
 // The keep-alive tick: each limit at, just under and just over it, while entering the dungeon,
-// for connections never logged in, across midnight on the set clock, and two drops in one tick;
-// the characters of logged-in users registered.
+// for connections never logged in (with and without the ban check passed), across midnight on the set clock,
+// and two drops in one tick; the characters of logged-in users registered.
 #include "server/net/keep_alive.hpp"
 
 #include "server/records/user_registry.hpp"
@@ -34,6 +34,8 @@ struct SilenceCase {
     double silence;
     bool pinged;
     bool dropped;
+    // Not logged in: whether the ban check, the log-in's first step, passed.
+    bool banChecked = true;
 };
 
 const SilenceCase kSilenceCases[] = {
@@ -49,6 +51,9 @@ const SilenceCase kSilenceCases[] = {
     {"NotLoggedInAtTheLimit", false, 0, 120, false, false},
     {"NotLoggedInJustOver", false, 0, 120.5, false, true},
     {"NotLoggedInWhileEntering", false, 1, 200, false, true},
+    {"NoBanCheckJustUnderItsLimit", false, 0, 9.5, false, false, false},
+    {"NoBanCheckAtItsLimit", false, 0, 10, false, false, false},
+    {"NoBanCheckJustOverItsLimit", false, 0, 10.5, false, true, false},
 };
 
 class Silence : public KeepAlive, public testing::WithParamInterface<SilenceCase> {};
@@ -57,6 +62,7 @@ TEST_P(Silence, PingsOrDropsByTheLimit) {
     const SilenceCase& c = GetParam();
     Connect(1);
     if (c.loggedIn) LogIn(1, "Ann");
+    if (c.banChecked) NetState().checks[1].banChecked = true;
     ServerUser(1)->SetActionStatus(c.actionStatus);
     ClearSent();
     vb::AdvanceClock(c.silence);
@@ -88,6 +94,7 @@ TEST_F(KeepAlive, MidnightDropsNoOneEarly) {
     LogIn(1, "Ann");
     vb::AdvanceClock(25);
     Connect(2); // accepted at 23:59:55, not logged in
+    NetState().checks[2].banChecked = true;
     ClearSent();
     vb::AdvanceClock(15); // 00:00:10
     KeepAliveTick();

@@ -15,6 +15,7 @@
 #include "client/net/message_reader.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -50,8 +51,11 @@ class SocketStandIn : public vx::server::ServerControl {
     void StopListening() override { listening = false; }
     void SetLimits(const tcp::ServerLimits& given) override { limits = given; }
     bool Connected(int id) override { return connected.count(id) != 0; }
+    // Runs as each send is handed over, before it is recorded.
+    std::function<void(int id)> onSend;
     bool Send(int id, const std::vector<std::uint8_t>& bytes) override {
         if (!connected.count(id)) return false;
+        if (onSend) onSend(id);
         std::vector<std::uint8_t> unit = bytes;
         const std::size_t mark = vx::EndMarkBytes().size();
         EXPECT_GE(unit.size(), mark);

@@ -3,8 +3,14 @@
 // logged in, the flood budget and each connection's share of the receive ring.
 #include "server/net/server_connections.hpp"
 
+#include "server/records/board_records.hpp"
+#include "server/records/record_journal.hpp"
+
+#include "client/data/data_paths.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/server/net/net_fixture.hpp"
+
+#include <filesystem>
 
 namespace {
 
@@ -124,18 +130,53 @@ TEST_F(Connections, ActivationHandsTheLimitsToTheSocket) {
     EXPECT_EQ(Limits().queueShare, TransportLimits{}.queueShare) << "no number: the default";
 }
 
-// The caps count connections not logged in; a socket over one is closed before it is registered.
-TEST_F(Connections, ASocketOverTheCapOfConnectionsWaitingToLogInIsClosedAtOnce) {
-    Limits().pendingConnections = 2;
+// The caps count connections not logged in. With every place taken, a newcomer from a host that
+// holds fewer places than the busiest host takes the place of that host's oldest connection,
+// hosts that lost places before first; one from the busiest host itself is closed before it is
+// registered.
+TEST_F(Connections, ANewcomerOverTheCapTakesThePlaceOfTheBusiestHostsOldest) {
+    Limits().pendingConnections = 3;
+    vb::AdvanceClock(1);
     Connect(4, "127.0.0.9");
-    EXPECT_NE(ServerConnection(4), nullptr);
-    Connect(5, "127.0.0.8");
-    EXPECT_EQ(ServerConnection(5), nullptr);
-    EXPECT_EQ(socket.closed, std::vector<int>{5});
-    EXPECT_EQ(Info().NumUsers, 4);
-    LogIn(4, "Dan");
+    vb::AdvanceClock(1);
+    Connect(5, "127.0.0.1");
+    vb::AdvanceClock(1);
     Connect(6, "127.0.0.8");
-    EXPECT_NE(ServerConnection(6), nullptr) << "a log-in frees a place";
+    EXPECT_EQ(ServerConnection(3), nullptr) << "the oldest of the host holding two places";
+    EXPECT_NE(ServerConnection(5), nullptr);
+    EXPECT_NE(ServerConnection(6), nullptr);
+    EXPECT_EQ(socket.closed, std::vector<int>{3});
+    EXPECT_TRUE(Logged("Connection 3 dropped: its place taken by a newcomer: too many connections waiting to "
+                       "log in from its address"));
+    // Every host holds one place now: the host that lost one before gives way again, although 4
+    // is older; a burst of connections from the hosts of an attack cannot push out a newcomer
+    // whose first message waits behind it.
+    vb::AdvanceClock(1);
+    Connect(7, "127.0.0.7");
+    EXPECT_EQ(ServerConnection(5), nullptr);
+    EXPECT_NE(ServerConnection(4), nullptr);
+    EXPECT_NE(ServerConnection(7), nullptr);
+    // A host that holds as many as the busiest gains nothing by coming again.
+    Connect(8, "127.0.0.7");
+    EXPECT_EQ(ServerConnection(8), nullptr);
+    EXPECT_TRUE(Logged("Connection 8 closed: too many connections waiting to log in"));
+    EXPECT_EQ(Info().NumUsers, 5);
+    LogIn(4, "Dan");
+    Connect(9, "127.0.0.7");
+    EXPECT_NE(ServerConnection(9), nullptr) << "a log-in frees a place";
+    EXPECT_NE(ServerConnection(6), nullptr);
+}
+
+TEST_F(Connections, ANewcomerTakesTheSilentConnectionsPlaceNotOneLoggingIn) {
+    Limits().pendingConnections = 2;
+    NetState().checks[3].banChecked = true; // 3 is logging in: its ban check passed
+    vb::AdvanceClock(1);
+    Connect(4, "127.0.0.9");
+    vb::AdvanceClock(1);
+    Connect(5, "127.0.0.8");
+    EXPECT_NE(ServerConnection(3), nullptr);
+    EXPECT_EQ(ServerConnection(4), nullptr) << "younger, but it has said nothing";
+    EXPECT_NE(ServerConnection(5), nullptr);
 }
 
 TEST_F(Connections, ASocketOverTheCapOfOneAddressIsClosedAtOnce) {
@@ -223,6 +264,42 @@ TEST_F(Connections, AFullRingRefusesTheNewestMessage) {
     QueuedMessage first;
     ASSERT_TRUE(RunState().queue.Take(first));
     EXPECT_EQ(first.text, std::string(line.begin(), line.end())) << "no waiting message was overwritten";
+}
+
+} // namespace
+
+namespace {
+
+// An answer leaves only once the records made before it are on disk: the gift's transfer record
+// is in its journal when the relay reaches its target, and while more messages wait (within the
+// group's few milliseconds) every send waits with it, in order.
+TEST_F(Connections, AnAnswerLeavesOnlyOnceTheRecordsBeforeItAreOnDisk) {
+    vx::Folders().systemFolder = dir.folder() + "System/";
+    vx::Folders().currentSystemFolder = "Vexmor/";
+    std::filesystem::create_directories(dir.path() / "System" / "Vexmor");
+    const std::string journal = JournalPath(kTransactionsFileName, RecordFolder::System);
+    Options().RecordTransactions = -1;
+    std::vector<std::uintmax_t> journalAtSend;
+    socket.onSend = [&](int) {
+        journalAtSend.push_back(std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0);
+    };
+    Receive(1, "12~!:2~!:50");
+    Receive(1, "45");
+    Receive(1, "12~!:2~!:60");
+    ASSERT_TRUE(ProcessServerQueue());
+    EXPECT_TRUE(journalAtSend.empty()) << "held: more messages wait and the group's time has not passed";
+    vb::AdvanceClock(kGroupCommitSeconds * 2);
+    ASSERT_TRUE(ProcessServerQueue());
+    ASSERT_EQ(journalAtSend.size(), 2u) << "the gift's relay and the echo";
+    EXPECT_GT(journalAtSend.front(), 0u);
+    EXPECT_EQ(Sent(2), Strings{"12~!:1~!:50"});
+    EXPECT_EQ(Sent(1), Strings{"45"});
+    // The last message leaves the ring empty: its answer goes at once, after its record.
+    ASSERT_TRUE(ProcessServerQueue());
+    ASSERT_EQ(journalAtSend.size(), 3u);
+    EXPECT_GT(journalAtSend.back(), journalAtSend.front());
+    EXPECT_EQ(Sent(2), (Strings{"12~!:1~!:50", "12~!:1~!:60"}));
+    EXPECT_FALSE(JournalsPending());
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(GuildMasterService, ANewMasterIsToldAndAQueryRightAfterShowsThem) {
         << "the new master comes last, as the save writes it";
     const auto& lines = Logs().messages;
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("Bea's hero (Bea) just made level 61 in the Thieves's Guild."), std::string::npos)
+    EXPECT_NE(lines[0].find("Bea's hero (Bea) just made level 61 in the Thieves' Guild."), std::string::npos)
         << lines[0];
     EXPECT_NE(lines[1].find("NEW GUILDMASTER!"), std::string::npos) << lines[1];
     ClearSent();

@@ -72,6 +72,7 @@ class RecordingRecords : public vx::server::ServerDungeon,
         if (result == WriteResult::Written) transfersPending = false;
         return Note("write Transactions", result);
     }
+    void FilesRestored() override { log_.calls.push_back("files restored"); }
 
   private:
     template <class T> T Note(const std::string& call, T answer) {

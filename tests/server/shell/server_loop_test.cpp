@@ -1,5 +1,6 @@
-// The server's message loop: one queued client message a pass whatever else arrives, none
-// while a modal window turns its pump, and the idle wait that every kind of event ends.
+// The server's message loop: one connection's waiting client messages a pass whatever else
+// arrives, none while a modal window turns its pump, and the idle wait that every kind of event
+// ends.
 #include "server/shell/server_loop.hpp"
 
 #include "platform/forms/controls.hpp"
@@ -53,6 +54,27 @@ TEST_F(MainLoop, TakesOneQueuedMessageEachPassWhileEventsKeepComing) {
         Post(1); // the stream goes on
     }
     EXPECT_EQ(dispatcher.texts, (std::vector<std::string>{"1:4~!:x0", "2:4~!:x1", "3:4~!:x2"}));
+}
+
+// What one read of a socket brought is handled in one pass, so its relays leave together; the
+// next connection's message waits for the next pass, and so does a later run of the first's.
+TEST_F(MainLoop, TakesTheMessagesOfOneConnectionWaitingTogetherInOnePass) {
+    auto& queue = RunState().queue;
+    for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
+             {7, "a"}, {7, "b"}, {7, "c"}, {9, "d"}, {7, "e"}, {9, "f"}, {9, "g"}})
+        queue.Queue(id, text);
+    const std::vector<std::size_t> handledAfterPass = {3, 4, 5, 7};
+    for (const std::size_t handled : handledAfterPass) {
+        RunLoopPass(0);
+        EXPECT_EQ(dispatcher.texts.size(), handled);
+    }
+    EXPECT_EQ(dispatcher.texts, (std::vector<std::string>{"7:a", "7:b", "7:c", "9:d", "7:e", "9:f", "9:g"}));
+    // A connection that ended leaves messages of no connection (id 0): one each pass.
+    queue.Queue(4, "h");
+    queue.Queue(4, "i");
+    queue.Forget(4);
+    RunLoopPass(0);
+    EXPECT_EQ(queue.Count(), 1u);
 }
 
 TEST_F(MainLoop, AModalWaitRunsEventsButNeverTheQueue) {

@@ -9,8 +9,12 @@
 #include "tests/support/param_name.hpp"
 
 #include "client/data/data_paths.hpp"
+#include "client/foundation/settings.hpp"
+#include "platform/vbrt/temporary_files.hpp"
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +200,8 @@ TEST_F(Saving, AfterARestoreTheServerEndsWithoutSavingOverTheRestoredFiles) {
     vxtest::ScopedRecords recordsSlot{records};
     ASSERT_TRUE(BackupRestoreServerFiles(false, LiveFolder()));
     EXPECT_EQ(boxes.asked.back().prompt, "Restore of Server Data files successful!");
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "files restored"), 1)
+        << "no journal of the replaced files is replayed over the copies";
     log.calls.clear();
     ShutdownServer();
     EXPECT_EQ(std::count_if(log.calls.begin(), log.calls.end(),
@@ -216,6 +222,60 @@ TEST_F(Saving, ClosingTheMainWindowAsksThenShutsDownAndEndsTheLoop) {
     EXPECT_TRUE(RunState().QuitRequested);
     EXPECT_FALSE(control.listening);
     EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "write server dungeon"), log.calls.end());
+}
+
+} // namespace
+
+namespace {
+
+struct IntervalCase {
+    const char* name;
+    const char* setting;
+    int interval;
+};
+
+const IntervalCase kIntervals[] = {
+    {"Unset", "", kSaveIntervalMs},
+    {"AQuarterSecond", "250", 250},
+    {"BlanksAround", " 500 ", 500},
+    {"UnderTheLeast", "99", kSaveIntervalMs},
+    {"TheLeast", "100", 100},
+    {"Negative", "-1000", kSaveIntervalMs},
+    {"NotANumber", "soon", kSaveIntervalMs},
+    {"ANumberAndMore", "300ms", kSaveIntervalMs},
+};
+
+class SaveInterval : public Saving, public testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(SaveInterval, ComesFromTheSettingWhenItIsAWholeNumberNotTooSmall) {
+    CreateClientKey();
+    if (*GetParam().setting) {
+        ASSERT_TRUE(vx::WriteSetting("ServerSaveIntervalMs", GetParam().setting));
+    }
+    EXPECT_EQ(SaveIntervalMs(), GetParam().interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveInterval, testing::ValuesIn(kIntervals), vxtest::ParamName());
+
+TEST_F(Saving, TheTemporaryFilesOfAStoppedSaveGoAtStartButNotALiveWritersOrTheFiles) {
+    const fs::path program = vx::server::Folders().program;
+    const std::vector<fs::path> stale = {Live() / ".VEXMORStore.QRN.a1B2c3",
+                                         Live() / ".VEXMORUsers.QRN.zzZZ00",
+                                         program / ".VEXMORBounties.QRN.Qw3rty"};
+    for (const fs::path& left : stale)
+        Write(left, "half a save");
+    Write(Live() / "VEXMORStore.QRN", "the store");
+    Write(program / "VEXMORBounties.QRN.journal", "journal");
+    std::string live;
+    const int held = vb::CreateTemporaryBeside((Live() / "VEXMORLibrary.QRN").string(), live);
+    ASSERT_GE(held, 0);
+    RemoveSaveLeftovers();
+    for (const fs::path& left : stale)
+        EXPECT_FALSE(fs::exists(left)) << left;
+    EXPECT_TRUE(fs::exists(live)) << "a writer still fills it";
+    EXPECT_TRUE(fs::exists(Live() / "VEXMORStore.QRN"));
+    EXPECT_TRUE(fs::exists(program / "VEXMORBounties.QRN.journal"));
+    ::close(held);
 }
 
 } // namespace

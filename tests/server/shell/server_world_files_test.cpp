@@ -79,10 +79,19 @@ TEST_F(WorldFiles, EveryGuildGetsItsDefaultMasterInMemory) {
         EXPECT_EQ(masters[g].Time, vb::FormatDate(vb::Now(), "Short Date"));
         ASSERT_EQ(masters[g].CharName.size(), 30u);
     }
-    std::string padded = vx::kDefaultGuildMasters[1].name;
-    padded.resize(30, ' ');
-    EXPECT_EQ(masters[1].CharName, padded);
-    EXPECT_EQ(masters[1].Level, vx::kDefaultGuildMasters[1].level);
+    // The names and levels the client's new file gives its masters too.
+    struct Default {
+        std::size_t guild;
+        const char* name;
+        std::int16_t level;
+    };
+    for (const Default& d : {Default{0, "Wulfmoore", 64}, Default{1, "Borin Hollowstave", 56},
+                             Default{7, "Bram the Grey Oak", 54}, Default{11, "Lucky Pim Dorn", 65}}) {
+        std::string padded = d.name;
+        padded.resize(30, ' ');
+        EXPECT_EQ(masters[d.guild].CharName, padded);
+        EXPECT_EQ(masters[d.guild].Level, d.level);
+    }
     EXPECT_EQ(masters[12].CharName, std::string(30, '\0')) << "a guild past the defaults has no name";
     EXPECT_EQ(masters[12].Level, 0);
     EXPECT_NE(ServerGuildMasters().Find("11"), nullptr);

@@ -2,6 +2,7 @@
 #include "tests/support/param_name.hpp"
 #include "tests/view/engine/recorded_view.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace vxv;
@@ -106,15 +107,42 @@ INSTANTIATE_TEST_SUITE_P(Titles, CompanionTitles,
                                            TitleCase{"FolderAndExtension", "tex/Door01.vxt", "Door"}),
                          vxtest::ParamName());
 
-TEST_F(RecordedView, ARepeatedInstallKeepsTheOldMaterialAdvancing) {
+TEST_F(RecordedView, ARepeatedInstallDropsTheOldMaterialFromTheAdvancingList) {
     StartView();
     VXVInstallTextureFile("A", nullptr, 1, 0, 0, 0);
     VXVInstallTextureFile("B", nullptr, 1, 0, 0, 0);
-    EXPECT_EQ(Assets().loadedMaterials.size(), 2u);
+    EXPECT_EQ(Assets().loadedMaterials.size(), 1u);
     Log().calls.clear();
     VXVIdle();
-    EXPECT_EQ(Log().CallsStartingWith("Material1.Advance").size(), 1u);
+    EXPECT_TRUE(Log().CallsStartingWith("Material1.Advance").empty());
     EXPECT_EQ(Log().CallsStartingWith("Material2.Advance").size(), 1u);
+}
+
+// Installing and removing textures over a long play leaves the advancing list as long as
+// the textures still installed, whichever way they go: one index, the last, or all at once.
+TEST_F(RecordedView, TexturesInstalledAndRemovedAThousandTimesLeaveNoMaterialBehind) {
+    StartView();
+    VXVInstallTextureFile("Kept", nullptr, 1, 0, 0, 0);
+    for (int round = 0; round < 1000; ++round) {
+        VXVInstallTextureFile("Door", nullptr, 2, 0, 0, 0);
+        VXVInstallTextureFile("Lava", nullptr, 5, 0, 0, 0);
+        VXVInstallTextureFile("Lava", nullptr, 5, 0, 0, 0);
+        VXVRemoveTexture(5); // the last index: the table shrinks
+        VXVRemoveTexture(2); // an inner index: the entry empties
+        if (round % 100 == 99) {
+            VXVRemoveTexture(-1);
+            VXVInstallTextureFile("Kept", nullptr, 1, 0, 0, 0);
+        }
+    }
+    EXPECT_EQ(Assets().loadedMaterials.size(), 1u);
+    Log().calls.clear();
+    VXVIdle();
+    const auto advances = std::count_if(Log().calls.begin(), Log().calls.end(), [](const std::string& c) {
+        return c.find(".Advance ") != std::string::npos;
+    });
+    EXPECT_EQ(advances, 1);
+    VXVRemoveTexture(-1);
+    EXPECT_TRUE(Assets().loadedMaterials.empty());
 }
 
 TEST_F(RecordedView, EffectsPassQuarterAndEighthPairs) {

@@ -346,4 +346,48 @@ TEST_F(MazeDrawing, ANewRoomReportsTheGroupsNearItOnce) {
     EXPECT_EQ(reports, (std::vector<std::string>{"5 (0,0) 1", "7 (0,1) 0"}));
 }
 
+// The first frame drawn ahead, as the client does while its loading window shows: from the
+// party's place, into the driver's warm-up target, never presented. The camera stays where it
+// was, no group is reported, and the next frame starts as it would have: it builds the rooms
+// from the cells as they are then and advances no time, as the frame that clears them does.
+TEST_F(MazeDrawing, TheFirstFrameDrawnAheadLeavesTheViewAndTheGameAsTheyWere) {
+    StartMazeView();
+    Box(2, 1, 2);
+    Wall(0, 0, 0, kSidePlusZ, kDoor);
+    static int reports = 0;
+    reports = 0;
+    ASSERT_EQ(VXVSetGroupIDCallback([](int, const Vec3*, int) { ++reports; }), 1);
+    const Location camera{1, 0, 0, 0, 0, 0};
+    VXVSetCameraPos(&camera);
+    VXVInstantaneous();
+    const Location party{0, 0, 0, 0, 0.25f, 0};
+    EXPECT_EQ(VXVPrepareFirstFrame(nullptr), 0);
+    Log().calls.clear();
+    ASSERT_EQ(VXVPrepareFirstFrame(&party), 1);
+    EXPECT_EQ(Count("Driver1.BeginWarmUpFrame"), 1);
+    EXPECT_EQ(Count("Driver1.BeginFrame"), 0);
+    EXPECT_EQ(Count("Driver1.PresentFrame"), 0);
+    EXPECT_EQ(Count("Driver1.ReadFrame"), 1);
+    EXPECT_GT(Count(".Draw"), 0) << "the room of the party's place is drawn";
+    EXPECT_EQ(reports, 0) << "the client hears of the rooms with the first frame shown";
+    Location at;
+    VXVGetCameraPos(&at);
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.yaw, 0.0f);
+    EXPECT_TRUE(View().flags & kClearRooms) << "the marks stay for the next frame";
+    EXPECT_TRUE(Log().violations.empty()) << Log().violations.front();
+
+    const Location there{0, 0, 0, 0, 0.25f, 0};
+    VXVSetCameraPos(&there);
+    VXVInstantaneous();
+    Log().calls.clear();
+    Frame();
+    const auto& calls = Log().calls;
+    EXPECT_GT(Count("Driver1.CreateModel"), 0) << "built from the cells as they are now";
+    EXPECT_EQ(Count("Driver1.PresentFrame"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Material1.Advance 0"), 1)
+        << "the frame that clears the rooms advances no time";
+    EXPECT_EQ(reports, 1);
+}
+
 } // namespace

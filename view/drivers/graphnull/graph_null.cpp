@@ -612,6 +612,12 @@ class NullDriver final : public Recorded<GraphDriver> {
         g_frameOpen = Log().beginFrameResult;
         return Log().beginFrameResult;
     }
+    bool BeginWarmUpFrame() override {
+        Call("BeginWarmUpFrame");
+        if (g_frameOpen) Log().violations.push_back("Driver.BeginWarmUpFrame inside a frame");
+        g_frameOpen = Log().beginFrameResult;
+        return Log().beginFrameResult;
+    }
     void EndWorldPass() override {
         Call("EndWorldPass");
         NeedsFrame("EndWorldPass");

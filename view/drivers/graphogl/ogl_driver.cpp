@@ -15,15 +15,12 @@ namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 
-// The size frames are drawn at: the mode's in full screen, else the window's client
-// area (a window the platform layer does not know gets the default size).
+// The size frames are drawn at: the client area of the window that shows them, in full screen
+// too. A full-screen mode switches no display mode here, and a frame of the mode's size shrunk
+// into a smaller window would be blurred and out of shape. The mode's size serves a window the
+// platform layer does not know; without a mode such a window gets the default size.
 void FrameSize(int& width, int& height) {
     const DriverState& d = Driver();
-    if (d.fullScreen) {
-        width = d.modeWidth;
-        height = d.modeHeight;
-        return;
-    }
     RECT client;
     if (d.window && GetClientRect(d.window, &client) && client.right > client.left &&
         client.bottom > client.top) {
@@ -31,13 +28,12 @@ void FrameSize(int& width, int& height) {
         height = client.bottom - client.top;
         return;
     }
-    width = kDefaultWidth;
-    height = kDefaultHeight;
+    width = d.fullScreen ? d.modeWidth : kDefaultWidth;
+    height = d.fullScreen ? d.modeHeight : kDefaultHeight;
 }
 
 // Puts the frame into the view window: read back as a bottom-up 32-bit DIB into a kept
-// buffer and copied pixel for pixel when the window is the frame's size (stretched only
-// when a full-screen mode differs from the window).
+// buffer and copied pixel for pixel when the window is the frame's size.
 bool Present() {
     DriverState& d = Driver();
     d.target.ReadBottomUpBgra(d.presentPixels);
@@ -58,6 +54,9 @@ bool Present() {
         destW = client.right;
         destH = client.bottom;
     }
+    // A window resized while the frame was drawn takes it stretched, pixels picked: the device's
+    // default stretch mode ANDs neighbouring colours together.
+    if (destW != w || destH != h) SetStretchBltMode(dc, COLORONCOLOR);
     const bool shown =
         destW == w && destH == h
             ? SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
@@ -218,21 +217,23 @@ class OglDriver final : public Counted<GraphDriver> {
         return true;
     }
     bool BeginFrame() override;
+    bool BeginWarmUpFrame() override;
     void EndWorldPass() override;
     void EndScene() override {}
     bool PresentFrame() override {
         DriverState& d = Driver();
         if (!d.frame.open) return false;
-        const bool shown = Present();
+        // A warm-up frame is never shown.
+        const bool shown = !d.warmingUp && Present();
         EndFrame();
         return shown;
     }
     bool ReadFrame(GraphFrame& frame, int) override {
         DriverState& d = Driver();
         if (!d.frame.open) return false;
-        d.target.Read(d.pixels);
-        frame.width = d.target.Width();
-        frame.height = d.target.Height();
+        d.Target().Read(d.pixels);
+        frame.width = d.Target().Width();
+        frame.height = d.Target().Height();
         frame.pixels = d.pixels.data();
         EndFrame();
         return true;
@@ -294,12 +295,15 @@ class OglDriver final : public Counted<GraphDriver> {
     }
 
   private:
+    // Opens a frame into the view's target, or with `warmUp` into the small one.
+    bool OpenFrame(int width, int height, bool warmUp);
     void EndFrame() {
         DriverState& d = Driver();
         EndFragmentCount();
         if (const GlFunctions* gl = Gl()) gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
         stats_ = d.frame;
         d.frame.open = false;
+        d.warmingUp = false;
         const double now = SteadySeconds();
         d.lastWorkMs = static_cast<float>((now - d.frameStart) * 1000.0);
         ++d.fpsFrames;
@@ -314,12 +318,40 @@ class OglDriver final : public Counted<GraphDriver> {
 };
 
 bool OglDriver::BeginFrame() {
+    int w = 0, h = 0;
+    FrameSize(w, h);
+    return OpenFrame(w, h, false);
+}
+
+bool OglDriver::BeginWarmUpFrame() {
     DriverState& d = Driver();
     const GlFunctions* gl = Gl();
     if (!gl || d.frame.open) return false;
+    // The view's own target made and cleared once, and the buffer a frame is presented through
+    // sized: the first frame would otherwise pay for the memory as it touches it.
     int w = 0, h = 0;
     FrameSize(w, h);
-    if (!d.target.Ensure(w, h)) return false;
+    if (d.target.Ensure(w, h)) {
+        d.target.Bind();
+        gl->ClearColor(d.clear[0], d.clear[1], d.clear[2], 1);
+        gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        d.presentPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    }
+    // Small enough that drawing costs next to nothing; the rasteriser compiles a state's
+    // program on the first draw with it whatever the size of the target.
+    constexpr int kWarmUpSize = 8;
+    return OpenFrame(kWarmUpSize, kWarmUpSize, true);
+}
+
+bool OglDriver::OpenFrame(int w, int h, bool warmUp) {
+    DriverState& d = Driver();
+    const GlFunctions* gl = Gl();
+    if (!gl || d.frame.open) return false;
+    d.warmingUp = warmUp;
+    if (!d.Target().Ensure(w, h)) {
+        d.warmingUp = false;
+        return false;
+    }
     d.frameStart = SteadySeconds();
     const std::uint32_t number = d.frame.number + 1;
     d.frame = FrameState{};
@@ -327,10 +359,13 @@ bool OglDriver::BeginFrame() {
     d.frame.open = true;
     OglInstance::ForgetPendingBlended();
     std::copy(d.ambient, d.ambient + 3, d.frame.ambient);
-    if (d.camera) d.camera->Prepare(d.frame, w, h);
+    // A warm-up frame sees what the view's frame would: the same projection, only smaller.
+    int viewWidth = w, viewHeight = h;
+    if (warmUp) FrameSize(viewWidth, viewHeight);
+    if (d.camera) d.camera->Prepare(d.frame, viewWidth, viewHeight);
     d.frame.fog[0] = d.underwater ? 0.0f : d.frame.farPlane * 0.6f;
     d.frame.fog[1] = d.underwater ? 3.5f : d.frame.farPlane;
-    d.target.Bind();
+    d.Target().Bind();
     gl->DepthMask(GL_TRUE);
     gl->ClearColor(d.clear[0], d.clear[1], d.clear[2], 1);
     gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

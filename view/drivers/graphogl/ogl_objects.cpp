@@ -330,7 +330,7 @@ void OglFont::DrawText(std::int32_t pen[2], const float rgb[3], const char* text
     Ensure();
     const GlFunctions* gl = Gl();
     DriverState& d = Driver();
-    const int vw = d.target.Width(), vh = d.target.Height();
+    const int vw = d.Target().Width(), vh = d.Target().Height();
     if (!text || !pen) return;
     std::vector<ScreenVertex> vertices;
     std::vector<std::uint16_t> indices;

@@ -130,6 +130,10 @@ struct DriverState {
     std::vector<OglTexture*> allTextures;              // not held
     FrameState frame;
     FrameTarget target;
+    // The small target of a warm-up frame, and whether the open frame draws into it.
+    FrameTarget warmUpTarget;
+    bool warmingUp = false;
+    FrameTarget& Target() { return warmingUp ? warmUpTarget : target; }
     std::vector<std::uint8_t> pixels;         // the last frame read for ReadFrame
     std::vector<std::uint32_t> presentPixels; // the last frame presented, as a bottom-up DIB
     // Tests count the fragments the world pass lets through the depth test (an occlusion query

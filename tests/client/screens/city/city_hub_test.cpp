@@ -6,9 +6,13 @@
 #include "platform/forms/input.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
+#include "tests/client/screens/dungeon/keys_page.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -166,6 +170,93 @@ INSTANTIATE_TEST_SUITE_P(Keys, PlaceKeys,
                                          KeyCase{"M", 'M', "morgue"}, KeyCase{"R", 'R', "seer"},
                                          KeyCase{"G", 'G', "guild"}, KeyCase{"H", 'H', "lord"}),
                          vxtest::ParamName());
+
+// Every key of the keys page's city table, pressed on the city window (Esc on a place), does
+// what the page says; the table holds the page's keys and no others.
+struct CityPageRow {
+    const char* key;
+    int view; // the view the player stands in
+    const char* answer;
+};
+const CityPageRow kCityPageRows[] = {
+    {"Left", 0, "view: 1"},
+    {"Right", 1, "view: 0"},
+    {"G", 0, "place: guild"},
+    {"S", 0, "place: store"},
+    {"R", 0, "place: seer"},
+    {"B", 0, "place: bank"},
+    {"F", 0, "box: Cost to heal"},
+    {"C", 0, "place: companions"},
+    {"D", 0, "into the dungeon"},
+    {"N", 0, "place: billboard"},
+    {"H", 0, "place: lord"},
+    {"M", 0, "place: morgue"},
+    {"X", 0, "box: Exit to Main Menu?"},
+    {"Q", 0, "box: Exit to Main Menu?"},
+    {"Esc", 0, "back to the street"},
+};
+
+// A place of the city as every place is made: Esc in it goes back to the street.
+class SomePlace : public vx::screens::CityScreenBase {
+  public:
+    SomePlace() : CityScreenBase("frmSomePlace") {
+        OnKeyDown = [this](int& keyCode, int shift) { ScreenKeyDown(keyCode, shift); };
+    }
+};
+
+TEST_F(CityHubTest, EveryKeyOfThePagesCityTableDoesWhatItSays) {
+    std::set<std::string> rows, named;
+    for (const auto& row : kCityPageRows)
+        rows.insert(row.key);
+    for (const auto& key : keys_page::KeysBySection(keys_page::ShippedPage()))
+        if (key.section == "In the city") named.insert(key.key);
+    EXPECT_EQ(rows, named) << "the rows are the page's keys";
+    for (const auto& row : kCityPageRows) {
+        SCOPED_TRACE(row.key);
+        const auto stroke = keys_page::StrokeOf(row.key);
+        ASSERT_TRUE(stroke);
+        if (!forms::IsFormLoaded(*city)) {
+            city->Load();
+            city->Show();
+        }
+        ShowView(row.view);
+        places.opened.clear();
+        boxes.asked.clear();
+        boxes.answers = {"7"}; // No: the player stays
+        std::vector<std::string> seen;
+        if (std::string(row.key) == "Esc") {
+            SomePlace place;
+            place.Load();
+            place.Show();
+            forms::input::PressKey(place, stroke->key, stroke->shift);
+            if (!place.Visible()) seen.push_back("back to the street");
+            place.Unload();
+        } else {
+            // A wounded member, so the fountain has something to heal.
+            Member(vx::Party().ActiveCharacter).Hits = 1;
+            Member(vx::Party().ActiveCharacter).MaxHits = 20;
+            forms::input::PressKey(*city, stroke->key, stroke->shift);
+        }
+        MSG msg{};
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            if (msg.message == vx::EnterDungeonMessage) seen.push_back("into the dungeon");
+        forms::DoEvents();
+        for (const auto& place : places.opened)
+            seen.push_back("place: " + place);
+        for (const auto& box : boxes.asked)
+            seen.push_back("box: " + box.prompt);
+        for (const auto& line : log.Texts())
+            seen.push_back("log: " + line);
+        log.lines.clear();
+        for (const auto& report : reports)
+            seen.push_back("report: " + report);
+        reports.clear();
+        if (forms::IsFormLoaded(*city)) seen.push_back("view: " + std::to_string(city->CurrentView()));
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                                [&](const std::string& line) { return line.rfind(row.answer, 0) == 0; }))
+            << row.key << " should give \"" << row.answer << "\"; seen " << testing::PrintToString(seen);
+    }
+}
 
 TEST_F(CityHubTest, OtherKeysGoToThePlayCommands) {
     forms::input::KeyDown(*city, 'I', 1);

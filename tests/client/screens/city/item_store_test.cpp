@@ -1,16 +1,21 @@
 // The item store through the forms layer: buttons by state, the info pane, keys, realigning,
 // the stock browser, the search, the polling in internet play and each deal.
 #include "client/foundation/server_link.hpp"
+#include "client/rules/game_vocabulary.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/forms/input.hpp"
+#include "platform/winapi/path_lookup.hpp"
 #include "tests/client/screens/city/item_store_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -507,6 +512,25 @@ TEST_F(ItemStore, TheLineUnderTheGridNamesTheKindAndItsCounts) {
             forms::input::MouseMove(store->imgItem(cell), 0, 0, 1, 1);
     EXPECT_EQ(store->lblSelectedItem.Caption(), "Sword 1(g)2(e)");
     EXPECT_EQ(store->lblSelectedItem.ToolTipText(), vx::screens::kStockLineTip) << "the tags read";
+}
+
+// The help's store part explains every alignment mark the line and the item names carry, and
+// the keys page leads there from the stores.
+TEST(StoreHelp, ExplainsEveryAlignmentMark) {
+    auto page = [](const std::string& name) {
+        std::ifstream in(winapi::ProgramFolder() + "Help/html/" + name, std::ios::binary);
+        EXPECT_TRUE(in) << name << " is not beside the program";
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string playing = page("playing.htm");
+    const auto stores = playing.find("In the stores");
+    ASSERT_NE(stores, std::string::npos);
+    const char* const meanings[] = {"unaligned", "good", "neutral", "evil"};
+    for (std::size_t a = 0; a < vx::AlignmentMarks.size(); ++a)
+        EXPECT_NE(playing.find("<b>" + std::string(vx::AlignmentMarks[a]) + "</b> " + meanings[a], stores),
+                  std::string::npos)
+            << vx::AlignmentMarks[a];
+    EXPECT_NE(page("keys.htm").find("<a href=\"playing.htm\">In the stores</a>"), std::string::npos);
 }
 
 // ---- search

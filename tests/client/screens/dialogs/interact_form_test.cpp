@@ -8,10 +8,12 @@
 #include "client/rules/record_forms.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/main/dialog_art.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/dialogs/screens_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/rendered_check.hpp"
 
 #include <array>
 #include <optional>
@@ -91,6 +93,20 @@ struct EmptyCase {
 };
 
 class EmptyAnswers : public InteractForm, public testing::WithParamInterface<EmptyCase> {};
+
+// Ask to Join as A asks it: the frame the background draws shows whole, and OK, Cancel and
+// the answer field stand inside it.
+TEST_F(InteractForm, AskToJoinKeepsItsButtonsInsideTheFrame) {
+    std::vector<std::string> faults;
+    Ask("JOIN", [&](FrmInteract& d) {
+        faults = vxtest::FrameFaults(d, vx::screens::kDialogFrameWidth);
+        EXPECT_TRUE(d.imgCommand(FrmInteract::kOK).Visible());
+        EXPECT_TRUE(d.imgCommand(FrmInteract::kCancel).Visible());
+        input::SaveScreenshot(d, "ask_to_join");
+        input::PressKey(d, VK_ESCAPE);
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
 
 TEST_P(EmptyAnswers, OKWithNothingTypedAndCancelAnswerByKeyword) {
     const auto& c = GetParam();

@@ -115,6 +115,14 @@ TEST_F(ActionKeys, TheTalkAttackLineIsPink) {
     EXPECT_EQ(CombatColours(), std::vector<vx::screens::TextColour>{vx::screens::PaletteColour(8)});
 }
 
+// G on a square where nothing lies says so, instead of leaving the player without an answer.
+TEST_F(ActionKeys, TakingWhereNothingLiesSaysSo) {
+    vx::Flags().InDungeon = true;
+    EXPECT_TRUE(Press('G'));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Nothing here to take!"});
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(ActionKeys, PartyOptionsWithNoMonstersOpenTheWindow) {
     EXPECT_TRUE(Press('O', keys::kAlt));
     EXPECT_EQ(Lines("ShowPartyOptions").size(), 1u);

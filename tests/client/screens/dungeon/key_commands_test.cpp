@@ -4,6 +4,7 @@
 #include "platform/forms/input.hpp"
 #include "platform/winapi/path_lookup.hpp"
 #include "platform/winapi/windows.hpp"
+#include "tests/client/screens/dungeon/keys_page.hpp"
 #include "tests/client/screens/dungeon/play_keys_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -310,103 +311,6 @@ TEST_F(PlayKeysTest, ShiftPForADeadLeaderDoesNothing) {
 }
 
 } // namespace
-
-// ---- the keys help page --------------------------------------------------------------------
-
-namespace keys_page {
-
-// The key as the page writes it: "A", "F1", "Esc", "Num +", "/", with "Shift+", "Ctrl+" or
-// "Alt+" before it.
-std::string KeyName(int key, int shift) {
-    std::string name;
-    if (key >= 'A' && key <= 'Z')
-        name = std::string(1, static_cast<char>(key));
-    else if (key >= '0' && key <= '9')
-        name = std::string(1, static_cast<char>(key));
-    else if (key >= keys::kF1 && key < keys::kF1 + 12)
-        name = "F" + std::to_string(key - keys::kF1 + 1);
-    else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
-        name = "Num " + std::to_string(key - VK_NUMPAD0);
-    else {
-        switch (key) {
-        case keys::kEscape:
-            name = "Esc";
-            break;
-        case '\t':
-            name = "Tab";
-            break;
-        case keys::kEnter:
-            name = "Enter";
-            break;
-        case keys::kSpace:
-            name = "Space";
-            break;
-        case keys::kUp:
-            name = "Up";
-            break;
-        case keys::kDown:
-            name = "Down";
-            break;
-        case keys::kLeft:
-            name = "Left";
-            break;
-        case keys::kRight:
-            name = "Right";
-            break;
-        case keys::kClear:
-            name = "Num 5";
-            break;
-        case keys::kNumpadPlus:
-            name = "Num +";
-            break;
-        case keys::kNumpadMinus:
-            name = "Num -";
-            break;
-        case keys::kSlash:
-            name = "/";
-            break;
-        case keys::kBackquote:
-            name = "`";
-            break;
-        default:
-            name = "key " + std::to_string(key);
-        }
-    }
-    const char* mod = shift == keys::kShift ? "Shift+"
-                      : shift == 2          ? "Ctrl+"
-                      : shift == keys::kAlt ? "Alt+"
-                                            : "";
-    return mod + name;
-}
-
-// Every key the page names: each <kbd> text, and "<kbd>1</kbd> to <kbd>4</kbd>" as the keys
-// between (0 counts as the tenth digit).
-std::set<std::string> NamedKeys(const std::string& page) {
-    std::set<std::string> named;
-    std::string previous;
-    std::size_t previousEnd = std::string::npos;
-    std::size_t at = 0;
-    while ((at = page.find("<kbd>", at)) != std::string::npos) {
-        const std::size_t end = page.find("</kbd>", at);
-        if (end == std::string::npos) break;
-        const std::string key = page.substr(at + 5, end - at - 5);
-        named.insert(key);
-        if (previousEnd != std::string::npos && page.substr(previousEnd, at - previousEnd) == " to " &&
-            !previous.empty() && !key.empty() && std::isdigit(static_cast<unsigned char>(previous.back())) &&
-            std::isdigit(static_cast<unsigned char>(key.back()))) {
-            const std::string prefix = key.substr(0, key.size() - 1);
-            const int from = previous.back() - '0', to = key.back() == '0' ? 10 : key.back() - '0';
-            for (int d = from; d <= to; ++d)
-                named.insert(prefix + std::to_string(d % 10));
-        }
-        previous = key;
-        previousEnd = end + 6;
-        at = end + 6;
-    }
-    return named;
-}
-
-} // namespace keys_page
 
 class KeysPage : public PlayKeysTest {
   protected:

@@ -54,6 +54,28 @@ TEST_F(AudioOptions, LoadingShowsTheSettingsWithoutActing) {
     EXPECT_TRUE(boxes.asked.empty());
 }
 
+// Each volume slider lies on its side and shows where its volume stands: its thumb is drawn
+// elsewhere at the lowest, a middle and the highest volume.
+TEST_F(AudioOptions, EachVolumeSliderShowsItsValue) {
+    window.Load();
+    window.Show();
+    for (const int slider : {FrmOptionsAudio::kMusicSlider, FrmOptionsAudio::kEffectSlider}) {
+        SCOPED_TRACE(slider);
+        auto& bar = window.hsbVolume(slider);
+        bar.SetEnabled(true);
+        EXPECT_EQ(bar.Orientation(), 0) << "horizontal";
+        std::vector<forms::Picture> shown;
+        for (const int value : {bar.MinValue(), (bar.MinValue() + bar.MaxValue()) / 2, bar.MaxValue()}) {
+            Slide(slider, value);
+            forms::DoEvents();
+            shown.push_back(forms::input::Snapshot(bar));
+        }
+        EXPECT_NE(shown[0].Argb(), shown[1].Argb());
+        EXPECT_NE(shown[1].Argb(), shown[2].Argb());
+    }
+    forms::input::SaveScreenshot(window, "audio_options_sliders");
+}
+
 TEST_F(AudioOptions, AMusicVolumeOfZeroLeavesTheSliderWhereItWas) {
     vx::Settings().MusicVolume = 0;
     const int before = window.hsbVolume(FrmOptionsAudio::kMusicSlider).Value();

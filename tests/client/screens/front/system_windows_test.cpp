@@ -286,6 +286,16 @@ TEST_F(SystemWindows, FileOptionsTellTheSystemsTheBackupAndTheSketches) {
     forms::input::SaveScreenshot(window, "files_options");
 }
 
+// A fresh install lists the one system it installed, and the count reads so.
+TEST_F(SystemWindows, FileOptionsCountTheOneSystemOfAFreshInstall) {
+    vx::System().SystemList = {vx::SystemListEntry{"VXM-DEFAULT-01", "Vexmor", "Vexmor/"}};
+    FrmOptionsFiles window;
+    window.Show();
+    EXPECT_EQ(window.lblInfo(0).Caption(),
+              "You currently have the \"Vexmor\" system Loaded.  A total of 1 system is installed on "
+              "this machine");
+}
+
 struct SketchCountCase {
     std::string name;
     std::vector<std::uint8_t> file;

@@ -10,6 +10,7 @@
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/guild/frm_city_guild.hpp"
 #include "platform/forms/input.hpp"
+#include "platform/winapi/windows.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
 #include "tests/client/screens/main/picture_packs.hpp"
 
@@ -52,7 +53,7 @@ class GuildHallTest : public vxtest::MainWindowTest {
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
         auto& guilds = vx::RulesData().GuildTable;
         guilds.assign(kGuilds, vx::GuildRecord{});
-        const char* names[] = {"Thief", "Sorcerer", "Ranger", "Cleric", "Knight"};
+        const char* names[] = {"Thief", "Sorcerer", "Ranger", "Cleric", "Shieldwardens"};
         for (int g = 0; g < kGuilds; ++g) {
             guilds[static_cast<std::size_t>(g)].Name = names[g];
             guilds[static_cast<std::size_t>(g)].AllowedRaces = 7;
@@ -141,6 +142,7 @@ TEST_F(GuildHallTest, JoinViewShowsOneBookPerGuildAndGuildZerosRequirements) {
     EXPECT_FALSE(hall->imgTapestry.Visible());
     EXPECT_TRUE(hall->lblRequirements.Visible());
     EXPECT_EQ(hall->qvaGuildBook(3).ToolTipText(), "Cleric's Guild");
+    EXPECT_EQ(hall->qvaGuildBook(4).ToolTipText(), "Shieldwardens' Guild") << "a plural name";
     EXPECT_EQ(hall->lblRequirements.Caption(),
               "The Thief's guild requires nothing.  You are already a member.");
     // The selected guild is still the current one: a move over its book changes nothing.
@@ -152,6 +154,25 @@ TEST_F(GuildHallTest, JoinViewShowsOneBookPerGuildAndGuildZerosRequirements) {
     EXPECT_EQ(hall->qvaGuildBook(1).Animating(), 2);
     EXPECT_EQ(hall->qvaGuildBook(1).Tag(), "");
     forms::input::SaveScreenshot(*hall, "guild_hall_join_view");
+}
+
+// Esc steps back as the Back button does, wherever the keyboard is (the hall, a book): from
+// the hall of joining to the guild hall, then to the street.
+TEST_F(GuildHallTest, EscLeavesTheHallOfJoiningForTheHallThenTheStreet) {
+    for (const bool onBook : {false, true}) {
+        SCOPED_TRACE(onBook ? "on a book" : "on the hall");
+        Open();
+        forms::input::Click(hall->imgCommand(0));
+        ASSERT_EQ(hall->ScreenMode(), 1);
+        forms::Visual& target = onBook ? static_cast<forms::Visual&>(hall->qvaGuildBook(1)) : *hall;
+        forms::input::PressKey(target, VK_ESCAPE);
+        EXPECT_EQ(hall->ScreenMode(), 0);
+        EXPECT_TRUE(hall->Visible());
+        EXPECT_TRUE(hall->imgCommand(0).Visible()) << "the hall's Join button";
+        EXPECT_EQ(VisibleBooks(), std::vector<int>{});
+        forms::input::PressKey(*hall, VK_ESCAPE);
+        EXPECT_FALSE(hall->Visible()) << "the second Esc leaves for the street";
+    }
 }
 
 TEST_F(GuildHallTest, ClickingABookJoinsTheGuildAndReturnsToTheHall) {
@@ -185,16 +206,14 @@ TEST_F(GuildHallTest, RefusedOrCurrentGuildBooksDoNotJoin) {
     EXPECT_EQ(hall->ScreenMode(), 1);
 }
 
-TEST_F(GuildHallTest, EscapeHidesAndTheNextVisitKeepsTheJoinView) {
+TEST_F(GuildHallTest, AfterLeavingWithEscTheNextVisitOpensOnTheHall) {
     Open();
     forms::input::Click(hall->imgCommand(0));
     forms::input::KeyDown(*hall, 27);
+    forms::input::KeyDown(*hall, 27);
     EXPECT_FALSE(hall->Visible());
     Open();
-    EXPECT_EQ(hall->ScreenMode(), 1);
-    forms::input::Click(hall->imgCommand(6));
     EXPECT_EQ(hall->ScreenMode(), 0);
-    EXPECT_TRUE(hall->Visible());
     forms::input::Click(hall->imgCommand(2));
     EXPECT_FALSE(hall->Visible());
 }

@@ -142,7 +142,7 @@ TEST_F(DataPanes, AShortCallTagIsReportedAndTheNextRefreshStillRuns) {
     main->QVActivateDataSection(0, 3);
     main->lblCall.SetTag("5|12");
     main->FormCallback("UPDATE");
-    EXPECT_EQ(MiscTitle(), "");
+    EXPECT_EQ(MiscTitle(), vx::screens::kMiscPaneTitle) << "the page as it was";
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(")frmMain:FormCallback"), std::string::npos) << reports[0];
     main->lblCall.SetTag("7|0|0|0|0|0");
@@ -155,7 +155,7 @@ TEST_F(DataPanes, TheMiscRefreshWaitsForTheMiscPane) {
     renderer.loaded.clear();
     main->lblCall.SetTag("5|12|0|0|0|0");
     main->FormCallback("UPDATE");
-    EXPECT_EQ(MiscTitle(), "");
+    EXPECT_EQ(MiscTitle(), vx::screens::kMiscPaneTitle) << "the page as it was";
     EXPECT_TRUE(renderer.loaded.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(MainWindowStart, PlayBringsUpTheItemsMessagesAndCharacterPanes) {
     EXPECT_EQ(main.ActiveItemFrame(), 2);
     EXPECT_EQ(main.ActiveMessageFrame(), 5);
     EXPECT_EQ(main.Panes().spells.SpellClass(), -1);
-    EXPECT_EQ(main.lblMessage_.Count(), 5);
+    EXPECT_EQ(main.lblMessage_.Count(), 8) << "the rows that fill the messages pane";
     vx::Flags().ShuttingDown = true;
     main.Unload();
 }

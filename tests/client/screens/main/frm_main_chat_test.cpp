@@ -207,4 +207,33 @@ TEST_F(ChatLine, TheScrollBarPagesTheLog) {
     EXPECT_EQ(main->lblMessage(0).Caption(), messageLog.Entries()[3].Text);
 }
 
+// The log's rows fill the pane down to the ping line, and the wheel over them (or the pane)
+// scrolls three lines a notch, never past either end.
+TEST_F(ChatLine, TheLogFillsThePaneAndTheWheelScrollsIt) {
+    vx::screens::GameMessageLog messageLog;
+    messageLog.SetMainPane(main.get());
+    main->SetMessageLog(&messageLog);
+    main->LoadMessageLabels();
+    vx::Flags().InGame = true;
+    for (int i = 0; i < 20; ++i)
+        messageLog.qvcharMessage("line " + std::to_string(i), -1);
+    const int rows = main->NumMessageLabels();
+    EXPECT_EQ(rows, 8);
+    const auto& last = main->lblMessage(rows - 1);
+    EXPECT_LE(last.Top() + last.Height(), main->lblPing.Top()) << "the last row stays above the ping line";
+    EXPECT_GE(last.Top() + 2 * last.Height(), main->lblPing.Top()) << "no room for one more row";
+    EXPECT_FLOAT_EQ(main->RTVScrollbarMessages().Height(), static_cast<float>(rows) * last.Height());
+    const int bottom = main->TopMessageIndex();
+    EXPECT_EQ(bottom, 20 - rows);
+    forms::input::MouseWheel(main->lblMessage(2), 1);
+    EXPECT_EQ(main->TopMessageIndex(), bottom - 3);
+    EXPECT_EQ(main->lblMessage(0).Caption(), messageLog.Entries()[static_cast<std::size_t>(bottom - 3)].Text);
+    forms::input::MouseWheel(main->picItemPane[5], -1);
+    EXPECT_EQ(main->TopMessageIndex(), bottom);
+    forms::input::MouseWheel(main->lblMessage(0), -2);
+    EXPECT_EQ(main->TopMessageIndex(), bottom) << "not past the last line";
+    forms::input::MouseWheel(main->lblMessage(0), 10);
+    EXPECT_EQ(main->TopMessageIndex(), 0) << "not past the first line";
+}
+
 } // namespace

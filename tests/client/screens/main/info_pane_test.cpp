@@ -473,6 +473,20 @@ TEST_F(InfoPaneTest, AMissingInfoFileShowsAnEmptyText) {
     EXPECT_EQ(Description(), "");
 }
 
+// Before the player points at anything (F8 at the start of play), the page says what it is
+// for; the first thing described takes its place.
+TEST_F(InfoPaneTest, TheFirstViewSaysWhatThePageShows) {
+    main->FormCallback("UPDATE");
+    EXPECT_EQ(MiscTitle(), vx::screens::kMiscPaneTitle);
+    EXPECT_EQ(Description(), vx::screens::kMiscPaneHint);
+    EXPECT_TRUE(Info().lblPaneMiscDescription.Visible());
+    EXPECT_FALSE(InfoButton());
+    SetSpells({Spell(0, 0)});
+    Show("8|0|0|0|0|0");
+    EXPECT_EQ(MiscTitle(), "Spark");
+    EXPECT_NE(Description(), vx::screens::kMiscPaneHint);
+}
+
 // A renderer without the picture: the error is reported and the texts are still shown.
 TEST_F(InfoPaneTest, AMissingPictureKeepsTheTexts) {
     vx::RendererViewExports none;
@@ -489,7 +503,7 @@ TEST_F(InfoPaneTest, OtherKindsLeaveThePage) {
     SetDescribedThings();
     for (const char* tag : {"2|0|0|0|0|0", "3|0|0|0|0|0", "9|0|0|0|0|0", "0|0|0|0|0|0"}) {
         Show(tag);
-        EXPECT_EQ(MiscTitle(), "") << tag;
+        EXPECT_EQ(MiscTitle(), vx::screens::kMiscPaneTitle) << tag;
     }
     EXPECT_TRUE(renderer.loaded.empty());
 }

@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InfoSwap{"SpellDetail", "5|12|0|0|0|0", "8|12|0|0|0|0", "Fireball"},
                     InfoSwap{"ItemDescription", "6|3|1|0|0|0", "1|3|1|0|0|0", "Sword (g)"},
                     InfoSwap{"MonsterDetail", "4|7|0|0|0|0", "7|7|0|0|0|0", "STORE: Ogre"},
-                    InfoSwap{"OtherKindsStay", "2|1|0|0|0|0", "2|1|0|0|0|0", ""}),
+                    InfoSwap{"OtherKindsStay", "2|1|0|0|0|0", "2|1|0|0|0|0", vx::screens::kMiscPaneTitle}),
     vxtest::ParamName());
 
 } // namespace
