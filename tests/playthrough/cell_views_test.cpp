@@ -1,7 +1,7 @@
 // The views from the first level's cells that hold a model the party stands in or beside: every
 // stair cell and every cell beside one, and every cell of a group's chest, facing each way, show
 // the maze (walls, floor, ceiling and the model), never one texture over the whole view as when
-// the eye stands inside a wall or a model.
+// the eye stands inside a wall or a model; the chests also with their lids open.
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_file.hpp"
@@ -10,6 +10,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/monsters/chest_opening.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
@@ -44,6 +45,7 @@ int Level() {
 struct Places {
     std::vector<Cell> cells;
     std::vector<std::int32_t> models; // the view's objects of the stairs or chests
+    std::vector<int> groups;          // the groups whose chests these are
 };
 
 // The cells of the party's level holding stairs (up or down), each followed by the open cells
@@ -106,6 +108,7 @@ Places ChestCells() {
         if (t.ContainerLevel != Level()) continue;
         places.cells.push_back({t.ContainerColumn, t.ContainerRow});
         places.models.push_back(vx::Groups().ChestObjects.at(static_cast<std::size_t>(g)));
+        places.groups.push_back(g);
     }
     return places;
 }
@@ -167,6 +170,11 @@ TEST(CellViews, EveryWayFromTheStairAndChestCellsOfTheFirstLevelShowsTheMaze) {
     ASSERT_FALSE(chests.cells.empty()) << "the first level's groups keep chests";
     ExpectEveryWayShowsTheMaze(world, stairs, "stair");
     ExpectEveryWayShowsTheMaze(world, chests, "chest");
+    // Opened, as after a won fight: the lid thrown back stays out of the eye's way too.
+    for (const int g : chests.groups)
+        EXPECT_TRUE(vx::QVOpenChest(g)) << "group " << g;
+    world.Tick(2.0);
+    ExpectEveryWayShowsTheMaze(world, chests, "chest_open");
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
 }
 

@@ -1,10 +1,12 @@
 #include "tools/generator/model_files.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace vx::generator {
 namespace {
@@ -333,7 +335,7 @@ vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
     // Both stay below the lowest eye (0.3 above the floor): a party standing in the container's
     // cell looks over it, never from inside it.
     const bool chest = shape == ContainerShape::Chest;
-    const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = chest ? 0.2f : 0.15f;
+    const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = 0.12f;
     const float top = kFloor - (chest ? 0.17f : 0.13f), lidTop = top - (chest ? 0.05f : 0.03f);
     vxv::VxoModel m;
     m.name = chest ? "Chest" : "Box";
@@ -343,15 +345,24 @@ vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
     body.name = "Body";
     body.tracks = {{}};
     lid.name = "Lid";
-    // Closed at phase 0; swung up and back by 110 degrees about the hinge at phase 1. A
-    // rotation q about the x axis moves the hinge h to q(h), so the key's translation
-    // h - q(h) keeps it in place.
-    const float angle = -110.0f * 3.14159265f / 180.0f;
+    // Closed at phase 0; thrown up and over by half a turn at phase 1, to lie flat behind the
+    // body at its own height: a lid left standing up would rise above the eye of a party in the
+    // cell and fill its view. Lying open it reaches 3 * halfDepth behind the middle, inside the
+    // cell whichever way the container is turned. A key every sixth of the swing keeps the
+    // hinge in place between keys (each key's translation h - q(h) holds it for its rotation q
+    // about the x axis).
+    constexpr int kKeys = 6;
     const float hy = top, hz = halfDepth;
-    const float c = std::cos(angle), s = std::sin(angle);
-    const std::array<float, 3> keep{0, hy - (hy * c - hz * s), hz - (hy * s + hz * c)};
-    const std::array<float, 4> turn{std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
-    lid.tracks = {{vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{1, keep, turn}}};
+    std::vector<vxv::VxoKey> swing;
+    for (int k = 0; k <= kKeys; ++k) {
+        const float phase = static_cast<float>(k) / kKeys;
+        const float angle = -3.14159265f * phase;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const std::array<float, 3> keep{0, hy - (hy * c - hz * s), hz - (hy * s + hz * c)};
+        const std::array<float, 4> turn{std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
+        swing.push_back(vxv::VxoKey{phase, keep, turn});
+    }
+    lid.tracks = {swing};
     m.nodes = {body, lid};
     const float low[3] = {-halfWidth, top, -halfDepth}, high[3] = {halfWidth, kFloor, halfDepth};
     AddBox(m, low, high, 0);
