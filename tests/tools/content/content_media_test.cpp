@@ -220,13 +220,17 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
                         EXPECT_NEAR(r[2], p.z, 1e-4f) << "key " << key.time;
                     }
                 // On its way the front rises over the body, not through it.
-                if (p.z == front) EXPECT_LT(moved(halfway, p)[1], p.y - 0.1f) << "the front rises";
+                if (p.z == front) {
+                    EXPECT_LT(moved(halfway, p)[1], p.y - 0.1f) << "the front rises";
+                }
                 // Open, the lid lies behind the body, below the eye of a party standing in the
                 // cell, and inside the cell whichever way the container is turned.
                 const auto open = moved(keys.back(), p);
                 EXPECT_GT(open[1], kLowestEye + 0.05f) << "the open lid stays below the eye";
                 EXPECT_LT(std::hypot(open[0], open[2]), 0.5f) << "the open lid stays in its cell";
-                if (p.z == front) EXPECT_GT(open[2], back) << "the front lies behind the body";
+                if (p.z == front) {
+                    EXPECT_GT(open[2], back) << "the front lies behind the body";
+                }
             }
         }
     }
