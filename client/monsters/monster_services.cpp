@@ -129,18 +129,7 @@ int MonsterRulesEnvironment::monNumMonsters(int group) {
 }
 MonsterSubGroup MonsterRulesEnvironment::MonsInfo(int slot) {
     if (slot < 0) vb::Raise(vb::ErrSubscript);
-    const vx::MonsInfo& info = GroupSlot(slot / 4, slot % 4);
-    MonsterSubGroup sub;
-    sub.TypeIndex = info.KindIndex;
-    sub.MonsterCount = info.Count;
-    sub.Hostile = info.Hostile;
-    sub.JoinOffers = info.JoinCount;
-    sub.FrontHits = info.Hits;
-    sub.FrontMaxHits = info.MaxHits;
-    sub.Alignment = info.Alignment;
-    sub.Attack = info.Attack;
-    sub.Defence = info.Defence;
-    return sub;
+    return ToMonsterSubGroup(GroupSlot(slot / 4, slot % 4));
 }
 bool MonsterRulesEnvironment::GroupHasChest(int group) {
     return GroupTreasure(group).ContainerKind > 0;
