@@ -72,7 +72,6 @@
 #include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/screens/guild/guild_hall_window.hpp"
-#include "client/screens/main/automap_pane.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -236,9 +235,6 @@ void WireClient() {
     InstallService<MultiplayerConnection>(&connection);
     static NetUsersLink usersLink;
     InstallService<UsersLink>(&usersLink);
-    // The bridge's automap mouse reaches the main window's automap pane.
-    static screens::AutomapBridgeServices groupBridge(main);
-    InstallService<ViewBridgeServices>(&groupBridge);
     InstallService<MessageLogHooks>(&messageLog);
     static auto* floatingMessages = new screens::FrmMessagesFloat(messageLog, *main);
     // The windows start-up opens and closes around play: the character windows and the

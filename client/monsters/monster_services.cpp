@@ -80,17 +80,17 @@ void GroupGenerationServices::monCheckBounty(int group) {
     vx::monCheckBounty(1, group);
 }
 
-bool GroupBridgeServices::monCheckGroupRegen(int group) {
+bool GroupSoundServices::monCheckGroupRegen(int group) {
     return vx::monCheckGroupRegen(group);
 }
-bool GroupBridgeServices::monGenerateMonsters(int group) {
+bool GroupSoundServices::monGenerateMonsters(int group) {
     return vx::monGenerateMonsters(group);
 }
-void GroupBridgeServices::monCreateMonsterObjects(int group, int subGroup) {
+void GroupSoundServices::monCreateMonsterObjects(int group, int subGroup) {
     std::vector<ViewLocation6> positions;
     vx::monCreateMonsterObjects(group, subGroup, positions, GroupSlot(group, subGroup));
 }
-void GroupBridgeServices::ResetMonsterGroups() {
+void GroupSoundServices::ResetMonsterGroups() {
     MonsterGroupState& groups = Groups();
     const std::int32_t count = Maze().dungeon.header.groupCount;
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
@@ -101,7 +101,7 @@ void GroupBridgeServices::ResetMonsterGroups() {
         QVReadMonGroupFile();
     ResetMonsterObjects(count);
 }
-int GroupBridgeServices::SubGroupCount(int group, int subGroup) {
+int GroupSoundServices::SubGroupCount(int group, int subGroup) {
     const auto& table = Groups().MonsInfoTable;
     const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
     if (group < 0 || subGroup < 0 || subGroup > 3 || slot >= static_cast<std::int64_t>(table.size()))

@@ -169,7 +169,8 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"SystemLoadHooks", "vx::(anonymous namespace)::GameSystemLoadHooks"},
     {"TextMeasurer", "vx::DeviceTextMeasurer"},
     {"UsersLink", "vx::NetUsersLink"},
-    {"ViewBridgeServices", "vx::screens::AutomapBridgeServices"},
+    // The presentation's own answers; the groups and the automap pane have their own slots.
+    {"ViewBridgeServices", ""},
     {"WorldRecordsLink", "vx::RecordsService"},
     {"screens::CharacterRoster", "vx::screens::CharacterRosterWindows"},
     {"screens::CityPlaces", "vx::screens::CityPlaceScreens"},
@@ -233,7 +234,6 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"group generation", [] { return static_cast<const void*>(&vx::GenerationHooks()); }},
     {"speech languages", [] { return static_cast<const void*>(&vx::CurrentSpeechLanguages()); }},
     {"group sounds", [] { return static_cast<const void*>(&vx::MonsterGroups()); }},
-    {"view bridge services", [] { return static_cast<const void*>(&vx::BridgeServices()); }},
     {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
     {"rules environment", [] { return static_cast<const void*>(&vx::Environment()); }},
     {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
