@@ -325,9 +325,9 @@ TEST_P(RefusedPing, TurnsPingingOffOnceWithoutABox) {
     EXPECT_TRUE(vx::PingingOff());
     EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
     if (GetParam().windowOpen) {
-        EXPECT_EQ(
-            window.unavailable,
-            std::vector<std::string>{"Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling..."});
+        EXPECT_EQ(window.unavailable,
+                  std::vector<std::string>{
+                      "Pinging is not allowed on this system (net.ipv4.ping_group_range); pings are off."});
     }
     // Later calls send nothing and say nothing.
     window.loaded = true;
