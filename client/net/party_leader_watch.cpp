@@ -17,7 +17,6 @@
 #include "client/maze/perception.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/server_handlers.hpp"
-#include "client/net/user_info.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
@@ -105,13 +104,16 @@ void TurnTo(CharacterRecord& me, int facing) {
 
 } // namespace
 
+bool LedByAnotherPlayer() {
+    const clsPartyInfo& party = Party().PartyInfo;
+    return Flags().Connected && party.Members().size() > 1 && !party.Leader.empty() &&
+           party.Leader != std::to_string(NetState().mpOwnConnectionID);
+}
+
 bool FollowLeaderStep(const std::vector<std::uint8_t>& place, int facing) {
     bool followed = false;
     RunReported(kModule, "FollowLeaderStep", [&] {
-        const clsPartyInfo& party = Party().PartyInfo;
-        const std::string own = std::to_string(NetState().mpOwnConnectionID);
-        if (!Flags().Connected || party.Members().size() <= 1 || party.Leader.empty() || party.Leader == own)
-            return;
+        if (!LedByAnotherPlayer()) return;
         const std::optional<PartyPlace> to = PartyPlaceFromBytes(place);
         if (!to || facing < 1 || facing > 4 || !InsideDungeon(to->column, to->row, to->level)) return;
         CharacterRecord& me = Party().Member(0);
@@ -129,7 +131,7 @@ bool FollowLeaderStep(const std::vector<std::uint8_t>& place, int facing) {
             me.MazeZ = to->row;
             Service<RendererMazeExports>().VXVMovePlayer(RendererMazeExports::kMoveForward);
             TurnTo(me, facing);
-            SendPlayerMovement(0, kWalkMove);
+            Users().SendPlayerMovement(0, kWalkMove);
             QVmazCheckStep(me.MazeLevel, 0);
         } else if (dx == 0 && dz == 0 && std::abs(levels) == 1) {
             // The leader went up or down from the member's cell: the member comes along.

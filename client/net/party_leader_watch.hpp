@@ -29,6 +29,8 @@ int KickPlayerFromParty(const std::string& memberKey);
 // True when the member moved; nothing happens for the leader, a lone player, a member out of
 // the dungeon or dead, or one that was not with the leader.
 bool FollowLeaderStep(const std::vector<std::uint8_t>& place, int facing);
+// Connected, in a party of more than one that another player leads.
+bool LedByAnotherPlayer();
 // The direction word of the leader from this character's offset to it (dx, dz = own place
 // minus the leader's), in the step rules' senses: a higher column lies East, a higher row
 // North. Empty on the same cell.

@@ -147,8 +147,8 @@ void ProcessPartyMessage(MessageReader& message) {
     case 8:
         Removed(message, false);
         break;
-    case 9: // the leader's move: the members with it step after it
-        FollowLeaderStep(message.Block(2, 6), message.Number(3, 1, 4));
+    case 9: // the leader's step: the members with it step after it
+        if (LedByAnotherPlayer()) FollowLeaderStep(message.Block(2, 6), message.Number(3, 1, 4));
         break;
     case 10: // the leader's teleport (relayed from the leader only)
         ProcessLeaderTeleport(Party().PartyInfo.Leader, message.Block(2, 6));

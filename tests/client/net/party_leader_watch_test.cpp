@@ -196,7 +196,7 @@ struct LeaderCase {
 TEST_F(PartyWatchTest, AMemberIsToldWhereItsLeaderIs) {
     PartyOf({"1", "5"}, "5");
     const LeaderCase cases[] = {
-        {"same area", 2, 9, 9, "Party Leader is  in area"},
+        {"same area", 2, 9, 9, "Party Leader is Bela in area"},
         {"north", 3, 5, 8, "Party Leader is North of you."},
         {"south west", 3, 2, 1, "Party Leader is SouthWest of you."},
         {"east", 3, 7, 5, "Party Leader is East of you."},
