@@ -132,6 +132,8 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"kill of sub-group 4", {T("1"), T("4"), T("1"), T("4"), T("1"), T("5"), T("False"), T("False")}},
         {"kill without a killer", {T("1"), T("4"), T("1"), T("0"), T("1"), T("-1"), T("False"), T("False")}},
         {"kill with no flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("maybe"), T("False")}},
+        {"kill of none", {T("1"), T("4"), T("1"), T("0"), T("0"), T("5"), T("False"), T("False")}},
+        {"kill count no number", {T("1"), T("4"), T("1"), T("0"), T("two"), T("5"), T("False"), T("False")}},
         {"share without receiver", {T("1"), T("7"), T("1"), T("Bela"), Chest(chest)}},
         {"unlock of no group", {T("1"), T("9"), T("x")}},
         {"chest opened in no group", {T("3"), T("")}},
@@ -327,6 +329,35 @@ TEST_F(DungeonMessagesTest, AnotherPlayersKillCountsOnlyInThePlayersKnownGroup) 
                   vx::DispatchResult::Handled)
             << c.name;
         EXPECT_EQ(vx::GroupSlot(std::stoi(c.group), 0).Count, c.countAfter) << c.name;
+        EXPECT_TRUE(link_.sent.empty()) << c.name << ": a relayed kill is not sent back";
+    }
+}
+
+// The relayed kill names how many monsters fell: that many leave here, figures and count, and
+// never more than the sub-group holds.
+TEST_F(DungeonMessagesTest, AnotherPlayersKillRemovesAsManyMonstersAsItCounts) {
+    struct Case {
+        const char* name;
+        const char* killed;
+        int before, countAfter;
+    };
+    const Case cases[] = {
+        {"one of three", "1", 3, 2},
+        {"two of three", "2", 3, 1},
+        {"all three", "3", 3, 0},
+        {"more than are left", "5", 2, 0},
+    };
+    for (const Case& c : cases) {
+        vx::ResetSharedGroups();
+        vx::ResetMonsterObjects(3);
+        vx::GroupSlot(1, 0) = SubGroup(orc_, c.before);
+        Figures(0, c.before);
+        vx::SharedGroups()["1"] = vx::clsGroupData{};
+        EXPECT_EQ(Dispatch({T("1"), T("4"), T("1"), T("0"), T(c.killed), T("5"), T("False"), T("False")}),
+                  vx::DispatchResult::Handled)
+            << c.name;
+        EXPECT_EQ(vx::GroupSlot(1, 0).Count, c.countAfter) << c.name;
+        EXPECT_EQ(vx::Maze().groupMonsterObjects.at(1).count[0], c.countAfter) << c.name << ": figures left";
         EXPECT_TRUE(link_.sent.empty()) << c.name << ": a relayed kill is not sent back";
     }
 }
