@@ -38,7 +38,8 @@ const char* const kTrapNames[] = {
     "Poison Gas", "Plague Spores", "Exploding Trap", "Striking Flame", "Corrosion",      "Fate",
     "Teleporter", "Anti-Magic",    "Fright",         "Field of Age",   "Flesh to Stone", "Life Drain",
     "Acid Spray", "Discharge",     "Guardian",       "Alarm",          "Destruction"};
-const char* const kHelpPages[] = {"welcome.htm", "bugreports.htm", "tutor.htm", "keys.htm", "playing.htm"};
+const char* const kHelpPages[] = {"welcome.htm", "bugreports.htm", "tutor.htm",
+                                  "keys.htm",    "playing.htm",    "internet.htm"};
 
 class Checker {
   public:
