@@ -14,6 +14,7 @@
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/chest_opening.hpp"
 #include "client/monsters/chest_traps.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_state.hpp"
@@ -179,7 +180,12 @@ void RemoteKill(MessageReader& message) {
     // A sub-group this client already counts empty has nothing more to lose.
     for (int killed = 0; killed < count && (killed == 0 || GroupSlot(*group, sub).Count > 0); ++killed)
         monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
-    monShowMonsters(*group);
+    // The last monster gone ends the fight here as on the killer's client: one victory for all.
+    int left = -1;
+    if (monGetGroup(left, *group) < 0)
+        monCleanup(*group);
+    else
+        monShowMonsters(*group);
 }
 
 // 1, 6: another player set off the chest's trap.
