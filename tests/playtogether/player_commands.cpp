@@ -22,6 +22,7 @@
 #include "client/rules/new_character.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "platform/forms/form.hpp"
@@ -177,6 +178,12 @@ void AddUsers(StateWords& words) {
     const auto leader = vx::GameUsersData().users.find(party.Leader);
     words["leader"] =
         leader == vx::GameUsersData().users.end() ? std::string("-") : vb::Trim(leader->second.CharName);
+    // The party's lines over the view, joined by "/", each blank an underscore: one word.
+    std::string lines;
+    for (const std::string& line : vx::screens::ShownDungeonText(vx::screens::kTextPartyPlaces))
+        lines += (lines.empty() ? "" : "/") + line;
+    std::replace(lines.begin(), lines.end(), ' ', '_');
+    words["partyline"] = lines.empty() ? std::string("-") : lines;
 }
 
 // The notices on the screen that nothing waits on: the game's boxes shown while no box waits.
@@ -308,6 +315,7 @@ StateWords ReadState() {
             std::to_string(c.MazeX) + "," + std::to_string(c.MazeZ) + "," + std::to_string(c.MazeLevel);
         words["facing"] = std::to_string(c.Facing);
         words["gold"] = std::to_string(std::llround(vb::CurToDouble(c.Gold))); // whole gold pieces
+        words["experience"] = std::to_string(std::llround(vb::CurToDouble(c.Experience)));
         words["hits"] = std::to_string(c.Hits);
         words["internet"] = std::to_string(c.MultiplayerCharacter);
         // The items carried, and the number of the first that is not worn (0: none).

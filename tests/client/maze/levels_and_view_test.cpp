@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "client/foundation/maze_hooks.hpp"
@@ -36,14 +37,21 @@ class LevelsTest : public MovementTest {
     vx::CharacterRecord& Leader() { return vx::Party().Member(0); }
 };
 
+// Walked over facing away, the stairs are a cell like any other: the leader's step goes to its
+// members; faced, they lead to the city and the step is no member's to follow.
 TEST_F(LevelsTest, StairsOnLevelOneLeadToTheCityWhenFaced) {
-    Place(1, 1, 1, 1); // facing away from the stairs: the check ends there
+    const auto steps = [this] {
+        return std::count(link_.calls.begin(), link_.calls.end(), std::string("ProcessPartyMove"));
+    };
+    Place(1, 1, 1, 1); // facing away from the stairs
     vx::QVmazCheckStep(1, 0);
     EXPECT_EQ(Leader().MazeLevel, 1);
+    EXPECT_EQ(steps(), 1) << "the members step after the leader";
     Place(1, 1, 1, 3);
     vx::QVmazCheckStep(1, 0);
     EXPECT_EQ(Leader().MazeLevel, 0);
     EXPECT_THAT(link_.calls, Contains("ReturnToCity"));
+    EXPECT_EQ(steps(), 1) << "gone to the city";
 }
 
 TEST_F(LevelsTest, StairsUpFromLevelThreeArriveOneCellAhead) {
