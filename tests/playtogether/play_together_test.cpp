@@ -426,8 +426,9 @@ void PlayTogether::FightAGroupTogether() {
     // One fight, one end: whoever's blow felled the last monster, each client tells its player
     // of the victory.
     for (std::size_t i : fighters) {
-        const auto won = Ask(i, std::string("awaitview ") + kAwaitSeconds + " Victory!");
-        EXPECT_EQ(Get(won, "foe.count"), "0") << Seats()[i].player << ": " << StateText(won);
+        const auto won = Ask(i, std::string("await won 1 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(won, "won"), "1") << Seats()[i].player << ": " << StateText(won);
+        EXPECT_EQ(Get(won, "foe.count"), "0") << Seats()[i].player;
     }
     for (std::size_t i : fighters)
         Ask(i, "shot " + Seats()[i].player + "_" + Seats()[i].character + "_victory");
