@@ -307,6 +307,34 @@ TEST_F(LevelsTest, ThePositionLine) {
     }
 }
 
+// Under the position line stand the names of the other characters standing here, the figures
+// the party sees; a body is counted but not named.
+TEST_F(LevelsTest, TheOthersHereAreNamedUnderThePositionLine) {
+    Place(3, 7, 2, 2);
+    vx::ResetGameUsers();
+    auto& own = vx::GameUsersData().users["1"];
+    own.Name = own.CharName = "Alda";
+    own.Index = 1;
+    own.CIIndex = 0;
+    const struct {
+        const char* key;
+        const char* name;
+        bool dead;
+    } others[] = {{"5", "Bryn", false}, {"6", "Cora", true}, {"7", "Dane", false}};
+    for (const auto& o : others) {
+        auto& user = vx::GameUsersData().users[o.key];
+        user.Name = user.CharName = o.name;
+        user.Index = static_cast<std::int16_t>(std::stoi(o.key));
+        user.CIIndex = -1;
+        user.SetDead(o.dead ? 1 : 0);
+        user.SetLocationY(2);
+        user.SetGroup(Leader().CellGroup);
+    }
+    int fill = 0;
+    vx::QVmazLookAround(fill, 0);
+    EXPECT_THAT(dungeon_.dungeonTexts[0], ElementsAre("3,7,2 E [ 3+1 ]", "Bryn, Dane"));
+}
+
 TEST_F(LevelsTest, NewcomersAndBodiesAreAnnouncedOnce) {
     Place(3, 7, 2, 2);
     auto& other = vx::GameUsersData().users["5"];

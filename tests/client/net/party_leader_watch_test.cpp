@@ -163,7 +163,7 @@ TEST_F(PartyWatchTest, MembersInTheLeadersAreaAreNeverMissing) {
                                "4|7|1|The party is waiting for you!  Hurry up!", "47|6|6"}))
         << "the first dropped ends the pass";
     EXPECT_EQ(vx::Party().PartyInfo.Members(), (Strings{"1", "5", "7"}));
-    EXPECT_EQ(PartyLines().back(), "All party members are here");
+    EXPECT_EQ(PartyLines(), Strings{"All party members are here"}) << "each report replaces the one before";
 }
 
 TEST_F(PartyWatchTest, OutsideTheDungeonTheLeaderSeesNoLine) {
@@ -207,6 +207,10 @@ TEST_F(PartyWatchTest, AMemberIsToldWhereItsLeaderIs) {
         dungeon_.dungeonTexts.clear();
         EXPECT_EQ(vx::CheckPartyLocation(), -1) << c.name;
         EXPECT_EQ(PartyLines(), Strings{c.line}) << c.name;
+        // The watch's next beats tell it again in the same one line.
+        vx::CheckPartyLocation();
+        vx::CheckPartyLocation();
+        EXPECT_EQ(PartyLines(), Strings{c.line}) << c.name << ", told three times";
     }
     vx::Flags().RendererDataLoaded = false;
     dungeon_.dungeonTexts.clear();
