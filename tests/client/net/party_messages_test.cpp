@@ -302,22 +302,21 @@ TEST_P(Staying, AMemberNotWithItsLeaderStays) {
     EXPECT_TRUE(errors_.reports.empty()) << errors_.reports.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LeaderSteps, Staying,
-    testing::ValuesIn(std::vector<StayCase>{
-        {"TheLeaderItself", [] { vx::Party().PartyInfo.Leader = "1"; }},
-        {"Alone", [] { vx::Party().PartyInfo.SetMembers({"1"}); }},
-        {"Dead", [] { vx::Party().Member(0).DeathState = 1; }},
-        {"InTheCity", [] { vx::Party().Member(0).MazeLevel = 0; }},
-        {"NotConnected", [] { vx::Flags().Connected = false; }},
-        // A wall on the east side of her cell (2,1), the first row's second cell.
-        {"BehindAWall",
-         [] {
-             vx::Maze().textures.wallKinds.assign(2, vx::WallKind{});
-             vx::Maze().dungeon.cells[2].words[vx::WordEast] = 1;
-         }},
-    }),
-    vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(LeaderSteps, Staying,
+                         testing::ValuesIn(std::vector<StayCase>{
+                             {"TheLeaderItself", [] { vx::Party().PartyInfo.Leader = "1"; }},
+                             {"Alone", [] { vx::Party().PartyInfo.SetMembers({"1"}); }},
+                             {"Dead", [] { vx::Party().Member(0).DeathState = 1; }},
+                             {"InTheCity", [] { vx::Party().Member(0).MazeLevel = 0; }},
+                             {"NotConnected", [] { vx::Flags().Connected = false; }},
+                             // A wall on the east side of her cell (2,1), the first row's second cell.
+                             {"BehindAWall",
+                              [] {
+                                  vx::Maze().textures.wallKinds.assign(2, vx::WallKind{});
+                                  vx::Maze().dungeon.cells[2].words[vx::WordEast] = 1;
+                              }},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(PartyTest, ALeadersStepWithAFacingOffTheCompassIsRefused) {
     Party({"2", "1"}, "2");
