@@ -233,6 +233,7 @@ class LeaderStepTest : public PartyTest {
     void SetUp() override {
         PartyTest::SetUp();
         Party({"2", "1"}, "2");
+        Me().Hits = Me().MaxHits = 20;
         // Ann's own last step brought her here: the first row is one area.
         auto& steps = vx::Movement();
         steps.LastStepLevel = 1;
@@ -241,7 +242,18 @@ class LeaderStepTest : public PartyTest {
         steps.LastStepRow = 1;
         view_.calls.clear();
     }
-    rulestest::QuietEnvironment rules_;
+    // The cell's rules run as for her own step: the area she comes to has no monsters, and a
+    // party without companions has none to let breathe.
+    class StepRules : public rulestest::QuietEnvironment {
+      public:
+        int LastFetchedGroup() override { return -1; }
+        bool monGetMonsters(int) override { return true; }
+        void monCheckGroupInfo(int, const std::array<float, 3>&) override {}
+        int monCheckGroupRegen(int) override { return 0; }
+        vx::MonsterSubGroup MonsInfo(int) override { return {}; }
+        void monCheckCompanionBreathing(int, int, int) override {}
+    };
+    StepRules rules_;
     vx::ScopedService<vx::RulesEnvironment> rulesSlot_{rules_};
     // A 47/9 from the server.
     vx::DispatchResult LeaderStepped(const std::array<std::uint8_t, 6>& place, const std::string& facing) {
