@@ -590,6 +590,18 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
         Get(Ask(kA, std::string("await partyline All_party_members_are_here ") + kAwaitSeconds), "partyline"),
         "All_party_members_are_here");
     ASSERT_FALSE(HasFailure());
+    // ---- F6 shows the users pane: it lists the three players of the area at once, no right
+    // click first. Tab brings the automap back.
+    for (std::size_t i : {kA, kB}) {
+        Ask(i, "key frmDungeonMain | 117");
+        Ask(i, "play users_pane");
+        const auto listed = Ask(i, std::string("await userpane 3 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(listed, "userpane"), "3") << Seats()[i].player << "'s users pane";
+        Ask(i, "shot " + Seats()[i].player + "_users_pane");
+        Ask(i, "key frmDungeonMain | 9");
+        Ask(i, "play automap");
+    }
+    ASSERT_FALSE(HasFailure());
     // The leader's client has B where B's own moves put it. B says it has come: its moves reach
     // the leader before its line does.
     const std::string arrived = "Right behind you";

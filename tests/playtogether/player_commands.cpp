@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
@@ -332,6 +333,9 @@ StateWords ReadState() {
     AddUsers(words);
     AddCarryWords(words);
     AddFightWords(words);
+    // The rows of the users pane's list (the players in the area, or every user), as shown.
+    vx::MainWindowHooks& main = vx::MainWindow();
+    words["userpane"] = main.ActiveItemFrame() == 3 ? std::to_string(main.UserListCount()) : "-";
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
     words["notices"] = std::to_string(OpenNotices());
     return words;
