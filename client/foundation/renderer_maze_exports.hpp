@@ -36,6 +36,8 @@ class RendererMazeExports {
         return 0;
     }
     virtual int VXVCheckLineOfSight(const vxv::Vec3& /*from*/, const vxv::Vec3& /*to*/) { return 0; }
+    // Whether the party's own view shows the object (its field, its depth, the maze between).
+    virtual int VXVCheckObjectInView(std::uint32_t /*object*/) { return 0; }
     // The camera.
     virtual void VXVSetCameraPos(const vxv::Location& /*location*/) {}
     virtual vxv::Location VXVGetCameraPos() { return {}; }

@@ -22,6 +22,7 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -198,7 +199,7 @@ class Swinger {
         if (Order().TargetGroup == -1) return Outcome::LeaveHand;
         const std::int32_t object = Reach();
         if (object == -1) {
-            Line("No monsters in this group within attack range!", -1);
+            if (FirstOutOfReachLineOfTheRound()) Line("No monsters in this group within attack range!", -1);
             return Outcome::LeaveHand;
         }
         MonsterViewHooks().VXVLookAtObject(object);

@@ -96,6 +96,8 @@ bool RunTurn(MonsterTurn& turn) {
     if (Member(turn).DeathState > 0) return false;
     if (Front(turn).Count > 0) {
         if (Member(turn).MazeLevel == 0) return false;
+        // A sub-group out of the party's view takes no turn: it neither strikes nor runs off unseen.
+        if (monGetNearestMonsterID(turn.group, turn.subGroup, -1, -1.0f, turn.position) < 0) return true;
         if (IsActive(turn)) qvWait(kTurnPause);
         // The pause lets server messages in: the sub-group may have gone meanwhile.
         if (Front(turn).KindIndex == -1 || Front(turn).Count < 1) return false;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
@@ -10,10 +13,12 @@
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/maze/movement_common.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/monster_queries.hpp"
 #include "client/rules/monster_record.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -53,6 +58,55 @@ class GroupSeed {
   private:
     bool seeded_;
 };
+
+// Steps from the party's cell to each cell of its level through open sides and doors; -1 where no
+// way leads. Indexed column - 1 + columns x (row - 1).
+std::vector<int> StepsFromTheParty(const CharacterRecord& leader, const DungeonLevel& level) {
+    std::vector<int> steps(static_cast<std::size_t>(level.columns * level.rows), -1);
+    const auto index = [&](int column, int row) {
+        return static_cast<std::size_t>(column - 1 + level.columns * (row - 1));
+    };
+    std::deque<std::pair<int, int>> queue{{leader.MazeX, leader.MazeZ}};
+    steps[index(leader.MazeX, leader.MazeZ)] = 0;
+    while (!queue.empty()) {
+        const auto [column, row] = queue.front();
+        queue.pop_front();
+        const DungeonCell& cell = CellAt(column, row, leader.MazeLevel);
+        for (int side = 1; side <= 4; ++side) {
+            const SideInfo* s = Side(side);
+            const int nc = column + s->dColumn, nr = row + s->dRow;
+            if (nc < 1 || nr < 1 || nc > level.columns || nr > level.rows || steps[index(nc, nr)] >= 0)
+                continue;
+            if (!PassableWord(cell.words[static_cast<std::size_t>(s->wallWord)], true)) continue;
+            steps[index(nc, nr)] = steps[index(column, row)] + 1;
+            queue.emplace_back(nc, nr);
+        }
+    }
+    return steps;
+}
+
+// Single play meets a group where the party stands: its figures take the cells of the area
+// nearest the party by the open ways, the party's own cell last, as many as they fill, so the
+// group announced is the group the party sees come. Internet play keeps the whole area: every
+// client places a group alike, wherever its own party stands.
+void KeepTheCellsNearTheParty(std::vector<GroupCellEntry>& cells, std::size_t keep) {
+    const CharacterRecord& leader = Party().Member(0);
+    if (Flags().Connected || leader.MazeLevel < 1 || keep >= cells.size()) return;
+    const DungeonLevel& level = LevelAt(leader.MazeLevel);
+    const std::vector<int> steps = StepsFromTheParty(leader, level);
+    const auto distance = [&](const GroupCellEntry& c) {
+        if (c.level != leader.MazeLevel || c.column < 1 || c.row < 1 || c.column > level.columns ||
+            c.row > level.rows)
+            return std::numeric_limits<int>::max();
+        const int s = steps[static_cast<std::size_t>(c.column - 1 + level.columns * (c.row - 1))];
+        if (s < 0) return std::numeric_limits<int>::max();
+        return s == 0 ? std::numeric_limits<int>::max() - 1 : s;
+    };
+    std::stable_sort(cells.begin(), cells.end(), [&](const GroupCellEntry& a, const GroupCellEntry& b) {
+        return distance(a) < distance(b);
+    });
+    cells.resize(keep);
+}
 
 } // namespace
 
@@ -120,6 +174,7 @@ bool monGetMonsterPlacement(int group, const MonsInfo& info, std::vector<ViewLoc
             SetMonsterKind(info.KindIndex, kind);
         }
         const int perCell = vb::CInt(1.0f / kind.Power);
+        KeepTheCellsNearTheParty(cells, static_cast<std::size_t>(count / std::max(perCell, 1) + 2));
         int n = 0;
         std::size_t pick = DrawCell(cells.size());
         for (int placed = 0; placed < count; ++placed) {

@@ -87,6 +87,7 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
         }
         RendererObjectExports& objects = Service<RendererObjectExports>();
         RendererMazeExports& maze = Service<RendererMazeExports>();
+        const bool partyView = point == PartyViewPoint();
         steps = 0;
         for (;;) {
             CountStep(steps);
@@ -102,14 +103,22 @@ std::int32_t monGetNearestMonsterID(int group, int sub, std::int32_t startObject
                 return;
             }
             const float d = Distance(point, location);
-            if (d <= 1.0f) {
-                result = entry.handle;
-                return;
-            }
-            const vxv::Vec3 from{point[0], point[1], point[2]}, at{location[0], location[1], location[2]};
-            if (maze.VXVCheckLineOfSight(from, at) != 0 && (d <= range || range == -1.0f)) {
-                result = entry.handle;
-                return;
+            const bool inRange = d <= range || range == -1.0f;
+            // The party counts what its view shows, near or far: a figure behind a wall, behind
+            // the party or beyond the view's depth is neither listed nor fought. Another point
+            // (a companion's, another player's cell) reaches one cell through anything.
+            if (partyView) {
+                if ((inRange || d <= 1.0f) &&
+                    maze.VXVCheckObjectInView(static_cast<std::uint32_t>(entry.handle)) != 0) {
+                    result = entry.handle;
+                    return;
+                }
+            } else {
+                const vxv::Vec3 from{point[0], point[1], point[2]}, at{location[0], location[1], location[2]};
+                if (d <= 1.0f || (maze.VXVCheckLineOfSight(from, at) != 0 && inRange)) {
+                    result = entry.handle;
+                    return;
+                }
             }
             if (entry.next == -1 || entry.next == e) return;
             e = entry.next;

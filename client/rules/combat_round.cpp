@@ -264,6 +264,14 @@ void ResetCombatRound() {
 }
 VX_GAME_STATE_PART(World, Rules, "combat round", ResetCombatRound)
 
+bool FirstOutOfReachLineOfTheRound() {
+    auto& state = CombatRound();
+    if (!state.RoundBusy) return true;
+    if (state.OutOfReachSaid) return false;
+    state.OutOfReachSaid = true;
+    return true;
+}
+
 bool qvmulInitiateCombatRound(int cellGroup, bool ordered) {
     auto& state = CombatRound();
     bool started = false;
@@ -272,6 +280,7 @@ bool qvmulInitiateCombatRound(int cellGroup, bool ordered) {
         Round round(cellGroup, ordered);
         if (!round.MayStart()) return false;
         started = state.RoundBusy = true;
+        state.OutOfReachSaid = false;
         finished = round.Run();
     } catch (const std::exception& error) {
         ReportRoundError(error);

@@ -11,9 +11,13 @@ namespace vx {
 struct CombatRoundState {
     bool RoundBusy = false;
     float LastRoundTime = 0;
+    bool OutOfReachSaid = false; // this round told that nothing is in reach
 };
 CombatRoundState& CombatRound();
 void ResetCombatRound();
+// True when the line that nothing is in reach may be shown: once a round, whichever member
+// meets it first (every time outside a round), so the view does not fill with one line per member.
+bool FirstOutOfReachLineOfTheRound();
 
 // Runs one round for `cellGroup`; `ordered` marks a round the server ordered. True when the
 // round ran to its end, false when it returned early (or met an error, which is reported).

@@ -15,6 +15,7 @@
 #include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/combat_orders.hpp"
+#include "client/rules/combat_round.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
@@ -107,7 +108,7 @@ bool CombatCast::Run() {
     for (int s = 0; s <= 3 && !inReach; ++s)
         inReach = GroupSlot(group_, s).Count > 0 && NearestInReach(s, -1) >= 0;
     if (!inReach) {
-        if (ByCharacter())
+        if (ByCharacter() && FirstOutOfReachLineOfTheRound())
             CombatLine("No monsters in range for spell " + Q + spell_.Name + Q + "!", kNoEffectColour);
         return false;
     }

@@ -85,6 +85,7 @@ namespace {
     X(VXVMonsterAction)                                                                                      \
     X(VXVSetMonsterMode)                                                                                     \
     X(VXVCheckLineOfSight)                                                                                   \
+    X(VXVCheckObjectInView)                                                                                  \
     X(VXVSetCameraPos)                                                                                       \
     X(VXVGetCameraPos)                                                                                       \
     X(VXVMonsterSetMaster)                                                                                   \
@@ -500,6 +501,9 @@ int LibraryObjectExports::VXVSetMonsterMode(std::uint32_t object, int mode) {
 }
 int LibraryMazeExports::VXVCheckLineOfSight(const Vec3& from, const Vec3& to) {
     return Call<int, const float*, const float*>(Export::VXVCheckLineOfSight, 0, &from.x, &to.x);
+}
+int LibraryMazeExports::VXVCheckObjectInView(std::uint32_t object) {
+    return Call<int, U32>(Export::VXVCheckObjectInView, 0, object);
 }
 void LibraryMazeExports::VXVSetCameraPos(const Location& location) {
     Call<int, const Location*>(Export::VXVSetCameraPos, 0, &location);

@@ -92,6 +92,7 @@ class LibraryMazeExports : public RendererMazeExports {
     int VXVSetCellMisc(const vxv::Point3i& cell, int value, int type) override;
     int VXVGetCellMisc(const vxv::Point3i& cell, int& value, int& type) override;
     int VXVCheckLineOfSight(const vxv::Vec3& from, const vxv::Vec3& to) override;
+    int VXVCheckObjectInView(std::uint32_t object) override;
     void VXVSetCameraPos(const vxv::Location& location) override;
     vxv::Location VXVGetCameraPos() override;
     int VXVMovePlayer(int code) override;

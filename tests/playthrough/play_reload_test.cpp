@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,38 @@ TEST(DungeonReload, AViewResizedAfterALoadInTheDungeonDrawsAsAFreshEntry) {
     EXPECT_LT(vxplay::ChangedShare(fresh, back, 0, 0.2, 0.6, 0.8), 0.01);
     EXPECT_LT(vxplay::ChangedShare(fresh, back, 0, 0, 1, 1), 0.03);
     EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
+}
+
+// Two programs one after the other, each with a new player in a home of its own and the same
+// seeds, the first played on a while before it ends: the second takes the first one's course and
+// draws the same pixels. The test's process keeps the renderer library loaded from one program to
+// the next, as a machine does not; nothing of the first (its state, the renderer's clock that the
+// torch sways and the figures bob on) may reach the second, or every case after another differs.
+TEST(DungeonReload, ASecondProgramAfterAnotherPlaysAndDrawsAsTheFirst) {
+    struct Game {
+        std::vector<std::string> course;
+        forms::Picture view;
+    };
+    // `secondsOn`: the time the player goes on playing before the program ends.
+    const auto play = [](const std::string& name, double secondsOn) {
+        Game game;
+        vxplay::PlayWorld world({1234.5f, 4321, 581, 394});
+        EXPECT_TRUE(world.Start() && world.CreateParty() && world.EnterDungeon())
+            << testing::PrintToString(world.Errors());
+        world.Tick(4.0);
+        world.Shot(name);
+        game.view = world.LastShot();
+        game.course = world.Course();
+        world.Tick(secondsOn);
+        EXPECT_TRUE(world.Errors().empty()) << testing::PrintToString(world.Errors());
+        return game;
+    };
+    const Game first = play("second_program_1", 3.0), second = play("second_program_2", 0.0);
+    ASSERT_GT(first.course.size(), 20u);
+    EXPECT_EQ(first.course, second.course);
+    // The same pixels: a clock gone on from the first program puts the torch elsewhere.
+    EXPECT_TRUE(first.view.Argb() == second.view.Argb())
+        << vxplay::ChangedShare(first.view, second.view, 0, 0, 1, 1) << " of the view differs clearly";
 }
 
 } // namespace

@@ -311,6 +311,12 @@ bool PlayWorld::EnterPlay() {
     return vx::Flags().InGame;
 }
 
+bool PlayWorld::EnterTheDungeonWithANewParty(std::size_t members) {
+    std::vector<NewCharacter> party = DefaultParty();
+    party.resize(std::min(members, party.size()));
+    return Start() && CreateParty(party) && EnterDungeon();
+}
+
 bool PlayWorld::EnterDungeon() {
     auto* main = vx::MainWindow().MainForm();
     if (main == nullptr) return false;
@@ -393,6 +399,13 @@ std::string PlayWorld::Shot(const std::string& name) {
     vx::Service<vx::RendererMazeExports>().VXVInstantaneous();
     for (int f = 0; f < static_cast<int>(kFramesPerSecond); ++f)
         Frame();
+    auto& view = parts_->Dungeon().picMazeWindow;
+    lastShot_ = forms::input::Snapshot(view);
+    return forms::input::SaveScreenshot(view, "playthrough_" + name);
+}
+
+std::string PlayWorld::Redraw(const std::string& name) {
+    Frame();
     auto& view = parts_->Dungeon().picMazeWindow;
     lastShot_ = forms::input::Snapshot(view);
     return forms::input::SaveScreenshot(view, "playthrough_" + name);

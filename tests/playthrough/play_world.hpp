@@ -67,6 +67,9 @@ class PlayWorld {
     bool Start();
     // Creates the characters through the rules, saves them, forms the party and enters play.
     bool CreateParty(const std::vector<NewCharacter>& characters = DefaultParty());
+    // A new player's first steps: start-up, the first `members` of the default party made, the
+    // dungeon entered; true when all succeeded.
+    bool EnterTheDungeonWithANewParty(std::size_t members);
     // Enters play with the party loaded at start-up (after Restart).
     bool EnterPlay();
     // The city's order to enter the dungeon, handled by the main loop as it does.
@@ -89,6 +92,9 @@ class PlayWorld {
     void ResizeView(int width, int height);
     // Renders a settled view and saves it under the test-shots folder; the file's path.
     std::string Shot(const std::string& name);
+    // Draws the view once more as it stands, the camera left where it is, and saves it as Shot
+    // does: a second look at the same moment (the view's time held) after a change to one thing.
+    std::string Redraw(const std::string& name);
     // The pixels of the last shot.
     const forms::Picture& LastShot() const { return lastShot_; }
 

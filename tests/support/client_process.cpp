@@ -18,6 +18,8 @@
 #include "platform/vbrt/files.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "tests/support/client_key.hpp"
+#include "view/engine/frame_clock.hpp"
+#include "view/engine/frame_objects.hpp"
 
 #include <vector>
 
@@ -37,6 +39,14 @@ void SetRendererBoxSink(void (*sink)(const char*, const char*)) {
     if (auto set = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
             vx::RendererExport("VXVSetErrorBoxSink")))
         set(sink);
+}
+
+// A program starts with the renderer library freshly loaded, its clock at 0; here the library
+// stays loaded from one start to the next, and the time it counted would sway the torch and the
+// monsters' figures of the next start differently from a first one.
+void RestartRendererClock() {
+    vxv::Clock().Reset();
+    vxv::FrameObjects().SetUp();
 }
 
 } // namespace
@@ -118,6 +128,7 @@ bool ClientProcess::StartAgain(const std::function<void()>& afterWiring, ClientS
 }
 
 bool ClientProcess::Boot(const std::function<void()>& afterWiring, ClientSeeds seeds) {
+    RestartRendererClock();
     Wire(afterWiring);
     if (!vx::StartClient(*machine_)) return false;
     // Start-up seeded the generators from the clock: the run's own seeds replace them.

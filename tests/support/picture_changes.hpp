@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 namespace vxtest {
 
@@ -31,6 +32,25 @@ inline double ChangedShare(const forms::Picture& before, const forms::Picture& a
             ++all;
         }
     return all == 0 ? 0 : static_cast<double>(changed) / all;
+}
+
+// The share of a picture's pixels taken by its most common colour, the colours binned coarsely so
+// that one texture's grain counts as one colour. A view made of several faces (walls, floor,
+// ceiling, a figure) reads well under one half; an eye inside a wall or a model sees one texture
+// blurred over the whole view, which reads 0.88 and more.
+inline double LargestColourShare(const forms::Picture& shot) {
+    std::map<std::uint32_t, long> bins;
+    long all = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            const std::uint32_t p = shot.Pixel(x, y);
+            ++bins[((p >> 16 & 0xff) / 32) << 16 | ((p >> 8 & 0xff) / 32) << 8 | (p & 0xff) / 32];
+            ++all;
+        }
+    long most = 0;
+    for (const auto& [bin, count] : bins)
+        most = std::max(most, count);
+    return all > 0 ? static_cast<double>(most) / static_cast<double>(all) : 1.0;
 }
 
 } // namespace vxtest

@@ -270,6 +270,12 @@ class RecordingMazeExports : public vx::RendererMazeExports {
         }
         return r_.sight;
     }
+    int VXVCheckObjectInView(std::uint32_t object) override {
+        r_.calls.push_back("VXVCheckObjectInView " + std::to_string(object));
+        for (const std::uint32_t hidden : r_.hidden)
+            if (hidden == object) return 0;
+        return r_.sight;
+    }
     void VXVSetCameraPos(const vxv::Location& l) override { r_.calls.push_back("VXVSetCameraPos " + L(l)); }
     int VXVMovePlayer(int code) override {
         r_.calls.push_back("VXVMovePlayer " + std::to_string(code));

@@ -53,6 +53,10 @@ struct Cell {
 // from where the party stands; a hostile group that holds the party is fought off first.
 // `facing` is where the party faces after it.
 void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what);
+// The group of the party's area, when it has monsters, is fought where the party stands as on a
+// walk: round after round with the fight key (which turns a peaceful group hostile), walking up to
+// figures out of reach.
+void FightTheGroupHere(Player& p);
 // The facing (1 north, 2 east, 3 south, 4 west) that steps from one cell to its neighbour.
 int FacingTowards(const Cell& from, const Cell& to);
 // The party turned by the arrows to `facing`.
@@ -69,6 +73,8 @@ void LeaveByTheStairs(Player& p);
 void CarryTheFallen(Player& p, const std::vector<std::string>& before);
 // The names of the party's members, in order.
 std::vector<std::string> MemberNames();
+// The names of the party's members and of the characters they carry.
+std::vector<std::string> MembersAndCarried();
 // In the city: every one of the play's characters missing from the party raised at the morgue
 // for gold and asked with A until it rejoins.
 void RaiseTheFallen(Player& p);

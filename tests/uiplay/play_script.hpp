@@ -48,12 +48,12 @@ void StageCharacters(Player& p, vxtest::ClientSeeds seeds = {});
 void StageCity(Player& p);
 // 3. The arrows turn the party and step it where no wall stands. Ends at (2,1) facing 3.
 void StageWalk(Player& p);
-// 3, on. The view's mouse zones turn the party and step it; the arrows take it into the
-//    dens, where their group is met, and through their door.
+// 3, on. The view's mouse zones turn the party and step it; the arrows take it a step at a time
+//    toward the dens' door until a group met comes into sight: the list under the view names it.
 void StageDoorAndMouse(Player& p);
-// 4. The group met: the exit refused while it is near; given the fight order and watched until
-//    the list under the view names its figures; fought with the fight key to its defeat, a
-//    damage spell cast from the spell pane in a round; the gold shared; the chest opened.
+// 4. The group met on sight: the exit refused while it is near; given the fight order and fought
+//    with the fight key to its defeat, a damage spell cast from the spell pane in a round; the
+//    gold shared; the chest opened; then on to the dens and through their door.
 void StageFight(Player& p);
 // 4, on. From the dens to a nook of the first level where scavengers always trap their chest:
 //    they are fought with the fight key to the victory and the thief opens the chest with O,

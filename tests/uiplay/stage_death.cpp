@@ -11,6 +11,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/walls_and_doors.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
@@ -158,13 +159,35 @@ std::vector<std::string> MemberNames() {
     return names;
 }
 
+namespace {
+
+// Whether a member carries the character of that name.
+bool Carried(const std::string& name) {
+    for (const auto& [key, user] : vx::GameUsersData().users)
+        if (vb::Trim(user.CharName) == name && user.Carried > -1) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> MembersAndCarried() {
+    std::vector<std::string> names = MemberNames();
+    for (const auto& [key, user] : vx::GameUsersData().users)
+        if (user.Carried > -1) names.push_back(vb::Trim(user.CharName));
+    return names;
+}
+
 void CarryTheFallen(Player& p, const std::vector<std::string>& before) {
     for (const std::string& name : before) {
-        if (MemberNamed(name) >= 0) continue;
+        // A carrier that falls drops what it carried: both lie here.
+        if (MemberNamed(name) >= 0 || Carried(name)) continue;
         std::cout << name << " fell at " << Text(Here()) << " and is carried\n";
+        // The hardiest member not yet carrying one: a carrier who falls drops what it carries.
         int carrier = -1;
-        for (int m = 0; m <= vx::Party().UpperBound() && carrier < 0; ++m)
-            if (vx::Party().Member(m).CarriedCharacter == -1) carrier = m;
+        for (int m = 0; m <= vx::Party().UpperBound(); ++m)
+            if (vx::Party().Member(m).CarriedCharacter == -1 &&
+                (carrier < 0 || vx::Party().Member(m).Hits > vx::Party().Member(carrier).Hits))
+                carrier = m;
         ASSERT_GE(carrier, 0) << "nobody left to carry " << name;
         p.Key(kDungeon, keys::kDigit1 + carrier, keys::kAlt);
         PickUp(p, name);

@@ -148,8 +148,9 @@ std::string Way(int fromColumn, int fromRow, int toColumn, int toRow, int level)
             const char wall = MapAt(level, c, r, kSideSteps[s][0], kSideSteps[s][1]);
             if (wall != ' ' && wall != 'D') continue;
             if (nc < 1 || nr < 1 || nc > kSize || nr > kSize || from.count({nc, nr})) continue;
-            // The first level's stairwell down and the second's stair up share the cell.
-            const bool stairwell = nc == 16 && nr == 8;
+            // The first level's stairwell down and the second's stair up share the cell; the
+            // second's is taken only when walked onto northward, its way.
+            const bool stairwell = nc == 16 && nr == 8 && (level != 2 || kSideSteps[s][1] == 1);
             const char square = MapAt(level, nc, nr, 0, 0);
             // The second level's water, fog and dark are passed through: a square of water over
             // the head is crossed within a breath.
@@ -200,64 +201,6 @@ void Walk(Player& p, int& facing, const std::string& sides) {
     }
 }
 
-void StageDoorAndMouse(Player& p) {
-    int facing = Here().facing;
-    ASSERT_EQ(Here(), (Spot{2, 1, 1, South})) << "where the walk left the party";
-    // The view's mouse zones: the left quarter turns left, the right quarter right, the middle
-    // steps on. Each click types the arrow, which the window takes at the loop's next turn.
-    const Player::Finder view = Player::Place(0.5, 0.5);
-    p.ClickAt(kDungeon, view, 0.125, 0.5, "the view's left quarter");
-    p.Idle(2);
-    p.Play("the view turns left");
-    EXPECT_EQ(Here(), (Spot{2, 1, 1, East}));
-    p.ClickAt(kDungeon, view, 0.875, 0.5, "the view's right quarter");
-    p.ClickAt(kDungeon, view, 0.875, 0.5, "the view's right quarter");
-    p.Idle(2);
-    p.Play("the view turns right twice");
-    EXPECT_EQ(Here(), (Spot{2, 1, 1, West}));
-    p.ClickAt(kDungeon, view, 0.5, 0.5, "the view's middle");
-    p.Idle(2);
-    p.Play("the view steps on");
-    EXPECT_EQ(Here(), (Spot{1, 1, 1, West})) << "the stair to the city is taken facing south only";
-    p.See("the automap pane's place", [] { return AutomapSays("At 1,1,1 (West)"); });
-    p.Play("the place shown");
-    p.Shot("stage3_mouse_step");
-    facing = Here().facing;
-
-    // North and east into the warren, north into the dens to their door. The dens' group is
-    // met on the way in.
-    Walk(p, facing, Way(1, 1, 7, 11));
-    p.Play("to the door");
-    EXPECT_EQ(Here(), (Spot{7, 11, 1, North}));
-    EXPECT_TRUE(ViewHas("An Encounter!")) << "the view tells of the group met";
-    p.Shot("stage3_door_closed");
-    Walk(p, facing, "E");
-    p.See("the automap pane's place", [] { return AutomapSays("At 8,11,1 (East)"); });
-    p.Play("through the door");
-    EXPECT_EQ(Here(), (Spot{8, 11, 1, East})) << "the door opened as the party walked into it";
-    p.Shot("stage3_door_passed");
-    ExpectNoErrorReport(p, "stage 3");
-}
-
-namespace {
-
-// The cells where the figures of the party's group stand, as the view shows them.
-std::vector<std::pair<int, int>> FigureCells() {
-    std::vector<std::pair<int, int>> cells;
-    const int group = vx::Party().Member(0).CellGroup;
-    for (const auto& entry : vx::Maze().monsterObjects) {
-        std::array<float, 6> at{};
-        if (entry.handle <= 0 || entry.group != group ||
-            vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(entry.handle, at) == 0)
-            continue;
-        cells.emplace_back(static_cast<int>(std::floor(at[0] + 0.5f)) + 1,
-                           static_cast<int>(std::floor(at[2] + 0.5f)) + 1);
-    }
-    return cells;
-}
-
-} // namespace
-
 namespace {
 
 constexpr int kMostWatched = 30;  // seconds the user watches for the group to come into sight
@@ -285,6 +228,94 @@ std::string Joined(const std::vector<std::string>& lines) {
     for (const auto& line : lines)
         all += (all.empty() ? "" : " | ") + line;
     return all;
+}
+
+} // namespace
+
+namespace {
+
+// The party walks the way a step at a time, as a player walks, and stops where the list under the
+// view names a figure of the group it is in: the group is met on sight. False when the way ended
+// with none seen.
+bool WalkUntilAFigureIsSeen(Player& p, int& facing, const std::string& way) {
+    for (const char side : way) {
+        Walk(p, facing, std::string(1, side));
+        p.Play("a step");
+        if (FiguresListed()) return true;
+    }
+    return false;
+}
+
+// From the dens' door (walked to from wherever the party stands) through it, east.
+void PassTheDensDoor(Player& p) {
+    // The pane selector brings the automap pane back, whose lines tell the place.
+    p.Click(kMain, Player::Tip("Automap"), "the automap pane");
+    int facing = Here().facing;
+    WalkTo(p, facing, {7, 11}, "the dens' door");
+    if (testing::Test::HasFatalFailure()) return;
+    facing = Here().facing;
+    TurnTo(p, facing, North);
+    p.Play("at the door");
+    EXPECT_EQ(Here(), (Spot{7, 11, 1, North}));
+    p.Shot("stage3_door_closed");
+    Walk(p, facing, "E");
+    p.See("the automap pane's place", [] { return AutomapSays("At 8,11,1 (East)"); });
+    p.Play("through the door");
+    EXPECT_EQ(Here(), (Spot{8, 11, 1, East})) << "the door opened as the party walked into it";
+    p.Shot("stage3_door_passed");
+}
+
+} // namespace
+
+void StageDoorAndMouse(Player& p) {
+    int facing = Here().facing;
+    ASSERT_EQ(Here(), (Spot{2, 1, 1, South})) << "where the walk left the party";
+    // The view's mouse zones: the left quarter turns left, the right quarter right, the middle
+    // steps on. Each click types the arrow, which the window takes at the loop's next turn.
+    const Player::Finder view = Player::Place(0.5, 0.5);
+    p.ClickAt(kDungeon, view, 0.125, 0.5, "the view's left quarter");
+    p.Idle(2);
+    p.Play("the view turns left");
+    EXPECT_EQ(Here(), (Spot{2, 1, 1, East}));
+    p.ClickAt(kDungeon, view, 0.875, 0.5, "the view's right quarter");
+    p.ClickAt(kDungeon, view, 0.875, 0.5, "the view's right quarter");
+    p.Idle(2);
+    p.Play("the view turns right twice");
+    EXPECT_EQ(Here(), (Spot{2, 1, 1, West}));
+    p.ClickAt(kDungeon, view, 0.5, 0.5, "the view's middle");
+    p.Idle(2);
+    p.Play("the view steps on");
+    EXPECT_EQ(Here(), (Spot{1, 1, 1, West})) << "the stair to the city is taken facing south only";
+    p.See("the automap pane's place", [] { return AutomapSays("At 1,1,1 (West)"); });
+    p.Play("the place shown");
+    p.Shot("stage3_mouse_step");
+    facing = Here().facing;
+
+    // North and east into the warren, north into the dens to their door, a step at a time: the
+    // walk stops where a group met comes into sight, and the fight stage fights it there.
+    const bool seen = WalkUntilAFigureIsSeen(p, facing, Way(1, 1, 7, 11));
+    EXPECT_TRUE(ViewHas("An Encounter!")) << "the view tells of the group met";
+    ASSERT_TRUE(seen) << "no figure came into sight on the way to the dens' door; at " << Text(Here());
+    std::cout << "a group seen at " << Text(Here()) << ": " << Joined(ListUnderTheView()) << "\n";
+    p.Shot("stage3_group_seen");
+    ExpectNoErrorReport(p, "stage 3");
+}
+
+namespace {
+
+// The cells where the figures of the party's group stand, as the view shows them.
+std::vector<std::pair<int, int>> FigureCells() {
+    std::vector<std::pair<int, int>> cells;
+    const int group = vx::Party().Member(0).CellGroup;
+    for (const auto& entry : vx::Maze().monsterObjects) {
+        std::array<float, 6> at{};
+        if (entry.handle <= 0 || entry.group != group ||
+            vx::Service<vx::RendererObjectExports>().VXVGetObjectLocation(entry.handle, at) == 0)
+            continue;
+        cells.emplace_back(static_cast<int>(std::floor(at[0] + 0.5f)) + 1,
+                           static_cast<int>(std::floor(at[2] + 0.5f)) + 1);
+    }
+    return cells;
 }
 
 } // namespace
@@ -337,9 +368,9 @@ void PlayRound(Player& p, const std::string& what) {
 vx::TreasureInfo OpenGroupChest(Player& p, int group) {
     const vx::TreasureInfo chest = vx::GroupTreasure(group);
     if (chest.ContainerKind <= 0 || chest.Opened == -1) return chest;
-    const Spot here = Here();
-    int facing = here.facing;
-    Walk(p, facing, Way(here.column, here.row, chest.ContainerColumn, chest.ContainerRow, here.level));
+    int facing = Here().facing;
+    WalkTo(p, facing, {chest.ContainerColumn, chest.ContainerRow}, "the group's chest");
+    if (testing::Test::HasFatalFailure()) return chest;
     p.Key(kDungeon, keys::kDigit4, keys::kAlt);
     p.Key(kDungeon, 'O');
     p.Idle(2);
@@ -401,6 +432,11 @@ void FightOffTheGroupOnTheWay(Player& p) {
 
 } // namespace
 
+void FightTheGroupHere(Player& p) {
+    const int group = vx::Party().Member(0).CellGroup;
+    if (group > 0 && vx::monNumMonsters(group) > 0) FightOffTheGroupOnTheWay(p);
+}
+
 void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
     for (int leg = 0; leg < kMostLegs; ++leg) {
         const Spot at = Here();
@@ -412,8 +448,16 @@ void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
         const std::string way = Way(at.column, at.row, to.column, to.row, at.level);
         ASSERT_FALSE(way.empty()) << "no way from " << Text(at) << " to " << what;
         facing = Here().facing;
-        Walk(p, facing, way);
-        p.Play("to " + what);
+        // A step at a time: a member a group fells on the way lies in the cell the party stands
+        // in, and is carried on from there.
+        std::vector<std::string> before = MembersAndCarried();
+        for (const char side : way) {
+            Walk(p, facing, std::string(1, side));
+            p.Play("to " + what);
+            CarryTheFallen(p, before);
+            if (testing::Test::HasFatalFailure()) return;
+            before = MembersAndCarried();
+        }
     }
     const Spot at = Here();
     ASSERT_TRUE(at.column == to.column && at.row == to.row)
@@ -425,7 +469,7 @@ void StageFight(Player& p) {
     auto& party = vx::Party();
     const int group = party.Member(0).CellGroup;
     ASSERT_GT(group, 0) << "the party stands in no group's area";
-    ASSERT_GT(vx::monNumMonsters(group), 0) << "the dens' group was met on the way in";
+    ASSERT_GT(vx::monNumMonsters(group), 0) << "the group seen on the way is in the area";
     EXPECT_TRUE(ViewHas("An Encounter!"));
     // Refused: leaving the game while the group is near; no question is asked.
     p.Key(kDungeon, keys::kEscape);
@@ -438,17 +482,16 @@ void StageFight(Player& p) {
 
     // Round by round: every member is given the fight order with F (Alt and the member's digit
     // make it the active one), the combat timer ticks the round, and the party walks up to the
-    // figures when the view says none is in reach. From the second round the arcanist's order
-    // is a damage spell chosen in the spell pane, and the others defend until it goes off (the
-    // front fighter would kill the one rat in its reach first).
-    // The party stands where it met the group and gives the fight order, which turns a peaceful
-    // group on it; the user watches the view a second at a time until the list under it names
-    // the group's figures: the group comes into sight.
+    // figures when the view says none is in reach. The fight opens with a damage spell the
+    // arcanist chooses in the spell pane, the others defending until it goes off (the front
+    // fighter would kill the one rat in its reach first).
+    // The party stands where it saw the group and defends; the user watches the view a second at
+    // a time until the list under it names the group's figures.
     ASSERT_FALSE(ListUnderTheView().empty()) << "the list under the view names the group's sub-groups";
     const bool farAtFirst = !FiguresListed();
     if (farAtFirst) p.Shot("stage4_coming");
-    OrderRound(p, 'F');
-    p.Play("the fight ordered");
+    OrderRound(p, 'D');
+    p.Play("the party defends");
     int watched = 0;
     for (; watched < kMostWatched && !FiguresListed(); ++watched) {
         p.Wait(kDungeon, 1.0);
@@ -457,7 +500,7 @@ void StageFight(Player& p) {
     }
     ASSERT_TRUE(FiguresListed()) << "after " << watched
                                  << " seconds the list under the view reads: " << Joined(ListUnderTheView());
-    std::cout << "the dens' group " << (farAtFirst ? "came into sight after " : "was in sight at once, ")
+    std::cout << "the group met " << (farAtFirst ? "came into sight after " : "was in sight at once, ")
               << watched << " seconds: " << Joined(ListUnderTheView()) << "\n";
     p.Shot("stage4_in_sight");
     Approach(p);
@@ -473,8 +516,8 @@ void StageFight(Player& p) {
             p.Play("up to the group");
         }
         const bool casting = ordered && !cast;
-        OrderRound(p, casting || (round == 1 && !cast) ? 'D' : 'F', casting ? kCaster : -1);
-        if (!ordered && round == 1) {
+        OrderRound(p, casting || (round == 0 && !cast) ? 'D' : 'F', casting ? kCaster : -1);
+        if (!ordered && round == 0) {
             p.Key(kDungeon, keys::kDigit1 + kCaster, keys::kAlt);
             p.Key(kDungeon, keys::kF10);
             p.Click(kMain, Player::Tip("Fire Spell Class"), "the fire class");
@@ -535,6 +578,8 @@ void StageFight(Player& p) {
             EXPECT_EQ(gained, share) << vb::Trim(party.Member(m).Name);
     }
     ExpectNoErrorReport(p, "stage 4");
+    PassTheDensDoor(p);
+    ExpectNoErrorReport(p, "the dens' door");
 }
 
 void StageStairsDown(Player& p) {

@@ -4,6 +4,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/monsters/monster_queries.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
@@ -35,9 +36,14 @@ std::optional<vx::MazeItemPlace> ItemOnTheSecondLevel() {
     return std::nullopt;
 }
 
+// A figure of the party's group in its sight: a group came up to it.
 bool GroupNear() {
     const int group = vx::Party().Member(0).CellGroup;
-    return group > 0 && vx::monNumMonsters(group) > 0;
+    if (group <= 0 || vx::monNumMonsters(group) <= 0) return false;
+    int seen = 0;
+    for (int sub = 0; sub < 4; ++sub)
+        seen += vx::monGetNumMonstersInSight(sub);
+    return seen > 0;
 }
 
 // The item the view's text names on the square ("... item: 'Name' (press 'g' to get)"); empty
@@ -70,6 +76,17 @@ void StageLoot(Player& p) {
     Walk(p, facing, "N");
     p.Play("up the stair to wait");
     ASSERT_EQ(Here(), (Spot{16, 9, 1, North}));
+    // The dens' group, still alive, meets the party there: it is fought before the wait, and
+    // the party goes back to the stairwell's cell.
+    if (GroupNear()) {
+        FightTheGroupHere(p);
+        if (testing::Test::HasFatalFailure()) return;
+        WalkTo(p, facing, {16, 9}, "the stairwell's cell");
+        if (testing::Test::HasFatalFailure()) return;
+        Face(p, North);
+        facing = North;
+        p.Play("back by the stairwell");
+    }
     std::optional<vx::MazeItemPlace> item;
     for (int minute = 0; minute < kMostMinutes && !(item = ItemOnTheSecondLevel()); ++minute) {
         ASSERT_FALSE(GroupNear()) << "a group came up to the waiting party after " << minute << " minutes";
@@ -84,7 +101,8 @@ void StageLoot(Player& p) {
     Walk(p, facing, "S");
     p.Play("down the stairwell");
     ASSERT_EQ(Here(), (Spot{kStairColumn, kStairRow, 2, South}));
-    WalkTo(p, facing, {item->column, item->row}, "the item");
+    WalkTo(p, facing, {item->column, item->row},
+           "the item at " + std::to_string(item->column) + "," + std::to_string(item->row));
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(Here(), (Spot{item->column, item->row, 2, facing})) << "the party stands on the item";
     std::string name;

@@ -33,7 +33,7 @@ const std::string kLight = "Glowmote";
 const std::string kLightClass = "Visual Spell Class";
 const std::string kCaster = "Ysolde";
 // The weapon the first member's guild gives him, as his items show it.
-const std::string kBlade = "Militia Blade (g)";
+const std::string kBlade = "Militia Blade"; // a starting item: unaligned, so no mark
 constexpr int kShift = 1;
 // Frames the view draws while the user looks at it.
 constexpr int kLookTurns = 20;

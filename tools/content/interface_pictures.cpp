@@ -579,8 +579,9 @@ std::vector<InterfacePicture> InterfacePictures(const GameSystem& system) {
     }
     for (std::size_t k = 0; k < vx::TrapNames.size(); ++k) {
         const std::string name(vx::TrapNames[k]);
-        all.push_back({"UI", kTrapBase + static_cast<int>(k), "title", 169, 29, name});
-        all.push_back({"UI", kTrapSprungBase + static_cast<int>(k), "sprung", 113, 24, name});
+        // The sizes of the chest panel's trap picture and odds picture, where they show.
+        all.push_back({"UI", kTrapBase + static_cast<int>(k), "title", 169, 24, name});
+        all.push_back({"UI", kTrapSprungBase + static_cast<int>(k), "sprung", 106, 24, name});
     }
     for (std::size_t k = 0; k < vx::SpellClassNames.size(); ++k)
         all.push_back({"UI", kSpellClassBase + static_cast<int>(k), "icon", 32, 32,

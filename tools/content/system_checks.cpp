@@ -156,9 +156,14 @@ class Checker {
                     name + " has no crest (item " + std::to_string(kFirstCrest + g) + ")");
         }
         GuildsWithoutSpells();
-        for (const auto& start : core.StartingItemTable)
-            Require(ItemById(start.ItemNumber) != nullptr,
-                    "starting item " + std::to_string(start.ItemNumber) + " is no item");
+        for (const auto& start : core.StartingItemTable) {
+            const ItemRecord* item = ItemById(start.ItemNumber);
+            Require(item != nullptr, "starting item " + std::to_string(start.ItemNumber) + " is no item");
+            // A new member wears it at once: one of another alignment, or a cursed one, would
+            // stick to the member and taint its aura for every guild it joins later.
+            Require(item == nullptr || (item->AlignmentMask < 2 && item->Cursed == 0),
+                    "starting item " + std::to_string(start.ItemNumber) + " may come aligned or cursed");
+        }
         Require(!items_.empty() && items_[0].ItemID == 0, "item 0 (bare hands) is not the first item");
         Require(ItemById(kGlyph) != nullptr, "no glyph (item 378)");
         for (auto id : kStoryItems)

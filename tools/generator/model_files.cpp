@@ -1,10 +1,12 @@
 #include "tools/generator/model_files.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace vx::generator {
 namespace {
@@ -252,13 +254,15 @@ vxv::VxoModel StairsModel(const std::string& texture) {
     vxv::VxoModel m;
     m.name = "Stairs";
     m.materials = {Material(texture)};
-    constexpr int kSteps = 4;
+    constexpr int kSteps = 3;
     // The flight fills the back of the cell only: the party stands in front of the first step,
-    // never inside one, and sees the steps rise from the cell before.
-    constexpr float kFirstStep = 0.15f, kDepth = (0.5f - kFirstStep) / kSteps;
+    // never inside one, and sees the steps rise from the cell before. They stay below the lowest
+    // eye (0.3 above the floor), so that the party standing at their foot sees them and the wall
+    // beyond, not one step's face over the whole view.
+    constexpr float kFirstStep = 0.25f, kDepth = (0.5f - kFirstStep) / kSteps, kRise = 0.08f;
     for (int i = 0; i < kSteps; ++i) {
-        // Each step rises from the floor; the last reaches the floor of the level above.
-        const float low[3] = {-0.5f, kFloor - static_cast<float>(i + 1) / kSteps,
+        // Each step rises from the floor.
+        const float low[3] = {-0.5f, kFloor - kRise * static_cast<float>(i + 1),
                               kFirstStep + kDepth * static_cast<float>(i)};
         const float high[3] = {0.5f, kFloor, 0.5f};
         AddBox(m, low, high, 0);
@@ -272,23 +276,43 @@ vxv::VxoModel FigureModel(const std::string& texture) {
     vxv::VxoMaterial material = Material(texture);
     material.blend = 1; // the picture's clear pixels show what stands behind it
     m.materials = {material};
+    // The renderer plays animations by number: 0 the standing loop, 2 and 3 idle fidgets, 4 to 6
+    // a walk's start, stride and stop, 9 to 14 the actions of a fight (attack, run, hurt, cast),
+    // 15 and 16 a death and 17 what follows it. A death sinks the figure through its floor and
+    // it stays there: a beaten monster leaves no figure standing in the view.
     struct Motion {
         const char* name;
         std::uint32_t milliseconds;
-        std::array<float, 3> middle;
+        std::array<float, 3> middle, end;
     };
-    static constexpr Motion kMotions[] = {{"Stand", 1200, {0, -0.02f, 0}}, {"Walk", 800, {0, -0.06f, 0}},
-                                          {"Attack", 600, {0, 0, -0.25f}}, {"Hit", 400, {0, 0, 0.1f}},
-                                          {"Cast", 900, {0, -0.1f, 0}},    {"Die", 1000, {0, 0.45f, 0}}};
+    static constexpr std::array<float, 3> kRest{0, 0, 0}, kSunk{0, 1.0f, 0}, kHalfSunk{0, 0.5f, 0};
+    static constexpr Motion kMotions[] = {{"Stand", 1200, {0, -0.02f, 0}, kRest},
+                                          {"Idle", 1000, {0, -0.01f, 0}, kRest},
+                                          {"Look", 900, {0.04f, 0, 0}, kRest},
+                                          {"Shift", 900, {-0.04f, 0, 0}, kRest},
+                                          {"Start", 300, {0, -0.03f, 0}, kRest},
+                                          {"Walk", 800, {0, -0.06f, 0}, kRest},
+                                          {"Stop", 300, {0, -0.02f, 0}, kRest},
+                                          {"Pause", 500, kRest, kRest},
+                                          {"Wait", 500, kRest, kRest},
+                                          {"Attack", 600, {0, 0, -0.25f}, kRest},
+                                          {"Run", 600, {0, -0.06f, 0}, kRest},
+                                          {"Hit", 400, {0, 0, 0.1f}, kRest},
+                                          {"Cast", 900, {0, -0.1f, 0}, kRest},
+                                          {"Shout", 600, {0, -0.04f, 0}, kRest},
+                                          {"Duck", 600, {0, 0.1f, 0}, kRest},
+                                          {"Die", 1000, kHalfSunk, kSunk},
+                                          {"Fall", 1000, kHalfSunk, kSunk},
+                                          {"Gone", 1000, kSunk, kSunk}};
     vxv::VxoNode body;
     body.name = "Body";
     body.flags = 0x6; // faces the camera, stays upright
     for (const Motion& motion : kMotions) {
         m.animations.push_back(vxv::VxoAnimation{motion.name, motion.milliseconds});
-        const bool stays = std::string_view(motion.name) == "Die";
-        body.tracks.push_back(
-            {vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{0.5f, motion.middle, {0, 0, 0, 1}},
-             vxv::VxoKey{1, stays ? motion.middle : std::array<float, 3>{0, 0, 0}, {0, 0, 0, 1}}});
+        const bool gone = std::string_view(motion.name) == "Gone";
+        body.tracks.push_back({vxv::VxoKey{0, gone ? kSunk : kRest, {0, 0, 0, 1}},
+                               vxv::VxoKey{0.5f, motion.middle, {0, 0, 0, 1}},
+                               vxv::VxoKey{1, motion.end, {0, 0, 0, 1}}});
     }
     m.nodes = {body};
     m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -308,9 +332,11 @@ vxv::VxoModel FigureModel(const std::string& texture) {
 
 vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
     // The lid hinges on its lower edge at the back (+z).
+    // Both stay below the lowest eye (0.3 above the floor): a party standing in the container's
+    // cell looks over it, never from inside it.
     const bool chest = shape == ContainerShape::Chest;
-    const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = chest ? 0.2f : 0.15f;
-    const float top = kFloor - (chest ? 0.3f : 0.2f), lidTop = top - (chest ? 0.08f : 0.04f);
+    const float halfWidth = chest ? 0.3f : 0.2f, halfDepth = 0.12f;
+    const float top = kFloor - (chest ? 0.17f : 0.13f), lidTop = top - (chest ? 0.05f : 0.03f);
     vxv::VxoModel m;
     m.name = chest ? "Chest" : "Box";
     m.materials = {Material(texture)};
@@ -319,15 +345,24 @@ vxv::VxoModel ContainerModel(const std::string& texture, ContainerShape shape) {
     body.name = "Body";
     body.tracks = {{}};
     lid.name = "Lid";
-    // Closed at phase 0; swung up and back by 110 degrees about the hinge at phase 1. A
-    // rotation q about the x axis moves the hinge h to q(h), so the key's translation
-    // h - q(h) keeps it in place.
-    const float angle = -110.0f * 3.14159265f / 180.0f;
+    // Closed at phase 0; thrown up and over by half a turn at phase 1, to lie flat behind the
+    // body at its own height: a lid left standing up would rise above the eye of a party in the
+    // cell and fill its view. Lying open it reaches 3 * halfDepth behind the middle, inside the
+    // cell whichever way the container is turned. A key every sixth of the swing keeps the
+    // hinge in place between keys (each key's translation h - q(h) holds it for its rotation q
+    // about the x axis).
+    constexpr int kKeys = 6;
     const float hy = top, hz = halfDepth;
-    const float c = std::cos(angle), s = std::sin(angle);
-    const std::array<float, 3> keep{0, hy - (hy * c - hz * s), hz - (hy * s + hz * c)};
-    const std::array<float, 4> turn{std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
-    lid.tracks = {{vxv::VxoKey{0, {0, 0, 0}, {0, 0, 0, 1}}, vxv::VxoKey{1, keep, turn}}};
+    std::vector<vxv::VxoKey> swing;
+    for (int k = 0; k <= kKeys; ++k) {
+        const float phase = static_cast<float>(k) / kKeys;
+        const float angle = -3.14159265f * phase;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const std::array<float, 3> keep{0, hy - (hy * c - hz * s), hz - (hy * s + hz * c)};
+        const std::array<float, 4> turn{std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
+        swing.push_back(vxv::VxoKey{phase, keep, turn});
+    }
+    lid.tracks = {swing};
     m.nodes = {body, lid};
     const float low[3] = {-halfWidth, top, -halfDepth}, high[3] = {halfWidth, kFloor, halfDepth};
     AddBox(m, low, high, 0);

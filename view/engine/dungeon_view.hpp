@@ -79,6 +79,7 @@ class DungeonView : public RefCounted, public GraphViewHost {
     float frameTimeOverride = -1; // -1 none, 1e16 paused, else frames per second
     int detailLevel = 2;
     float viewDistance = 6;
+    float viewAngle = 0.26666668f; // the camera's field across the view, in turns
     ViewCallbacks callbacks;
     GraphRef<GraphMaterial> borderTexture;
     std::int32_t frameCounters[3] = {0, 0, 0}; // the second counts the cells drawn

@@ -164,10 +164,11 @@ void TextArea::Layout(const float* colour, const std::string& input) {
                         newline = true;
                         break;
                     }
-                } else {
-                    room -= charWidth(c);
-                    if (room < 1) break;
                 }
+                // A blank is drawn as wide as the font makes it: counted as nothing, a line of
+                // many words would run past the area's right edge and be cut by the view's.
+                room -= charWidth(c);
+                if (room < 1) break;
             }
         }
         if (room >= 1 && !newline) {

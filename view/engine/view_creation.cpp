@@ -126,7 +126,7 @@ bool SetUpViewDrawing(DungeonView& view) {
     view.camera = GraphRef<GraphCamera>::Adopt(driver.CreateCamera());
     if (!view.light.partyLight || !view.camera) return false;
     view.camera->SetName("MainCamera");
-    view.camera->SetViewAngle(0.26666668f);
+    view.camera->SetViewAngle(view.viewAngle);
     view.camera->SetLightSensitivity(1.0f);
     if (Scene().resetCamera) Scene().resetCamera(view);
     return true;

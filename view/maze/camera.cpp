@@ -204,6 +204,15 @@ Vec3& PartyPosition() {
     return position;
 }
 
+Vec3 PartyFront(float reach) {
+    const CameraState& camera = Camera();
+    const Vec3 p = PartyPosition();
+    if (camera.freeMode || camera.queue.empty()) return p;
+    Vec3 right, up, forward;
+    LocationRows(Location{0, 0, 0, 0, camera.queue.back().yaw, 0}, right, up, forward);
+    return Vec3{p.x + forward.x * reach, p.y, p.z + forward.z * reach};
+}
+
 void ResetCamera() {
     Camera() = CameraState{};
     PartyPosition() = Vec3{};

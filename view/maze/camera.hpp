@@ -26,6 +26,9 @@ struct CameraState {
 CameraState& Camera();
 // The position monsters aim at: the desired position (the current one in free movement).
 Vec3& PartyPosition();
+// The point `reach` ahead of the party position, the way the party faces there: where a hostile
+// monster comes to fight, in the party's view.
+Vec3 PartyFront(float reach);
 // Back to a fresh load: rates, queue, modes and the action states.
 void ResetCamera();
 

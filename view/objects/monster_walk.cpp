@@ -323,7 +323,25 @@ void ObjectInstance::MoveStep() {
             }
         }
     }
-    Place(PositionOf(l), l.yaw - 0.5f, l.pitch, l.roll);
+    Vec3 at = PositionOf(l);
+    if (group != -1) KeepOutOfTheEye(at);
+    Place(at, l.yaw - 0.5f, l.pitch, l.roll);
+}
+
+void ObjectInstance::KeepOutOfTheEye(Vec3& at) const {
+    // A monster of a group stops at arm's length from the party's eye, as its decisions'
+    // candidates do: walking on into it would fill the view with its picture.
+    const Vec3 v = ViewerPosition();
+    const float reach = def_->radius + 0.15f;
+    const float dx = at.x - v.x, dz = at.z - v.z, h2 = dx * dx + dz * dz;
+    if (h2 >= reach * reach) return;
+    if (h2 < 1e-18f) {
+        at.z = v.z + reach;
+        return;
+    }
+    const float h = std::sqrt(h2);
+    at.x = v.x + reach * dx / h;
+    at.z = v.z + reach * dz / h;
 }
 
 } // namespace vxv

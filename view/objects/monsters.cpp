@@ -33,6 +33,9 @@ constexpr ModeRow kModes[8] = {
     {FrameObject::kEveryPass, false, 1.0f}, {1.0f, true, 0.0f},
 };
 
+// How far before the party its escort stands: within reach, clear of the eye.
+constexpr float kEscortAhead = 0.6f;
+
 // v scaled to the length; `fallback` when v has no length.
 Vec3 ScaledTo(const Vec3& v, float length, const Vec3& fallback) {
     const float l2 = Length2(v);
@@ -231,15 +234,20 @@ void ObjectInstance::Wander(bool fromEscort) {
 }
 
 void ObjectInstance::Escort() {
-    Vec3 t = master ? master->position : PartyPosition();
+    // A master's escort keeps within a unit of it. The party's keeps within the reach of a blow
+    // before its eyes: a ring of `near` round the point ahead of it, so that what escorts the
+    // party stands where the party sees it and can strike it, never at its side or back.
+    const bool party = !master;
+    const float near = party ? 1.0f - kEscortAhead : 1.0f;
+    Vec3 t = party ? PartyFront(kEscortAhead) : master->position;
     t.y = std::floor(t.y + 0.5f);
     SightCheckMoved();
     const float now = GameNow();
     const Vec3 p = position;
-    bool far = Length2(Sub(t, p)) >= 1;
+    bool far = Length2(Sub(t, p)) >= near * near;
     if (walking) {
         const MazeCell* cell = CellAt(t);
-        if (Length2(Sub(t, PositionOf(walkTarget))) >= 1 && cell &&
+        if (Length2(Sub(t, PositionOf(walkTarget))) >= near * near && cell &&
             (group == -1 || group == cell->miscValue)) {
             walking = 0;
             far = true;
@@ -251,7 +259,8 @@ void ObjectInstance::Escort() {
     if (!walking) {
         const Quaternion& q = orientation;
         const float fx = 2 * (q.x * q.z + q.y * q.w), fz = 1 - 2 * (q.x * q.x + q.y * q.y);
-        const float dx = t.x - p.x, dz = t.z - p.z;
+        const Vec3 look = party ? PartyPosition() : t;
+        const float dx = look.x - p.x, dz = look.z - p.z;
         const float along = fx * dx + fz * dz;
         if (along * along < 0.933156f * (fx * fx + fz * fz) * (dx * dx + dz * dz))
             decisionTime = std::min(decisionTime, now + 0.2f);
@@ -272,18 +281,23 @@ void ObjectInstance::Escort() {
     }
     const Vec3 v = ViewerPosition();
     const float r = def_->radius;
+    // The party's escort faces the party, not the point before it.
+    const Vec3 face = party ? PartyPosition() : t;
     for (int attempt = 0; attempt < 8; ++attempt) {
         Vec3 c = p;
         if (random) {
-            Vec3 d{U(-1, 1), 0, U(-1, 1)};
-            if (Length2(d) > 1) d = ScaledTo(d, 1, d);
-            if (std::abs(d.x) < 1e-18f && std::abs(d.y) < 1e-18f && std::abs(d.z) < 1e-18f) d = Vec3{0, 0, 1};
+            Vec3 d{U(-near, near), 0, U(-near, near)};
+            if (Length2(d) > near * near) d = ScaledTo(d, near, d);
+            if (std::abs(d.x) < 1e-18f && std::abs(d.y) < 1e-18f && std::abs(d.z) < 1e-18f)
+                d = Vec3{0, 0, near};
             c = Add(t, d);
         }
         ResolveOverlap(c, v, r, true);
         c.y = t.y;
         if (!CandidateFits(c, r) || Dot(Sub(p, t), Sub(c, t)) < 0) continue;
-        if (WalkTo(Location{c.x, c.y, c.z, 0, HeadingOf(t.x - c.x, t.z - c.z, walkTarget.yaw), 0})) {
+        // The push away from the eye may carry a spot behind the party: not one of its escort's.
+        if (party && (c.x - face.x) * (t.x - face.x) + (c.z - face.z) * (t.z - face.z) <= 0) continue;
+        if (WalkTo(Location{c.x, c.y, c.z, 0, HeadingOf(face.x - c.x, face.z - c.z, walkTarget.yaw), 0})) {
             decisionTime = now + 7.5f + U(0, 7.5f);
             MoveStep();
             return;
@@ -507,6 +521,9 @@ int VXVMonsterAction(std::uint32_t handle, int action) {
             instance->PlayAction(action + 8);
         } else if (action <= 8) {
             instance->PlayAction(action == 7 ? 15 : 16);
+            // The standing loop ends with the life: a looping queue never finishes, and the
+            // dead figure would stay in the maze for good.
+            instance->player.SetLoop(false);
             instance->HoldPose(30.0f);
             instance->Animate(17, 60.0f);
             instance->SetMode(7);

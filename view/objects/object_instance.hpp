@@ -73,6 +73,7 @@ class ObjectInstance final : public CellObject {
     bool NextWaypoint();
     void HeadStraight();
     void MoveStep();
+    void KeepOutOfTheEye(Vec3& at) const;
     // The heading (yaw - 0.5 turns) read from the orientation.
     float Heading() const;
 

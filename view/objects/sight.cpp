@@ -56,6 +56,21 @@ template <class F> void ForEachDrawnInstance(Room& room, F&& test) {
     }
 }
 
+// A wall that hides what lies behind it: an opaque kind that is not a door.
+bool Blocks(int k, const std::vector<WallKind>& kinds) {
+    if (k < 1 || static_cast<std::size_t>(k) >= kinds.size()) return false;
+    const WallKind& kind = kinds[static_cast<std::size_t>(k)];
+    return kind.opacity == 2 && !kind.IsDoor();
+}
+
+// A door standing shut on a side of the cell: its model hides what lies behind it.
+bool ShutDoor(const MazeCell& cell, const Point3i& at, int side) {
+    const Room* room = RoomAt(cell.room);
+    const DoorLink* link = room ? room->FindDoorLink(at.x, at.level, at.z, side) : nullptr;
+    const MazeDoor* door = link ? link->door.get() : nullptr;
+    return door && !(door->IsOpen() || door->IsSeeThrough() || door->IsAnimating());
+}
+
 } // namespace
 
 CellWalker::CellWalker(const Vec3& from, const Vec3& to) {
@@ -109,7 +124,7 @@ CellWalker::Step CellWalker::Advance() {
     return step;
 }
 
-bool HasLineOfSight(const Vec3& a, const Vec3& b) {
+bool HasLineOfSight(const Vec3& a, const Vec3& b, bool bothSides) {
     const Vec3 d = Sub(b, a);
     if (Dot(d, d) < 1e-18f) return true;
     CellGrid& grid = Maze().grid;
@@ -124,10 +139,14 @@ bool HasLineOfSight(const Vec3& a, const Vec3& b) {
         if (step.done) return true;
         const MazeCell* cell = grid.At(step.cell);
         if (!cell) continue; // a walk between cells of the grid stays in it; be safe at the rims
-        const int k = cell->walls[step.side];
-        if (k < 1 || static_cast<std::size_t>(k) >= kinds.size()) continue;
-        const WallKind& kind = kinds[static_cast<std::size_t>(k)];
-        if (kind.opacity == 2 && !kind.IsDoor()) return false;
+        if (Blocks(cell->walls[step.side], kinds)) return false;
+        if (!bothSides) continue;
+        const Point3i next = walker.Cell();
+        const MazeCell* entered = grid.At(next);
+        if (ShutDoor(*cell, step.cell, step.side)) return false;
+        if (entered &&
+            (Blocks(entered->walls[step.side ^ 1], kinds) || ShutDoor(*entered, next, step.side ^ 1)))
+            return false;
     }
 }
 
@@ -265,6 +284,31 @@ ObjectInstance* PickObject(const Vec3& origin, const Vec3& direction) {
     return best;
 }
 
+bool InPartyView(ObjectInstance& object) {
+    const DungeonView* view = CurrentView();
+    const CameraState& camera = Camera();
+    if (!view || (!camera.freeMode && camera.queue.empty())) return false;
+    const Location& eye = camera.freeMode ? view->cameraState.current : camera.queue.back();
+    const Vec3 from{eye.x, eye.y, eye.z};
+    Vec3 right, up, forward;
+    LocationRows(Location{0, 0, 0, 0, eye.yaw, 0}, right, up, forward);
+    // The placed position, not the model's centre: a model still loading has none yet, and the
+    // answer must not wait on it.
+    const Vec3 centre = object.position;
+    const Vec3 d = Sub(centre, from);
+    const float along = forward.x * d.x + forward.z * d.z;
+    const float across = right.x * d.x + right.z * d.z;
+    const float halfWidth = object.Definition()->radius;
+    if (along <= 0 || along > view->viewDistance) return false;
+    const float tanHalf = std::tan(view->viewAngle * 3.14159265f);
+    if (std::abs(across) - 0.5f * halfWidth > along * tanHalf) return false;
+    const Vec3 side{right.x * halfWidth * 0.5f, 0, right.z * halfWidth * 0.5f};
+    // The view draws a wall from either of its cells: both sides of each boundary hide.
+    return HasLineOfSight(from, centre, true) ||
+           HasLineOfSight(from, Vec3{centre.x + side.x, centre.y, centre.z + side.z}, true) ||
+           HasLineOfSight(from, Vec3{centre.x - side.x, centre.y, centre.z - side.z}, true);
+}
+
 void InstallSightScene() {
     ScenePasses& s = Scene();
     s.segmentHitsObjects = &SegmentHitsObjects;
@@ -287,5 +331,12 @@ extern "C" int VXVCheckLineOfSight(const float* first, const float* second) {
                                    vxv::Vec3{second[0], second[1], second[2]})
                    ? 1
                    : 0;
+    });
+}
+
+extern "C" int VXVCheckObjectInView(std::uint32_t object) {
+    return vxv::GuardExport([&] {
+        vxv::ObjectInstance* instance = vxv::ResolveObjectInstance(object);
+        return instance && vxv::InPartyView(*instance) ? 1 : 0;
     });
 }

@@ -19,6 +19,8 @@ class CellWalker {
     };
     CellWalker(const Vec3& from, const Vec3& to);
     Step Advance();
+    // The cell the walk stands in now (after the last step).
+    Point3i Cell() const { return {axes_[0].cell, axes_[1].cell, axes_[2].cell}; }
 
   private:
     struct Axis {
@@ -29,7 +31,8 @@ class CellWalker {
     float length_ = 0;
 };
 
-bool HasLineOfSight(const Vec3& a, const Vec3& b);
+// With `bothSides`, a wall stored only in the cell entered hides too.
+bool HasLineOfSight(const Vec3& a, const Vec3& b, bool bothSides = false);
 // Shortens the vector to the clip box, slightly beyond the maze box.
 void ClipSegmentToMaze(SegmentRecord& segment);
 bool SegmentHitsObjects(const Vec3& origin, Vec3& vector);
@@ -42,6 +45,10 @@ bool ClampToCellWalls(Vec3& p, const Vec3& reference, float radius, Vec3& normal
 // origin and in sight of it, or null.
 class ObjectInstance;
 ObjectInstance* PickObject(const Vec3& origin, const Vec3& direction);
+// Whether the party's own view shows the object: from where the camera is going and the way
+// it faces there, within the camera's field and the view distance, and seen through the maze
+// at its centre or at one of its sides. What the monster lists and the reach of a fight count.
+bool InPartyView(ObjectInstance& object);
 
 void InstallSightScene();
 
@@ -49,4 +56,5 @@ void InstallSightScene();
 
 extern "C" {
 int VXVCheckLineOfSight(const float* first, const float* second);
+int VXVCheckObjectInView(std::uint32_t object);
 }

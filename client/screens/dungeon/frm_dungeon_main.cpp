@@ -49,6 +49,7 @@
 #include "platform/vbrt/strings.hpp"
 #include "platform/winapi/windows.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx::screens {
@@ -197,16 +198,19 @@ void FrmDungeonMain::BuildControls() {
     picTrap.SetFontSize(8.25f);
     picTrap.SetFontBold(true);
     picTrap.SetBorderStyle(0);
-    picTrap.Move(4920, 225, 3615, 870);
+    picTrap.Move(4920, kChestPanelTop, 3615, 870);
     picTrap.SetVisible(false);
-    imgLocked.Move(120, 120, 600, 600);
-    imgDisarm.Move(840, 120, 600, 600);
-    imgTrap.Move(1560, 120, 600, 600);
+    // Each image the size of the pictures it shows: the trap's name across the top, the odds
+    // below it, the odds text to its right. The trap's name starts at the panel's top edge, not
+    // above it, so none of its picture is cut off there.
+    imgLocked.Move(870, 225, 2265, 510);
+    imgDisarm.Move(2025, 360, 1695, 360);
+    imgTrap.Move(210, 0, 2535, 360);
     lblTrap.SetCaption("85%");
-    lblTrap.SetForeColor(forms::Rgb(128, 0, 0));
+    lblTrap.SetForeColor(forms::Rgb(192, 0, 0));
     lblTrap.SetAlignment(1);
     lblTrap.SetBackStyle(0);
-    lblTrap.Move(2400, 300, 1000, 255);
+    lblTrap.Move(2760, 105, 810, 210);
     lblTrap.SetVisible(false);
 
     timAbilityTimer.SetInterval(kAbilityInterval);
@@ -429,6 +433,11 @@ void FrmDungeonMain::OnFormKeyDown(int& keyCode, int shift) {
 void FrmDungeonMain::OnFormResize() {
     try {
         picMazeWindow.Move(0, 0, Width(), Height());
+        // The chest panel keeps above the combat text, whose top is a share of the view's height:
+        // in a view lower than the designed one it moves up rather than cover the first lines.
+        const float px = UnitsPerPixel();
+        const float combatTop = std::floor(TextAreaOf(kTextCombat, -1).top * Height() / px) * px;
+        picTrap.SetTop(std::clamp(combatTop - picTrap.Height(), 0.0f, kChestPanelTop));
         const float barHeight = prgBreathing.Height();
         prgBreathing.Move(Width() - prgBreathing.Width() - 2 * barHeight, Height() - 3 * barHeight);
     } catch (const std::exception&) {

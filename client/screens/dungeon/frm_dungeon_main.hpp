@@ -28,6 +28,7 @@ inline constexpr int kAilmentInterval = 4000;
 inline constexpr int kDungeonLayoutEntry = 13;
 // The chest panel's picture of the "UI" graphic server.
 inline constexpr int kChestPanelGraphic = 3030;
+inline constexpr float kChestPanelTop = 225; // twips, in a view of the designed height
 // Sound of a member drowning.
 inline constexpr int kDrowningSound = 67;
 

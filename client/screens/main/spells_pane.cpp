@@ -34,6 +34,10 @@
 namespace vx::screens {
 namespace {
 
+// A castable spell is blue, lightened from the dark blue of a light backdrop so that it reads on
+// the pane's dark grey as well as the light yellow of a refused one.
+constexpr forms::Color kCastableColour = forms::Rgb(128, 176, 255);
+
 constexpr int kSpellsPane = 0;
 constexpr int kClassCount = 23;
 constexpr int kClassIconPicture = 250;
@@ -248,7 +252,7 @@ void SpellsPane::modShowSpells(int top) {
                 rune.SetPicture(RendererBitmap("Rune " + name + ".bmp"));
                 label.SetTag(name);
                 rune.SetTag(name);
-                label.SetForeColor(entry.Castable ? forms::Rgb(0, 0, 192) : forms::Rgb(255, 255, 128));
+                label.SetForeColor(entry.Castable ? kCastableColour : forms::Rgb(255, 255, 128));
                 label.SetVisible(true);
                 label.Refresh();
             }

@@ -151,8 +151,11 @@ TEST_F(MeleeTest, AOneMemberPartyHitsWithYou) {
     EXPECT_EQ(vx::GroupSlot(1, 0).Hits, 20 - damage);
     EXPECT_EQ(env_.calls, std::vector<std::string>{"award 0 " + std::to_string(damage) + " 0 1.000000"});
     EXPECT_EQ(vb::RandomDraws(), 6u);
-    ASSERT_FALSE(mv_.calls.empty());
-    EXPECT_EQ(mv_.calls.front(), "VXVLookAtObject 51");
+    const auto look = std::find_if(mv_.calls.begin(), mv_.calls.end(), [](const std::string& c) {
+        return c.rfind("VXVCheckObjectInView", 0) != 0;
+    });
+    ASSERT_NE(look, mv_.calls.end());
+    EXPECT_EQ(*look, "VXVLookAtObject 51");
     EXPECT_NE(std::find(mv_.calls.begin(), mv_.calls.end(), "VXVMonsterAction 51 3"), mv_.calls.end());
 }
 

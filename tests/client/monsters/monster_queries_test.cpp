@@ -40,10 +40,21 @@ struct NearestCase {
     bool skipStart;
     bool noCheck;
     std::int32_t expected;
+    bool fromParty = true; // the point is the party's own, else another (a companion's)
 };
 
 const NearestCase kNearest[] = {
-    {"exactly one cell away counts behind a wall", {{1, 0, 0}}, {11}, -1, 2.0f, false, false, 11},
+    {"exactly one cell away counts behind a wall from another point",
+     {{1, 0, 0}},
+     {11},
+     -1,
+     2.0f,
+     false,
+     false,
+     11,
+     false},
+    {"next to the party behind a wall is out of its view", {{1, 0, 0}}, {11}, -1, 2.0f, false, false, -1},
+    {"next to the party in its view", {{1, 0, 0}}, {}, -1, -2.0f, false, false, 11},
     {"just beyond one cell behind a wall does not", {{1.01f, 0, 0}}, {11}, -1, 5.0f, false, false, -1},
     {"in sight within range", {{3, 0, 0}}, {}, -1, 3.0f, false, false, 11},
     {"in sight beyond range", {{3, 0, 0}}, {}, -1, 2.9f, false, false, -1},
@@ -80,7 +91,8 @@ const NearestCase kNearest[] = {
     {"start -1 with skip keeps the head", {{0.5f, 0, 0}, {0.5f, 0, 0}}, {}, -1, 1.0f, true, false, 11},
     {"skip past the last object", {{0.5f, 0, 0}, {0.5f, 0, 0}}, {}, 12, 1.0f, true, false, -1},
     {"no check takes the first object unseen", {{40, 0, 0}}, {11}, -1, 1.0f, false, true, 11},
-    {"level difference counts", {{0, 1, 0}}, {11}, -1, 1.0f, false, false, 11},
+    {"level difference counts from another point", {{0, 1, 0}}, {11}, -1, 1.0f, false, false, 11, false},
+    {"level difference out of the party's view", {{0, 1, 0}}, {11}, -1, 1.0f, false, false, -1},
     {"diagonal beyond reach", {{0.8f, 0, 0.8f}}, {11}, -1, 5.0f, false, false, -1},
 };
 
@@ -92,6 +104,7 @@ TEST_P(NearestMonsterTest, FindsTheFirstQualifyingObject) {
     for (const auto& at : c.at)
         PlaceMonster(mv_, 1, 2, handle++, at);
     mv_.hidden = c.hidden;
+    if (!c.fromParty) vx::Party().Member(0).MazeX = 9;
     EXPECT_EQ(vx::monGetNearestMonsterID(1, 2, c.start, c.range, {0, 0, 0}, c.skipStart, c.noCheck),
               c.expected);
     if (c.noCheck) {
@@ -153,9 +166,11 @@ TEST_F(MonsterQueriesTest, CountsInRangeAndInSightFollowThePartysPoint) {
     PlaceMonster(mv_, 1, 1, 22, {1, 0, 5});    // 3 away in sight
     PlaceMonster(mv_, 1, 1, 23, {1, 0, 6});    // 4 away, hidden
     PlaceMonster(mv_, 1, 1, 24, {1, 0, 5.5f}); // 3.5 away in sight
+    PlaceMonster(mv_, 1, 1, 25, {1, 0, 2.5f}); // beside the party in its view
     mv_.hidden = {21, 23};
     PlaceMonster(mv_, 2, 1, 31, {1, 0, 2}); // another group
 
+    // The party's view hides what it does not show, however near.
     EXPECT_EQ(vx::monGetNumMonstersInRange(1, 1.0f), 1);
     EXPECT_EQ(vx::monGetNumMonstersInRange(1, 3.0f), 2);
     EXPECT_EQ(vx::monGetNumMonstersInRange(1, -1.0f), 3);
@@ -186,9 +201,12 @@ TEST_F(MonsterQueriesTest, CountsFromAnotherPlayersCompanion) {
 
 TEST_F(MonsterQueriesTest, TheSubGroupInMeleeReach) {
     PlaceMonster(mv_, 1, 1, 11, {3, 0, 0}); // in sight but beyond reach
-    PlaceMonster(mv_, 1, 2, 12, {0, 0, 1}); // hidden but adjacent
+    PlaceMonster(mv_, 1, 2, 12, {0, 0, 1}); // adjacent, behind a wall
     PlaceMonster(mv_, 1, 3, 13, {0, 0, 0.5f});
     mv_.hidden = {12};
+    // Out of the party's view, an adjacent figure is out of reach.
+    EXPECT_EQ(vx::monGetNearestMonsterGroup(1), 3);
+    mv_.hidden.clear();
     EXPECT_EQ(vx::monGetNearestMonsterGroup(1), 2);
     mv_.positions[12] = {0, 0, 1.5f};
     EXPECT_EQ(vx::monGetNearestMonsterGroup(1), 3);

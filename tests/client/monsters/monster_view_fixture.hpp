@@ -41,7 +41,8 @@ class RecordingMonsterView : public vx::MonsterView {
     std::vector<std::string> Done() const {
         std::vector<std::string> out;
         for (const auto& call : calls)
-            if (call.rfind("VXVCheckLineOfSight", 0) != 0) out.push_back(call);
+            if (call.rfind("VXVCheckLineOfSight", 0) != 0 && call.rfind("VXVCheckObjectInView", 0) != 0)
+                out.push_back(call);
         return out;
     }
     int AreasMade() const { return exports.areasMade; }

@@ -326,7 +326,7 @@ TEST_F(GlDungeonFrame, ADoorAMonsterAChestARunningEffectAndTheAutomap) {
     };
     EXPECT_GT(woodShare(99, 70, 104, 100), 0.6);
     EXPECT_LT(woodShare(200, 40, 238, 120), 0.2);
-    const Region box = Look(shot, 55, 110, 105, 160);
+    const Region box = Look(shot, 65, 132, 98, 162); // the chest's front
     EXPECT_GT(box.red - box.blue, 40.0);
     // The monster's figure (the first kind's, a rat, low on the floor) stands on the right: where
     // it stood, the door and the floor show once it is gone.

@@ -62,6 +62,13 @@ const std::vector<BrokenCase> kCases = {
          std::erase_if(s.core.StartingItemTable, [](const auto& st) { return st.Guild == 0; });
      },
      "has no starting items"},
+    {"StartingItemComesAligned",
+     [](GameSystem& s) {
+         // The alignment mask: every alignment.
+         ItemById(s, s.core.StartingItemTable.front().ItemNumber)
+             .SetLongAt(vx::ItemTableEntry::kAlignmentMask, 15);
+     },
+     "may come aligned or cursed"},
     {"ClassNobodyCanFind",
      [](GameSystem& s) {
          for (auto& item : s.items.ItemTable)

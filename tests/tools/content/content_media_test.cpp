@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -183,11 +184,13 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
             ASSERT_EQ(model.animations.size(), 1u);
             EXPECT_EQ(model.animations[0].name, "Open");
             ASSERT_EQ(model.nodes[1].tracks.size(), 1u);
-            ASSERT_EQ(model.nodes[1].tracks[0].size(), 2u);
-            // Opened, the lid keeps its back edge on the hinge and lifts its front (y grows down).
-            const vxv::VxoKey& open = model.nodes[1].tracks[0][1];
-            auto moved = [&](const vxv::VxoVector& p) {
-                const auto& q = open.rotation; // x, y, z, w
+            const auto& keys = model.nodes[1].tracks[0];
+            ASSERT_GE(keys.size(), 3u);
+            EXPECT_EQ(keys.front().time, 0.0f);
+            EXPECT_EQ(keys.back().time, 1.0f);
+            // A lid's corner where a key puts it.
+            auto moved = [](const vxv::VxoKey& key, const vxv::VxoVector& p) {
+                const auto& q = key.rotation; // x, y, z, w
                 const float v[3] = {p.x, p.y, p.z};
                 const float u[3] = {q[0], q[1], q[2]};
                 const float t[3] = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]),
@@ -197,22 +200,36 @@ TEST_F(ContentMediaTest, EveryTextureAndModelTheMazeNamesLoadsThroughTheRenderer
                     r[static_cast<std::size_t>(i)] =
                         v[i] + q[3] * t[i] +
                         (u[(i + 1) % 3] * t[(i + 2) % 3] - u[(i + 2) % 3] * t[(i + 1) % 3]) +
-                        open.translation[static_cast<std::size_t>(i)];
+                        key.translation[static_cast<std::size_t>(i)];
                 return r;
             };
             float back = -1e9f, bottom = -1e9f, front = 1e9f;
             for (const auto& p : model.positions)
                 if (p.node == 1)
                     back = std::max(back, p.z), bottom = std::max(bottom, p.y), front = std::min(front, p.z);
+            // The lowest eye stands 0.3 above the floor (y grows down, the floor at 0.5).
+            constexpr float kLowestEye = 0.5f - 0.3f;
+            const vxv::VxoKey& halfway = keys[keys.size() / 2];
             for (const auto& p : model.positions) {
                 if (p.node != 1) continue;
-                const auto r = moved(p);
-                if (p.z == back && p.y == bottom) {
-                    EXPECT_NEAR(r[1], p.y, 1e-4f);
-                    EXPECT_NEAR(r[2], p.z, 1e-4f);
-                }
+                // At every key the lid's back edge keeps to the hinge.
+                if (p.z == back && p.y == bottom)
+                    for (const auto& key : keys) {
+                        const auto r = moved(key, p);
+                        EXPECT_NEAR(r[1], p.y, 1e-4f) << "key " << key.time;
+                        EXPECT_NEAR(r[2], p.z, 1e-4f) << "key " << key.time;
+                    }
+                // On its way the front rises over the body, not through it.
                 if (p.z == front) {
-                    EXPECT_LT(r[1], p.y - 0.2f) << "the front rises";
+                    EXPECT_LT(moved(halfway, p)[1], p.y - 0.1f) << "the front rises";
+                }
+                // Open, the lid lies behind the body, below the eye of a party standing in the
+                // cell, and inside the cell whichever way the container is turned.
+                const auto open = moved(keys.back(), p);
+                EXPECT_GT(open[1], kLowestEye + 0.05f) << "the open lid stays below the eye";
+                EXPECT_LT(std::hypot(open[0], open[2]), 0.5f) << "the open lid stays in its cell";
+                if (p.z == front) {
+                    EXPECT_GT(open[2], back) << "the front lies behind the body";
                 }
             }
         }

@@ -71,6 +71,13 @@ TEST_F(TextAreas, AWideTextBreaksAtTheLastSpaceThatFits) {
     EXPECT_EQ(Texts(area), (std::vector<std::string>{"the quick", "brown fox"}));
 }
 
+// Blanks take room as every other character: a line of short words never runs past the right edge.
+TEST_F(TextAreas, ALineOfManyShortWordsStaysInsideTheArea) {
+    TextArea& area = MakeArea(80, 100); // ten characters
+    Print("a b c d e f g h i j k l");
+    EXPECT_EQ(Texts(area), (std::vector<std::string>{"a b c d e", "f g h i j", "k l"}));
+}
+
 TEST_F(TextAreas, AWordWiderThanTheAreaIsBrokenNotLoopedOn) {
     TextArea& area = MakeArea(40, 100); // five characters: 40 - 8k stays above 0 for four
     Print("abcdefghijkl ok");
@@ -112,8 +119,9 @@ TEST_F(TextAreas, ANarrowerViewLaysTheLinesOutAgainInsideTheArea) {
     const float red[3] = {1, 0, 0};
     VXVTextAreaPrint(handle, red, "No monsters in this group within attack range!\n");
     ASSERT_EQ(Texts(area),
-              (std::vector<std::string>{"You have entered the", "dungeon...", "No monsters in this",
-                                        "group within attack", "range!", ""}));
+              (std::vector<std::string>{"You have entered", "the dungeon...", "No monsters in this",
+                                        "group within attack", "range!", ""}))
+        << "twenty characters with their blanks fill the area: the last word goes below";
     Log().viewport[0] = 321; // half the width: ten characters
     VXVIdle();
     EXPECT_EQ(area.Pixels().right - area.Pixels().left + 1, 80);

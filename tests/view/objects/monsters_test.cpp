@@ -129,7 +129,8 @@ class Dying : public Monsters {
     }
 };
 
-TEST_F(Dying, ADyingMonsterRetiresOnceItsAnimationsEndButALoopingOneStays) {
+// The standing loop ends with the life: a monster that stood looping retires as the other does.
+TEST_F(Dying, ADyingMonsterRetiresOnceItsAnimationsEndEvenOneThatLoopedStanding) {
     const std::uint32_t h = Add(2, 2);
     ASSERT_EQ(VXVSetObjectDefAnimation(ogre, 0.2f, 0), 1);
     const std::uint32_t looping = Add(3, 3);
@@ -140,7 +141,7 @@ TEST_F(Dying, ADyingMonsterRetiresOnceItsAnimationsEndButALoopingOneStays) {
     SlowFrames(20); // 93 s: past 90.5 s and the next one-second check
     EXPECT_EQ(ResolveObjectInstance(h), nullptr);
     EXPECT_TRUE(M().grid.At(2, 0, 2)->objects.empty());
-    EXPECT_NE(ResolveObjectInstance(looping), nullptr);
+    EXPECT_EQ(ResolveObjectInstance(looping), nullptr);
     EXPECT_TRUE(errors.texts.empty());
 }
 
@@ -249,30 +250,46 @@ TEST_F(Monsters, HeelPlacesTheMonsterAThirdOfACellFromItsTarget) {
     EXPECT_NEAR(o.position.x, 1.33f, 1e-5f);
 }
 
-TEST_F(Monsters, AnEscortNearItsTargetThatCanWalkThereOnlyTurnsTowardIt) {
-    CameraAt(3, 3);
-    const std::uint32_t h = Add(3, 2.2f);
+// The party's escort keeps within reach before its eyes: 0.6 ahead of the party the way it faces,
+// within 0.4 of that point.
+TEST_F(Monsters, AnEscortBeforeThePartyThatCanWalkThereOnlyTurnsTowardIt) {
+    CameraAt(3, 3); // facing +z: the escort's point is (3, 3.6)
+    const std::uint32_t h = Add(3, 3.8f);
     ASSERT_EQ(VXVSetMonsterMode(h, 2), 1);
     Decide(h, {kLow, 1, kLow}); // sight check, no random walk (1 % 13), next decision
     ObjectInstance& o = O(h);
     EXPECT_EQ(o.walking, 1);
-    EXPECT_NEAR(Distance2(Target(o), Vec3{3, 0, 2.2f}), 0, 1e-10f);
-    EXPECT_NEAR(o.walkTarget.yaw, 0, 1e-6f);
+    EXPECT_NEAR(Distance2(Target(o), Vec3{3, 0, 3.8f}), 0, 1e-10f);
+    EXPECT_NEAR(std::abs(o.walkTarget.yaw), 0.5f, 1e-6f) << "facing the party, not the point before it";
     Frames(60); // half a turn at 0.75 turns a second
     EXPECT_NEAR(o.position.x, 3, 1e-5f);
-    EXPECT_NEAR(o.position.z, 2.2f, 1e-5f);
-    EXPECT_NEAR(std::abs(o.Heading()), 0, 1e-3f);
+    EXPECT_NEAR(o.position.z, 3.8f, 1e-5f);
+    EXPECT_NEAR(std::abs(o.Heading()), 0.5f, 1e-3f);
 }
 
-TEST_F(Monsters, AFarEscortWalksToARandomSpotBesideItsTarget) {
+TEST_F(Monsters, AnEscortBehindThePartyWalksToASpotBeforeIt) {
+    CameraAt(3, 3);
+    const std::uint32_t h = Add(3, 2.2f); // beside the party, but behind its back
+    ASSERT_EQ(VXVSetMonsterMode(h, 2), 1);
+    // Sight check; a spot 0.4 short of the point, which the push from the eye (radius 0.25 +
+    // 0.15) would carry behind the party, so it is refused; then a spot short of the point and
+    // aside; the next decision.
+    Decide(h, {kLow, kMid, kLow, kHigh, kLow, kLow});
+    ObjectInstance& o = O(h);
+    EXPECT_GT(o.walkTarget.z, 3.0f) << "before the party";
+    EXPECT_NEAR(o.walkTarget.x, 3 + 0.4f / std::sqrt(2.0f), 1e-3f);
+    EXPECT_NEAR(o.walkTarget.z, 3.6f - 0.4f / std::sqrt(2.0f), 1e-3f);
+    EXPECT_TRUE(o.IsActive());
+}
+
+TEST_F(Monsters, AFarEscortWalksToARandomSpotBeforeTheParty) {
     CameraAt(3, 3);
     const std::uint32_t h = Add(3, 5);
     ASSERT_EQ(VXVSetMonsterMode(h, 2), 1);
     Decide(h, {kLow, kHigh, kMid, kLow}); // sight check, the spot, next decision
     ObjectInstance& o = O(h);
-    EXPECT_NEAR(o.walkTarget.x, 4, 1e-4f);
-    EXPECT_NEAR(o.walkTarget.z, 3, 1e-4f);
-    EXPECT_NEAR(o.walkTarget.yaw, -0.25f, 1e-4f); // facing the target
+    EXPECT_NEAR(o.walkTarget.x, 3.4f, 1e-4f);
+    EXPECT_NEAR(o.walkTarget.z, 3.6f, 1e-4f);
     EXPECT_TRUE(o.IsActive());
     EXPECT_EQ(o.moving, 1);
     EXPECT_TRUE(Plays(h, 4));

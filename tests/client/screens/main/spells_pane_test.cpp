@@ -4,6 +4,9 @@
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using vxtest::MainWindowTest;
@@ -117,13 +120,31 @@ TEST_F(SpellsPaneTest, AClassWithoutSpellsSaysSoAndSelectsNothing) {
     EXPECT_EQ(Spells().SelectedSpell(), -1);
 }
 
-TEST_F(SpellsPaneTest, RefusedSpellsAreDrawnLightYellowAndCastableOnesBlue) {
+// The contrast of two colours as a reader's eye takes it: 1 alike, 21 black on white.
+double Contrast(forms::Color a, forms::Color b) {
+    const auto luminance = [](forms::Color c) {
+        const auto channel = [](unsigned v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) +
+               0.0722 * channel(c >> 16 & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(SpellsPaneTest, RefusedSpellsAreDrawnLightYellowAndCastableOnesBlueBothReadableOnThePane) {
+    const forms::Color pane = forms::Rgb(64, 64, 64);
     casting.castable = false;
     ShowClasses();
     EXPECT_EQ(Spells().lblSpellInfo[0].ForeColor(), forms::Rgb(255, 255, 128));
+    EXPECT_GE(Contrast(Spells().lblSpellInfo[0].ForeColor(), pane), 4.5);
     casting.castable = true;
     Spells().imgSpellClass_Click(0);
-    EXPECT_EQ(Spells().lblSpellInfo[0].ForeColor(), forms::Rgb(0, 0, 192));
+    const forms::Color castable = Spells().lblSpellInfo[0].ForeColor();
+    EXPECT_GT(castable >> 16 & 0xFF, castable & 0xFF) << "blue";
+    EXPECT_GE(Contrast(castable, pane), 4.5) << "readable on the pane's dark grey";
 }
 
 TEST_F(SpellsPaneTest, TheSelectedLineNamesGuildLevelAndPoints) {
