@@ -46,6 +46,14 @@ class RendererMazeExports {
     virtual vxv::Vec3 VXVLocToLook(const vxv::Location& location);
     // The camera, light and door exports that the movement rules use.
     // Move codes: 1 forward, 5 half turn, 6 quarter left, 7 quarter right, 8 up, 9 down.
+    enum MoveCode : int {
+        kMoveForward = 1,
+        kMoveHalfTurn = 5,
+        kMoveQuarterLeft = 6,
+        kMoveQuarterRight = 7,
+        kMoveUp = 8,
+        kMoveDown = 9
+    };
     virtual int VXVMovePlayer(int /*code*/) { return 0; }
     // Completes a camera move at once.
     virtual int VXVInstantaneous() { return 0; }

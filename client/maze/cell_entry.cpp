@@ -111,6 +111,9 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
     if (level == 1 && (GetObjectIndexByClass(1, state.PartyCellObjects) >= 0 ||
                        GetObjectIndexByClass(2, state.PartyCellObjects) >= 0)) {
         QVmazTakeStairs(0);
+        // A leader that walked over the stairs without taking them still stepped: its members
+        // step after it as on any other cell.
+        if (leader.MazeLevel == level) Users().ProcessPartyMove();
         return;
     }
     auto& lost = leader.Disoriented;

@@ -34,6 +34,15 @@ const DungeonLevel& LevelAt(int level) {
     return levels[static_cast<std::size_t>(level)];
 }
 
+bool InsideDungeon(int column, int row, int level) {
+    const auto& dungeon = Maze().dungeon;
+    if (level < 1 || level > dungeon.header.levelCount ||
+        static_cast<std::size_t>(level) >= dungeon.levels.size())
+        return false;
+    const auto& shape = dungeon.levels[static_cast<std::size_t>(level)];
+    return column >= 1 && column <= shape.columns && row >= 1 && row <= shape.rows;
+}
+
 const WallKind& WallKindAt(int index) {
     const auto& kinds = Maze().textures.wallKinds;
     if (index < 0 || static_cast<std::size_t>(index) >= kinds.size()) vb::Raise(vb::ErrSubscript);

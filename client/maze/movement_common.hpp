@@ -23,6 +23,8 @@ int PartySize();
 DungeonCell& CellAt(int column, int row, int level);
 // The level's record; "Subscript out of range" outside the dungeon.
 const DungeonLevel& LevelAt(int level);
+// Whether a column, row and level name a cell of the loaded dungeon.
+bool InsideDungeon(int column, int row, int level);
 // The wall kind with that index (a word looked up as it is); outside the table "Subscript
 // out of range".
 const WallKind& WallKindAt(int index);

@@ -1,6 +1,7 @@
 #include "client/maze/perception.hpp"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "client/foundation/dungeon_hooks.hpp"
@@ -261,16 +262,22 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
         if (main.ActiveItemFrame() != 3) {
             fillList = 0;
         } else if (fillList == 0) {
-        } else if (ClientConnected()) {
-            restore = Users().UpdatePlayerList();
+        } else if (ClientConnected() && Users().UpdatePlayerList()) {
+            // The user list was asked for (a right click on the pane's button): every user on
+            // the server is listed.
+            restore = true;
             fillList = 0;
         } else {
+            // The area list, connected or not: the pane lists the players here as soon as it
+            // shows, without the right click first.
             main.ClearUserList();
             restore = true;
         }
         const CharacterRecord& leader = party.Member(0);
         const bool multiplayer = MultiplayerGame();
         int players = 0, dead = 0;
+        std::vector<std::string> others; // the names of the other characters standing here
+        const std::string own = multiplayer ? std::to_string(Users().OwnConnectionId()) : std::string();
         for (auto& [key, user] : GameUsersData().users) {
             bool counts = false, isDead = false;
             if (multiplayer) {
@@ -297,6 +304,7 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
             }
             if (!counts) continue;
             (isDead ? dead : players) += 1;
+            if (!isDead && user.CIIndex < 0 && key != own) others.push_back(TrimmedName(user.CharName));
             if (fillList != 0) {
                 const auto& guilds = RulesData().GuildTable;
                 const std::string guild =
@@ -330,6 +338,11 @@ std::int16_t QVmazLookAround(int& fillList, int bodiesOnly) {
             position += " [ " + std::to_string(players) + (dead > 0 ? "+" + std::to_string(dead) : "") + " ]";
             DungeonScreen().ClearDungeonText(0, -1);
             DungeonScreen().AddDungeonText(0, position, -1, -1);
+            // Under the count, the names of the others: the figures the party sees here.
+            std::string names;
+            for (const std::string& name : others)
+                names += (names.empty() ? "" : ", ") + name;
+            if (!names.empty()) DungeonScreen().AddDungeonText(0, names, -1, -1);
         }
         if (fillList != 0)
             main.SetUserListInfo(std::to_string(players) + " Players, " + std::to_string(dead) + " Dead");

@@ -1,6 +1,7 @@
 #include "client/net/dungeon_messages.hpp"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/chest_opening.hpp"
 #include "client/monsters/chest_traps.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_state.hpp"
@@ -164,17 +166,26 @@ void TreasureState(MessageReader& message) {
     }
 }
 
-// 1, 4: another player's kill in the player's group.
+// 1, 4: another player's kill in the player's group: `count` monsters of a sub-group, as the
+// server took them off its own; each leaves here too, so both clients keep one count.
 void RemoteKill(MessageReader& message) {
     const std::optional<int> group = KnownGroup(message, 3);
     const int sub = SubGroupField(message, 4);
+    const int count = message.Number(5, 1, std::numeric_limits<std::int16_t>::max());
     // Only a connection id names a killer: the kill is then not sent on again.
     const int killer = message.Number(6, 0, 0x7FFFFFFF);
     const bool atOnce = TruthField(message, 7);
     const bool ranAway = TruthField(message, 8);
     if (!group || *group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(*group))) return;
-    monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
-    monShowMonsters(*group);
+    // A sub-group this client already counts empty has nothing more to lose.
+    for (int killed = 0; killed < count && (killed == 0 || GroupSlot(*group, sub).Count > 0); ++killed)
+        monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
+    // The last monster gone ends the fight here as on the killer's client: one victory for all.
+    int left = -1;
+    if (monGetGroup(left, *group) < 0)
+        monCleanup(*group);
+    else
+        monShowMonsters(*group);
 }
 
 // 1, 6: another player set off the chest's trap.

@@ -10,6 +10,7 @@
 #include "client/foundation/server_link.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/party_leader_watch.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -146,7 +147,8 @@ void ProcessPartyMessage(MessageReader& message) {
     case 8:
         Removed(message, false);
         break;
-    case 9: // the leader's move: nothing to change here
+    case 9: // the leader's step: the members with it step after it
+        if (LedByAnotherPlayer()) FollowLeaderStep(message.Block(2, 6), message.Number(3, 1, 4));
         break;
     case 10: // the leader's teleport (relayed from the leader only)
         ProcessLeaderTeleport(Party().PartyInfo.Leader, message.Block(2, 6));

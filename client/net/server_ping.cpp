@@ -17,8 +17,10 @@ namespace {
 
 constexpr std::size_t kPacketSize = 32;
 constexpr float kWarnThresholdMs = 50;
-// What the echo control reports as its socket layer in the refusal.
-constexpr const char* kSocketVersion = "2.2";
+// Said once when the system refuses the ping socket; the setting that allows it is named, so
+// that whoever runs the machine knows what to change.
+constexpr const char* kPingRefused =
+    "Pinging is not allowed on this system (net.ipv4.ping_group_range); pings are off.";
 
 tcp::IcmpEcho*& Control() {
     static tcp::IcmpEcho* control = nullptr; // not game state: the main window's control
@@ -77,10 +79,8 @@ int PingServer(const std::string& address, int entry) {
         if (runtime.number() == tcp::ErrSocketTypeNotSupported) {
             // A system that refuses ping sockets is no fault of the player's: the window's ping
             // label and message list say so, and the log keeps it; no box interrupts play.
-            const std::string text = std::string("Your WinSock version [") + kSocketVersion +
-                                     "] doesn't support ICMP Ping!  Disabling...";
-            LogNotice(text + " (" + runtime.description() + ")");
-            MultiplayerWindowView().ShowPingUnavailable(text);
+            LogNotice(std::string(kPingRefused) + " (" + runtime.description() + ")");
+            MultiplayerWindowView().ShowPingUnavailable(kPingRefused);
         } else
             ReportError(ErrorReportText(runtime.description(), "frmMultiPlayer", "PingServer"));
         return 0;

@@ -17,6 +17,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
@@ -260,15 +261,6 @@ void Breathe(const SpellRecord& spell, const std::vector<int>& targets, int spel
 void AnswerFetch(int caster, int result) {
     LinkToServer().Send(
         25, {MessageField::Text(std::to_string(caster)), MessageField::Text(std::to_string(result))});
-}
-
-bool InsideDungeon(int column, int row, int level) {
-    const auto& dungeon = Maze().dungeon;
-    if (level < 1 || level > dungeon.header.levelCount ||
-        static_cast<std::size_t>(level) >= dungeon.levels.size())
-        return false;
-    const auto& shape = dungeon.levels[static_cast<std::size_t>(level)];
-    return column >= 1 && column <= shape.columns && row >= 1 && row <= shape.rows;
 }
 
 // Pulled from rock or fetched by the player `caster` (message 24 with code 15). A living

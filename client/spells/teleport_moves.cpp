@@ -29,15 +29,6 @@ constexpr int kNoTeleport = 9; // the anti-teleport cell modifier kind
 constexpr int kTeleportSound = 29;
 const std::string Q = "\"";
 
-bool InsideDungeon(int column, int row, int level) {
-    const auto& dungeon = Maze().dungeon;
-    if (level < 1 || level > dungeon.header.levelCount ||
-        static_cast<std::size_t>(level) >= dungeon.levels.size())
-        return false;
-    const auto& l = dungeon.levels[static_cast<std::size_t>(level)];
-    return column >= 1 && column <= l.columns && row >= 1 && row <= l.rows;
-}
-
 // Brings a value outside 1..count back into it, as if the level wrapped around.
 int Wrap(int value, int count) {
     if (count <= 0 || (value >= 1 && value <= count)) return value;
@@ -223,6 +214,14 @@ void PartyDeath(int deadState) {
     qvcharIsDead(0);
 }
 
+std::optional<PartyPlace> PartyPlaceFromBytes(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() != 6) return std::nullopt;
+    const auto integerAt = [&](std::size_t at) {
+        return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    };
+    return PartyPlace{integerAt(0), integerAt(2), integerAt(4)};
+}
+
 std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
     std::vector<std::uint8_t> bytes;
     for (const std::int16_t value : {place.column, place.row, place.level}) {
@@ -246,12 +245,9 @@ bool ProcessLeaderTeleport(const std::string& senderKey, const std::vector<std::
     const std::string own = std::to_string(Users().OwnConnectionId());
     if (info.Members().size() < 2 || info.Leader == own || info.Leader.empty() || senderKey != info.Leader)
         return false;
-    if (position.size() != 6) return false;
-    const auto integerAt = [&](std::size_t at) {
-        return static_cast<std::int16_t>(position[at] | (position[at + 1] << 8));
-    };
-    const PartyPlace target{integerAt(0), integerAt(2), integerAt(4)};
-    if (!InsideDungeon(target.column, target.row, target.level)) return false;
+    const std::optional<PartyPlace> place = PartyPlaceFromBytes(position);
+    if (!place || !InsideDungeon(place->column, place->row, place->level)) return false;
+    const PartyPlace target = *place;
 
     LogMessage("Party Leader has teleported the party!");
     auto& leader = party.Member(0);

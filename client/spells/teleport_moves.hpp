@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ void PartyDeath(int deadState);
 void SendLeaderTeleport();
 // The six bytes of a position as the message carries them: three little-endian Integers.
 std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place);
+// The position in six such bytes; nothing for any other length.
+std::optional<PartyPlace> PartyPlaceFromBytes(const std::vector<std::uint8_t>& bytes);
 
 // The multiplayer client's handler of message 47/10: `senderKey` is the user key that sent
 // it, `position` the message's raw position field. The follower moves only when the local

@@ -89,6 +89,16 @@ long long ShownShare() {
     return share;
 }
 
+// Whether the view's combat text tells of a victory after the last encounter it announced.
+bool WonTheEncounter() {
+    const auto lines = Player::CombatLines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (*line == "Victory!") return true;
+        if (line->rfind("An Encounter!", 0) == 0) return false;
+    }
+    return false;
+}
+
 bool InReach(int group) {
     return vx::monGetNearestMonsterGroup(group) >= 0;
 }
@@ -106,6 +116,7 @@ void AddFightWords(StateWords& words) {
     words["order"] = std::to_string(vx::Party().CombatActions[0].Action);
     const long long share = ShownShare();
     words["share"] = share < 0 ? "-" : std::to_string(share);
+    words["won"] = WonTheEncounter() ? "1" : "0";
     if (!KnownGroup(group)) return;
     words["foe.count"] = std::to_string(vx::monNumMonsters(group));
     words["foe.hostile"] = std::to_string(vx::GroupSlot(group, 0).Hostile);

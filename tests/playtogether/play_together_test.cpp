@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 constexpr auto kCommandBound = 240s;
 // The seconds a player waits for what another program brings.
 constexpr const char* kAwaitSeconds = "60";
+// The most of the window another player's figure a cell away may cover, in hundredths of a
+// per cent: a camera inside a figure changes nearly all of it.
+constexpr int kMostFigureShare = 3000;
 
 // One player: its program, the name it plays under and its character, and the start's words
 // that shape the character.
@@ -193,14 +196,26 @@ class PlayTogether : public vxtest::LifecycleTest {
     }
     // The other players' figures found in what player `i` draws: its view drawn with them
     // and again without them differs clearly, where two draws of one view hardly do.
+    // A figure a cell ahead covers several per cent of the window, never most of it: the view
+    // stays clean around it.
     void ExpectFiguresSeen(std::size_t i, const std::string& shot) {
-        const auto look = Ask(i, "look " + Seats()[i].player + "_" + shot);
-        // In hundredths of a per cent of the window's pixels: a figure a cell ahead covers
-        // several per cent.
-        const int figures = std::atoi(Get(look, "figures").c_str()),
-                  still = std::atoi(Get(look, "still").c_str());
+        const auto [figures, still] = Look(i, shot);
         EXPECT_GT(figures, 100) << Seats()[i].player << " sees no other figure in " << shot;
+        EXPECT_LT(figures, kMostFigureShare) << Seats()[i].player << "'s view is covered in " << shot;
         EXPECT_LT(still, 20) << Seats()[i].player << "'s view changes by itself";
+    }
+    // Players on one cell: the others' figures stand where this player's eye is, and the view
+    // shows none of them from inside; it is the view without them.
+    void ExpectCleanSharedCell(std::size_t i, const std::string& shot) {
+        const auto [figures, still] = Look(i, shot);
+        EXPECT_LT(figures, 20) << Seats()[i].player << " sees a figure from inside in " << shot;
+        EXPECT_LT(still, 20) << Seats()[i].player << "'s view changes by itself";
+    }
+    // What the others' figures change in player `i`'s view, and what two draws without them
+    // differ by: in hundredths of a per cent of the window's pixels.
+    std::pair<int, int> Look(std::size_t i, const std::string& shot) {
+        const auto look = Ask(i, "look " + Seats()[i].player + "_" + shot);
+        return {std::atoi(Get(look, "figures").c_str()), std::atoi(Get(look, "still").c_str())};
     }
 
     // C's character dies, A picks it up, carries it and drops it, B raises it and C accepts.
@@ -344,30 +359,22 @@ void PlayTogether::FightAGroupTogether() {
     const std::string group = "13";
     const std::vector<std::size_t> fighters{kA, kB};
     std::map<std::size_t, long> goldBefore;
-    // B first joins A on its cell. Then both step together a cell at a time, each on its own
-    // client, as a party walks: from one cell to one group both take the same way, and the
-    // leader's client drops a member left out of its area for long. A group on the way that
-    // holds one of them is fought off; the other then comes back to its side.
-    auto join = [&](const std::map<std::string, std::string>& leader) {
-        const auto [column, row] = ColumnRow(Get(leader, "at"));
-        return Ask(kB, "route " + group + " " + column + " " + row);
-    };
-    std::vector<std::map<std::string, std::string>> stepped{Ask(kA, "state"), {}};
-    stepped[1] = join(stepped[0]);
-    ASSERT_FALSE(HasFailure());
+    // B stands on A's cell. A leads the way to the group a step at a time, and after each of
+    // A's steps B's client has stepped after it by itself: both stand on one cell. A group on
+    // the way that holds them A fights off (B, giving no order, stands by).
+    std::vector<std::map<std::string, std::string>> stepped{Ask(kA, "state"), Ask(kB, "state")};
+    ASSERT_EQ(Get(stepped[1], "at"), Get(stepped[0], "at")) << "B on A's cell";
     for (int step = 0; step < kMostRouteSteps && Get(stepped[0], "arrived") != "1"; ++step) {
-        stepped = AskTogether(fighters, "route " + group + " steps=1");
+        stepped[0] = Ask(kA, "route " + group + " steps=1");
         ASSERT_FALSE(HasFailure());
-        // (Arrived, each walks up to the group's figure it sees, each client's own way.)
-        if (Get(stepped[0], "arrived") == "1") {
-            if (Get(stepped[1], "arrived") != "1") stepped[1] = Ask(kB, "route " + group);
-        } else if (Get(stepped[1], "at") != Get(stepped[0], "at")) {
-            stepped[1] = join(stepped[0]);
-            ASSERT_EQ(Get(stepped[1], "at"), Get(stepped[0], "at")) << "B came back to A's side";
-        }
-        ASSERT_FALSE(HasFailure());
+        // (Arrived, A walks up to the group's figure it sees; B does so after it.)
+        if (Get(stepped[0], "arrived") == "1") break;
+        stepped[1] = Ask(kB, "await at " + Get(stepped[0], "at") + " " + kAwaitSeconds);
+        ASSERT_EQ(Get(stepped[1], "at"), Get(stepped[0], "at")) << "B stepped after A, step " << step;
     }
     ASSERT_EQ(Get(stepped[0], "arrived"), "1") << "A came to the group: " << StateText(stepped[0]);
+    stepped[1] = Ask(kB, "route " + group);
+    ASSERT_FALSE(HasFailure());
     std::map<std::size_t, std::map<std::string, std::string>> there;
     there[kA] = stepped[0];
     there[kB] = stepped[1];
@@ -415,6 +422,16 @@ void PlayTogether::FightAGroupTogether() {
     const auto over = AskTogether(fighters, "awaitcombat 180");
     for (std::size_t n = 0; n < fighters.size(); ++n)
         EXPECT_EQ(Get(over[n], "foe.count"), "0") << Seats()[fighters[n]].player;
+    ASSERT_FALSE(HasFailure());
+    // One fight, one end: whoever's blow felled the last monster, each client tells its player
+    // of the victory.
+    for (std::size_t i : fighters) {
+        const auto won = Ask(i, std::string("await won 1 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(won, "won"), "1") << Seats()[i].player << ": " << StateText(won);
+        EXPECT_EQ(Get(won, "foe.count"), "0") << Seats()[i].player;
+    }
+    for (std::size_t i : fighters)
+        Ask(i, "shot " + Seats()[i].player + "_" + Seats()[i].character + "_victory");
     ASSERT_FALSE(HasFailure());
     // Its treasure lies in a container: A walks to it and opens it. The server shares the gold
     // among the group's fighters: each is told its share and gets it.
@@ -500,9 +517,11 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
                 << Seats()[i].player << " has " << other.character << " in the game";
         }
     ASSERT_FALSE(HasFailure());
-    // All three stand on the dungeon's first cell: each has the others at its own eye.
+    // All three stand on the dungeon's first cell: each has the others at its own eye, and sees
+    // its view as it is without them.
     for (std::size_t i = 0; i < players.size(); ++i)
-        Ask(i, "shot " + Seats()[i].player + "_entered_together");
+        ExpectCleanSharedCell(i, "entered_together");
+    ASSERT_FALSE(HasFailure());
 
     // ---- A turns twice and steps on; B and C see A's figure go to A's new cell, and A sees
     // B's where B stands.
@@ -550,22 +569,41 @@ TEST_F(PlayTogether, ThreePlayersJoinSeeEachOtherAndLeave) {
     }
     ASSERT_FALSE(HasFailure());
 
-    // ---- B follows A's steps: B turns round and steps onto A's cell; A turns back the way it
-    // came and B after it. The leader's client has B along, and B stays in the party.
+    // ---- B turns round and steps onto A's cell. Then A leads: it turns back the way it came
+    // and steps, and B's client steps after it by itself, to A's new cell and facing A's way.
     Ask(kB, "key frmDungeonMain | 37");
     Ask(kB, "key frmDungeonMain | 37");
     Ask(kB, "key frmDungeonMain | 38");
     EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), cell) << "B on A's cell";
     for (const char* key : {"37", "37", "38"})
         Ask(kA, std::string("key frmDungeonMain | ") + key);
-    const std::string ahead = Get(Ask(kA, "play lead"), "at");
+    const auto led = Ask(kA, "play lead");
+    const std::string ahead = Get(led, "at");
     EXPECT_NE(ahead, cell) << "A stepped on";
-    for (const char* key : {"37", "37", "38"})
-        Ask(kB, std::string("key frmDungeonMain | ") + key);
-    EXPECT_EQ(Get(Ask(kB, "play follow"), "at"), ahead) << "B followed A";
-    // The leader's client puts its members on its own cell as it steps, before their own moves
-    // reach it, and B's turns on the cell before, told after that, put B back there until B's
-    // step comes. B says it has come: its moves reach the leader before its line does.
+    const auto followed = Ask(kB, "await at " + ahead + " " + kAwaitSeconds);
+    EXPECT_EQ(Get(followed, "at"), ahead) << "B's client stepped after A";
+    EXPECT_EQ(Get(followed, "facing"), Get(led, "facing")) << "B faces where A goes";
+    // One party line on each: the member's names its leader, the leader's has all here.
+    const std::string leaderLine = "Party_Leader_is_" + Seats()[kA].character + "_in_area";
+    EXPECT_EQ(Get(Ask(kB, "await partyline " + leaderLine + " " + kAwaitSeconds), "partyline"), leaderLine);
+    EXPECT_EQ(
+        Get(Ask(kA, std::string("await partyline All_party_members_are_here ") + kAwaitSeconds), "partyline"),
+        "All_party_members_are_here");
+    ASSERT_FALSE(HasFailure());
+    // ---- F6 shows the users pane: it lists the three players of the area at once, no right
+    // click first. Tab brings the automap back.
+    for (std::size_t i : {kA, kB}) {
+        Ask(i, "key frmDungeonMain | 117");
+        Ask(i, "play users_pane");
+        const auto listed = Ask(i, std::string("await userpane 3 ") + kAwaitSeconds);
+        EXPECT_EQ(Get(listed, "userpane"), "3") << Seats()[i].player << "'s users pane";
+        Ask(i, "shot " + Seats()[i].player + "_users_pane");
+        Ask(i, "key frmDungeonMain | 9");
+        Ask(i, "play automap");
+    }
+    ASSERT_FALSE(HasFailure());
+    // The leader's client has B where B's own moves put it. B says it has come: its moves reach
+    // the leader before its line does.
     const std::string arrived = "Right behind you";
     Ask(kB, "chat " + arrived);
     Ask(kA, std::string("awaitlog ") + kAwaitSeconds + " " + arrived);

@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
@@ -22,6 +23,7 @@
 #include "client/rules/new_character.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/screens/dungeon/dungeon_texts.hpp"
 #include "client/screens/dungeon/key_commands.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "platform/forms/form.hpp"
@@ -177,6 +179,12 @@ void AddUsers(StateWords& words) {
     const auto leader = vx::GameUsersData().users.find(party.Leader);
     words["leader"] =
         leader == vx::GameUsersData().users.end() ? std::string("-") : vb::Trim(leader->second.CharName);
+    // The party's lines over the view, joined by "/", each blank an underscore: one word.
+    std::string lines;
+    for (const std::string& line : vx::screens::ShownDungeonText(vx::screens::kTextPartyPlaces))
+        lines += (lines.empty() ? "" : "/") + line;
+    std::replace(lines.begin(), lines.end(), ' ', '_');
+    words["partyline"] = lines.empty() ? std::string("-") : lines;
 }
 
 // The notices on the screen that nothing waits on: the game's boxes shown while no box waits.
@@ -308,6 +316,7 @@ StateWords ReadState() {
             std::to_string(c.MazeX) + "," + std::to_string(c.MazeZ) + "," + std::to_string(c.MazeLevel);
         words["facing"] = std::to_string(c.Facing);
         words["gold"] = std::to_string(std::llround(vb::CurToDouble(c.Gold))); // whole gold pieces
+        words["experience"] = std::to_string(std::llround(vb::CurToDouble(c.Experience)));
         words["hits"] = std::to_string(c.Hits);
         words["internet"] = std::to_string(c.MultiplayerCharacter);
         // The items carried, and the number of the first that is not worn (0: none).
@@ -324,6 +333,9 @@ StateWords ReadState() {
     AddUsers(words);
     AddCarryWords(words);
     AddFightWords(words);
+    // The rows of the users pane's list (the players in the area, or every user), as shown.
+    vx::MainWindowHooks& main = vx::MainWindow();
+    words["userpane"] = main.ActiveItemFrame() == 3 ? std::to_string(main.UserListCount()) : "-";
     words["menu"] = Player::Window(vxui::kMenu) != nullptr ? "1" : "0";
     words["notices"] = std::to_string(OpenNotices());
     return words;

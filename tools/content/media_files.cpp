@@ -10,6 +10,7 @@
 #include <numbers>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "tools/content/seeded_hash.hpp"
 #include "tools/content/sketch_portraits.hpp"
@@ -428,6 +429,106 @@ BodyPlan PlanOf(const std::string& stem) {
     return BodyPlan::Standing;
 }
 
+// ---- another player's figure: a character seen from the front ----
+
+// What a player figure's pixel shows: the parts of a clothed character.
+enum class Part { None, Skin, Hair, Eye, Mouth, Tunic, Belt, Sleeve, Legs, Boots, Helmet };
+
+// The looks of a player figure kind: its race's skin and hair, its clothes, and whether the
+// kind is a woman's (longer hair) or the warrior shown where a race has no kind of its own
+// (a helmet over the hair).
+struct CharacterLook {
+    Colour skin, hair, tunic, legs;
+    bool woman = false, helmet = false;
+};
+
+CharacterLook LookOf(const std::string& stem) {
+    CharacterLook look;
+    if (Has(stem, "vael")) {
+        look = {{232, 196, 168}, {222, 188, 92}, {52, 86, 168}, {70, 60, 52}};
+    } else if (Has(stem, "ogrin")) {
+        look = {{136, 158, 104}, {44, 38, 32}, {150, 64, 42}, {84, 70, 50}};
+    } else {
+        look = {{206, 160, 122}, {104, 68, 38}, {132, 134, 146}, {66, 66, 74}};
+        look.helmet = true;
+    }
+    // The kind's id ends in the sex's letter: "...m" or "...f".
+    look.woman = !stem.empty() && stem.back() == 'f';
+    return look;
+}
+
+// The part at a point of the 64 x 64 picture: head at the top, feet on the bottom row.
+Part CharacterPart(const CharacterLook& look, double px, double py) {
+    const double dx = std::abs(px - kTextureSize / 2.0);
+    const double headY = 10.5;
+    const bool head = InEllipse(px, py, kTextureSize / 2.0, headY, 6.2, 7.2);
+    if (look.helmet && py < headY - 1 && InEllipse(px, py, kTextureSize / 2.0, headY - 0.5, 7.2, 8))
+        return Part::Helmet;
+    if (head) {
+        if (py < headY - 3.5 || (dx > 4.8 && py < headY + 2)) return Part::Hair;
+        if (std::abs(dx - 2.6) < 1.1 && std::abs(py - (headY - 0.8)) < 1.0) return Part::Eye;
+        if (dx < 2.0 && std::abs(py - (headY + 4)) < 0.6) return Part::Mouth;
+        return Part::Skin;
+    }
+    if (dx < 2.4 && py >= headY + 6 && py < 20) return Part::Skin; // the neck
+    // A woman's hair falls to her shoulders beside the neck.
+    if (look.woman && !look.helmet && dx >= 3.4 && dx < 7.5 && py > headY && py < headY + 10)
+        return Part::Hair;
+    // Shoulders at 19, narrowing to the waist at 37.
+    const double torso = 11.0 - 3.0 * std::clamp((py - 19) / 18, 0.0, 1.0);
+    if (py >= 19 && py < 37 && dx < torso) return Part::Tunic;
+    if (py >= 37 && py < 39.5 && dx < 8.2) return Part::Belt;
+    // Arms hang beside the body, the hands bare below the sleeves.
+    if (dx >= 11 && dx < 14.5 && py >= 19.5 && py < 42) return py < 38 ? Part::Sleeve : Part::Skin;
+    if (py >= 39.5 && dx > 0.9 && dx < 7.4) return py < 57 ? Part::Legs : Part::Boots;
+    return Part::None;
+}
+
+// Another player's figure: a character with a face, in its race's colours, on a clear
+// background and edged in dark so that it stands out before any wall.
+std::uint32_t CharacterPixel(const std::string& stem, std::uint32_t seed, int x, int y) {
+    const CharacterLook look = LookOf(stem);
+    const double px = x + 0.5, py = y + 0.5;
+    const Part part = CharacterPart(look, px, py);
+    if (part == Part::None) return generator::Rgba(0, 0, 0, 0);
+    bool edge = false;
+    for (const auto& [ox, oy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+        edge = edge || CharacterPart(look, px + ox, py + oy) == Part::None;
+    const double grain = 0.85 + 0.25 * Grain(seed, x, y);
+    Colour colour{};
+    switch (part) {
+    case Part::Skin:
+        colour = look.skin;
+        break;
+    case Part::Hair:
+        colour = look.hair;
+        break;
+    case Part::Eye:
+        return generator::Rgba(28, 24, 30);
+    case Part::Mouth:
+        return generator::Rgba(120, 48, 44);
+    case Part::Tunic:
+    case Part::Sleeve:
+        colour = look.tunic;
+        break;
+    case Part::Belt:
+        colour = {92, 58, 30};
+        break;
+    case Part::Legs:
+        colour = look.legs;
+        break;
+    case Part::Boots:
+        colour = {60, 40, 26};
+        break;
+    case Part::Helmet:
+        colour = {168, 170, 178};
+        break;
+    case Part::None:
+        break;
+    }
+    return Pixel(colour, edge ? 0.45 : grain);
+}
+
 // A creature seen from the side or the front on a clear background, its shape from its body
 // plan and its size and colours from its name. The picture's bottom row is the floor it
 // stands on, so low animals keep to the lower part of the picture.
@@ -539,7 +640,9 @@ MediaBytes DrawnTexture(const std::string& fileName) {
     for (int y = 0; y < kTextureSize; ++y)
         for (int x = 0; x < kTextureSize; ++x) {
             std::uint32_t& p = pixels[static_cast<std::size_t>(y * kTextureSize + x)];
-            if (Has(stem, "figure"))
+            if (Has(stem, "figure_player"))
+                p = CharacterPixel(stem, seed, x, y);
+            else if (Has(stem, "figure"))
                 p = FigurePixel(stem, seed, x, y);
             else if (Has(stem, "blood"))
                 p = BloodPixel(stem, seed, x, y);

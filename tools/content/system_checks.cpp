@@ -38,7 +38,8 @@ const char* const kTrapNames[] = {
     "Poison Gas", "Plague Spores", "Exploding Trap", "Striking Flame", "Corrosion",      "Fate",
     "Teleporter", "Anti-Magic",    "Fright",         "Field of Age",   "Flesh to Stone", "Life Drain",
     "Acid Spray", "Discharge",     "Guardian",       "Alarm",          "Destruction"};
-const char* const kHelpPages[] = {"welcome.htm", "bugreports.htm", "tutor.htm", "keys.htm", "playing.htm"};
+const char* const kHelpPages[] = {"welcome.htm", "bugreports.htm", "tutor.htm",
+                                  "keys.htm",    "playing.htm",    "internet.htm"};
 
 class Checker {
   public:
@@ -606,9 +607,13 @@ class Checker {
         // shown by the kind and texture of that id; a name longer than an id shows "CWARR".
         auto figure = [&](const std::string& id) {
             const auto& textures = s_.dungeon.textures.textures;
-            Require(has(id) && std::any_of(textures.begin(), textures.end(),
-                                           [&](const auto& t) { return t.stringId == id; }),
-                    "no player figure " + id);
+            const auto texture = std::find_if(textures.begin(), textures.end(),
+                                              [&](const auto& t) { return t.stringId == id; });
+            Require(has(id) && texture != textures.end(), "no player figure " + id);
+            // The blend flag adds a texture's light to what stands behind it: a glowing ghost
+            // in place of a character.
+            Require(texture == textures.end() || texture->blend == 0,
+                    "the player figure " + id + " would be drawn as light added to the view");
         };
         figure("CWARR");
         for (const auto& race : s_.core.RaceTable)

@@ -9,6 +9,7 @@
 #include "view/engine/scene_passes.hpp"
 #include "view/maze/camera.hpp"
 #include "view/objects/cell_lists.hpp"
+#include "view/objects/monster_support.hpp"
 
 #include <cmath>
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr float kTurn = 6.2831855f;
 constexpr float kHalfTurn = 3.1415927f;
+constexpr int kScriptedMode = 4;      // a figure that only walks where the client tells it
+constexpr float kEyeClearance = 0.5f; // half a cell
 
 float GameNow() {
     return static_cast<float>(Clock().GameTime());
@@ -152,11 +155,22 @@ void ObjectInstance::Update(float dt) {
     Decide();
 }
 
+bool ObjectInstance::AtTheEye() const {
+    // Another player's figure (the scripted mode the client moves) stands on its cell's
+    // centre, where a player sharing the cell has its eye: drawn from there, its picture would
+    // wash over the whole view. Within half a cell of the eye it is not drawn.
+    if (mode != kScriptedMode) return false;
+    const Vec3 eye = monster::ViewerPosition();
+    const float dx = position.x - eye.x, dz = position.z - eye.z;
+    return CellCoordinate(position.y) == CellCoordinate(eye.y) &&
+           dx * dx + dz * dz < kEyeClearance * kEyeClearance;
+}
+
 bool ObjectInstance::DrawSolid(float visibility) {
     const std::uint32_t frame = FrameLoop().frameNumber;
     if (frameStamp == frame) return false;
     frameStamp = frame;
-    if (!instance_) return true;
+    if (!instance_ || AtTheEye()) return true;
     KeepPose();
     return instance_->Draw(visibility);
 }
@@ -169,7 +183,7 @@ bool ObjectInstance::DrawBlended() {
     const std::uint32_t frame = FrameLoop().frameNumber;
     if (frameStamp == frame) return false;
     frameStamp = frame;
-    if (!instance_) return true;
+    if (!instance_ || AtTheEye()) return true;
     return instance_->DrawBlended();
 }
 

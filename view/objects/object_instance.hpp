@@ -98,6 +98,8 @@ class ObjectInstance final : public CellObject {
 
   private:
     void LeaveCellLists();
+    // Not drawn this frame: another player's figure too near the eye to be seen from outside.
+    bool AtTheEye() const;
     void Decide();
     bool SightCheckMoved();
     void Wander(bool fromEscort);

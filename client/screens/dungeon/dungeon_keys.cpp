@@ -34,7 +34,9 @@ namespace vx::screens {
 namespace {
 
 constexpr int kBumpSound = 35;
-constexpr int kForward = 1, kHalfTurn = 5, kQuarterLeft = 6, kQuarterRight = 7;
+constexpr int kForward = RendererMazeExports::kMoveForward, kHalfTurn = RendererMazeExports::kMoveHalfTurn,
+              kQuarterLeft = RendererMazeExports::kMoveQuarterLeft,
+              kQuarterRight = RendererMazeExports::kMoveQuarterRight;
 constexpr int kMoveInPlace = 11;
 constexpr float kGroupWaitSeconds = 5;
 constexpr float kTilt = 0.1f, kLookAside = 0.125f;

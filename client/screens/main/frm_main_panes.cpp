@@ -252,7 +252,10 @@ bool FrmMain::QVActivateDataSection(int pane, int section) {
                 panes_->items.ShowAllItems();
                 imgItemSelection[2].SetTag("");
             }
-            if (section == 3) QVmazLookAround();
+            if (section == 3) {
+                int fill = -1; // the list the area button chose, filled as the pane shows
+                QVmazLookAround(fill, 0);
+            }
         }
         picPaneHide[0].ZOrder(0);
         picPaneHide[1].ZOrder(0);

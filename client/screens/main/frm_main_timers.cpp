@@ -128,7 +128,9 @@ void FrmMain::timMultiplayer_Timer() {
         [&] {
             if (timedOut || !Flags().InGame) return;
             QVmazLookRoom();
-            QVmazLookAround();
+            // The shown area or user list is filled afresh: players come and go.
+            int fill = -1;
+            QVmazLookAround(fill, -1);
         },
         [&] {
             if (!timedOut) Multiplayer().CheckPartyLocation();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "client/foundation/maze_hooks.hpp"
@@ -36,14 +37,21 @@ class LevelsTest : public MovementTest {
     vx::CharacterRecord& Leader() { return vx::Party().Member(0); }
 };
 
+// Walked over facing away, the stairs are a cell like any other: the leader's step goes to its
+// members; faced, they lead to the city and the step is no member's to follow.
 TEST_F(LevelsTest, StairsOnLevelOneLeadToTheCityWhenFaced) {
-    Place(1, 1, 1, 1); // facing away from the stairs: the check ends there
+    const auto steps = [this] {
+        return std::count(link_.calls.begin(), link_.calls.end(), std::string("ProcessPartyMove"));
+    };
+    Place(1, 1, 1, 1); // facing away from the stairs
     vx::QVmazCheckStep(1, 0);
     EXPECT_EQ(Leader().MazeLevel, 1);
+    EXPECT_EQ(steps(), 1) << "the members step after the leader";
     Place(1, 1, 1, 3);
     vx::QVmazCheckStep(1, 0);
     EXPECT_EQ(Leader().MazeLevel, 0);
     EXPECT_THAT(link_.calls, Contains("ReturnToCity"));
+    EXPECT_EQ(steps(), 1) << "gone to the city";
 }
 
 TEST_F(LevelsTest, StairsUpFromLevelThreeArriveOneCellAhead) {
@@ -297,6 +305,34 @@ TEST_F(LevelsTest, ThePositionLine) {
         ASSERT_FALSE(dungeon_.dungeonTexts[0].empty());
         EXPECT_EQ(dungeon_.dungeonTexts[0].back(), l.text);
     }
+}
+
+// Under the position line stand the names of the other characters standing here, the figures
+// the party sees; a body is counted but not named.
+TEST_F(LevelsTest, TheOthersHereAreNamedUnderThePositionLine) {
+    Place(3, 7, 2, 2);
+    vx::ResetGameUsers();
+    auto& own = vx::GameUsersData().users["1"];
+    own.Name = own.CharName = "Alda";
+    own.Index = 1;
+    own.CIIndex = 0;
+    const struct {
+        const char* key;
+        const char* name;
+        bool dead;
+    } others[] = {{"5", "Bryn", false}, {"6", "Cora", true}, {"7", "Dane", false}};
+    for (const auto& o : others) {
+        auto& user = vx::GameUsersData().users[o.key];
+        user.Name = user.CharName = o.name;
+        user.Index = static_cast<std::int16_t>(std::stoi(o.key));
+        user.CIIndex = -1;
+        user.SetDead(o.dead ? 1 : 0);
+        user.SetLocationY(2);
+        user.SetGroup(Leader().CellGroup);
+    }
+    int fill = 0;
+    vx::QVmazLookAround(fill, 0);
+    EXPECT_THAT(dungeon_.dungeonTexts[0], ElementsAre("3,7,2 E [ 3+1 ]", "Bryn, Dane"));
 }
 
 TEST_F(LevelsTest, NewcomersAndBodiesAreAnnouncedOnce) {

@@ -132,6 +132,8 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"kill of sub-group 4", {T("1"), T("4"), T("1"), T("4"), T("1"), T("5"), T("False"), T("False")}},
         {"kill without a killer", {T("1"), T("4"), T("1"), T("0"), T("1"), T("-1"), T("False"), T("False")}},
         {"kill with no flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("maybe"), T("False")}},
+        {"kill of none", {T("1"), T("4"), T("1"), T("0"), T("0"), T("5"), T("False"), T("False")}},
+        {"kill count no number", {T("1"), T("4"), T("1"), T("0"), T("two"), T("5"), T("False"), T("False")}},
         {"share without receiver", {T("1"), T("7"), T("1"), T("Bela"), Chest(chest)}},
         {"unlock of no group", {T("1"), T("9"), T("x")}},
         {"chest opened in no group", {T("3"), T("")}},
@@ -328,6 +330,47 @@ TEST_F(DungeonMessagesTest, AnotherPlayersKillCountsOnlyInThePlayersKnownGroup) 
             << c.name;
         EXPECT_EQ(vx::GroupSlot(std::stoi(c.group), 0).Count, c.countAfter) << c.name;
         EXPECT_TRUE(link_.sent.empty()) << c.name << ": a relayed kill is not sent back";
+    }
+}
+
+// The relayed kill names how many monsters fell: that many leave here, figures and count, and
+// never more than the sub-group holds. The last monster of the group gone, the fight ends here
+// as on the killer's client, once; a sub-group left elsewhere keeps it going.
+TEST_F(DungeonMessagesTest, AnotherPlayersKillRemovesAsManyMonstersAsItCountsAndEndsTheFight) {
+    struct Case {
+        const char* name;
+        const char* killed;
+        int before, countAfter;
+        int otherSubGroup; // monsters of sub-group 2
+        bool victory;
+    };
+    const Case cases[] = {
+        {"one of three", "1", 3, 2, 0, false},
+        {"two of three", "2", 3, 1, 0, false},
+        {"all three", "3", 3, 0, 0, true},
+        {"more than are left", "5", 2, 0, 0, true},
+        {"all of one sub-group of two", "2", 2, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        vx::ResetSharedGroups();
+        vx::ResetMonsterObjects(3);
+        dungeon_.lines.clear();
+        vx::GroupSlot(1, 0) = SubGroup(orc_, c.before);
+        vx::GroupSlot(1, 1) = c.otherSubGroup > 0 ? SubGroup(orc_, c.otherSubGroup) : vx::BlankMonsInfo();
+        Figures(0, c.before);
+        vx::SharedGroups()["1"] = vx::clsGroupData{};
+        const std::vector<MessageField> kill{T("1"),      T("4"), T("1"),     T("0"),
+                                             T(c.killed), T("5"), T("False"), T("False")};
+        EXPECT_EQ(Dispatch(kill), vx::DispatchResult::Handled) << c.name;
+        EXPECT_EQ(vx::GroupSlot(1, 0).Count, c.countAfter) << c.name;
+        EXPECT_EQ(vx::Maze().groupMonsterObjects.at(1).count[0], c.countAfter) << c.name << ": figures left";
+        EXPECT_TRUE(link_.sent.empty()) << c.name << ": a relayed kill is not sent back";
+        EXPECT_EQ(Count(dungeon_.lines, "Victory!"), c.victory ? 1 : 0) << c.name;
+        if (!c.victory) continue;
+        // A kill relayed after the end changes nothing and ends nothing again.
+        Dispatch(kill);
+        EXPECT_EQ(Count(dungeon_.lines, "Victory!"), 1) << c.name << ": a second time";
+        EXPECT_EQ(vx::GroupSlot(1, 0).Count, 0) << c.name;
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(PartyWatchTest, MembersInTheLeadersAreaAreNeverMissing) {
                                "4|7|1|The party is waiting for you!  Hurry up!", "47|6|6"}))
         << "the first dropped ends the pass";
     EXPECT_EQ(vx::Party().PartyInfo.Members(), (Strings{"1", "5", "7"}));
-    EXPECT_EQ(PartyLines().back(), "All party members are here");
+    EXPECT_EQ(PartyLines(), Strings{"All party members are here"}) << "each report replaces the one before";
 }
 
 TEST_F(PartyWatchTest, OutsideTheDungeonTheLeaderSeesNoLine) {
@@ -196,7 +196,7 @@ struct LeaderCase {
 TEST_F(PartyWatchTest, AMemberIsToldWhereItsLeaderIs) {
     PartyOf({"1", "5"}, "5");
     const LeaderCase cases[] = {
-        {"same area", 2, 9, 9, "Party Leader is  in area"},
+        {"same area", 2, 9, 9, "Party Leader is Bela in area"},
         {"north", 3, 5, 8, "Party Leader is North of you."},
         {"south west", 3, 2, 1, "Party Leader is SouthWest of you."},
         {"east", 3, 7, 5, "Party Leader is East of you."},
@@ -207,6 +207,10 @@ TEST_F(PartyWatchTest, AMemberIsToldWhereItsLeaderIs) {
         dungeon_.dungeonTexts.clear();
         EXPECT_EQ(vx::CheckPartyLocation(), -1) << c.name;
         EXPECT_EQ(PartyLines(), Strings{c.line}) << c.name;
+        // The watch's next beats tell it again in the same one line.
+        vx::CheckPartyLocation();
+        vx::CheckPartyLocation();
+        EXPECT_EQ(PartyLines(), Strings{c.line}) << c.name << ", told three times";
     }
     vx::Flags().RendererDataLoaded = false;
     dungeon_.dungeonTexts.clear();

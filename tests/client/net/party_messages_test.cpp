@@ -1,9 +1,13 @@
 // The party of players on the client: each party message from the server and the party of
-// one it ends with, leaving, the leader's steps and the members' marks on the automap.
+// one it ends with, leaving, the leader's steps, a member's steps after it and the members'
+// marks on the automap.
 #include "client/net/player_requests.hpp"
 
+#include "client/maze/dungeon_records.hpp"
+#include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
 #include "tests/client/net/player_fixture.hpp"
+#include "tests/client/rules/quiet_environment.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace {
@@ -95,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"1"},
          "1",
          {{"You have been left behind by the party!", -1}}},
-        {"LeaderMovedChangesNothing", {"3", "1"}, {"9", "abc", "1"}, {"3", "1"}, "3", {}},
+        {"ALeaderStepOffTheMazeChangesNothing", {"3", "1"}, {"9", "abc", "1"}, {"3", "1"}, "3", {}},
         {"UnlistedSubCode", {"3", "1"}, {"11"}, {"3", "1"}, "3", {}},
         {"NoPartyBecomesAPartyOfOne", {}, {"9"}, {"1"}, "1", {}},
     }),
@@ -210,6 +214,129 @@ TEST_F(PartyTest, OnlyTheLeaderOfAPartyMovesIt) {
     Party({"1"}, "1");
     vx::Users().ProcessPartyMove();
     EXPECT_TRUE(link_.sent.empty());
+}
+
+// ---- a member's steps after its leader ------------------------------------------------------------
+
+// Ann (1) stands at 2,1 facing north in Bob's (2) party; Bob's step comes as 47/9 with his new
+// place and facing.
+struct FollowCase {
+    std::string name;
+    std::array<std::uint8_t, 6> place; // the leader's column, row and level, as the message has them
+    int facing;
+    std::array<int, 3> after; // Ann's column, row and facing
+    std::vector<std::string> moves;
+};
+
+class LeaderStepTest : public PartyTest {
+  protected:
+    void SetUp() override {
+        PartyTest::SetUp();
+        Party({"2", "1"}, "2");
+        Me().Hits = Me().MaxHits = 20;
+        // Ann's own last step brought her here: the first row is one area.
+        auto& steps = vx::Movement();
+        steps.LastStepLevel = 1;
+        steps.LastStepGroup = 4;
+        steps.LastStepColumn = 2;
+        steps.LastStepRow = 1;
+        view_.calls.clear();
+    }
+    // The cell's rules run as for her own step: the area she comes to has no monsters, and a
+    // party without companions has none to let breathe.
+    class StepRules : public rulestest::QuietEnvironment {
+      public:
+        int LastFetchedGroup() override { return -1; }
+        bool monGetMonsters(int) override { return true; }
+        void monCheckGroupInfo(int, const std::array<float, 3>&) override {}
+        int monCheckGroupRegen(int) override { return 0; }
+        vx::MonsterSubGroup MonsInfo(int) override { return {}; }
+        void monCheckCompanionBreathing(int, int, int) override {}
+    };
+    StepRules rules_;
+    vx::ScopedService<vx::RulesEnvironment> rulesSlot_{rules_};
+    // A 47/9 from the server.
+    vx::DispatchResult LeaderStepped(const std::array<std::uint8_t, 6>& place, const std::string& facing) {
+        return Receive(47, {vx::MessageField::Text("9"),
+                            vx::MessageField::Raw(std::vector<std::uint8_t>(place.begin(), place.end())),
+                            vx::MessageField::Text(facing)});
+    }
+};
+
+class Following : public LeaderStepTest, public testing::WithParamInterface<FollowCase> {};
+
+TEST_P(Following, AMemberWithItsLeaderStepsAfterIt) {
+    const FollowCase& c = GetParam();
+    EXPECT_EQ(LeaderStepped(c.place, std::to_string(c.facing)), vx::DispatchResult::Handled);
+    EXPECT_EQ(Me().MazeX, c.after[0]);
+    EXPECT_EQ(Me().MazeZ, c.after[1]);
+    EXPECT_EQ(Me().Facing, c.after[2]);
+    EXPECT_EQ(view_.Calls("VXVMovePlayer"), c.moves) << "the camera walks the way the party goes";
+    // Ann's step reaches the others as her own steps do; a member's step moves no party.
+    EXPECT_EQ(users_.moves, c.moves.empty() ? std::vector<int>{} : std::vector<int>{11});
+    EXPECT_TRUE(link_.sent.empty());
+    EXPECT_TRUE(errors_.reports.empty()) << errors_.reports.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeaderSteps, Following,
+    testing::ValuesIn(std::vector<FollowCase>{
+        {"FromHerCellEast", {3, 0, 1, 0, 1, 0}, 2, {3, 1, 2}, {"VXVMovePlayer 7", "VXVMovePlayer 1"}},
+        {"FromHerCellWest", {1, 0, 1, 0, 1, 0}, 4, {1, 1, 4}, {"VXVMovePlayer 6", "VXVMovePlayer 1"}},
+        // Bob came south into the cell west of hers: she steps west and faces his way.
+        {"IntoTheCellBesideHers",
+         {1, 0, 1, 0, 1, 0},
+         3,
+         {1, 1, 3},
+         {"VXVMovePlayer 6", "VXVMovePlayer 1", "VXVMovePlayer 6"}},
+        {"OntoHerCell", {2, 0, 1, 0, 1, 0}, 1, {2, 1, 1}, {}},
+        {"TwoStepsAway", {2, 0, 3, 0, 1, 0}, 1, {2, 1, 1}, {}},
+        {"ACornerAway", {3, 0, 2, 0, 1, 0}, 1, {2, 1, 1}, {}},
+        {"OffTheMaze", {9, 0, 1, 0, 1, 0}, 2, {2, 1, 1}, {}},
+    }),
+    vxtest::ParamName());
+
+// Who does not follow: Bob steps east from Ann's cell, and Ann stays.
+struct StayCase {
+    std::string name;
+    void (*prepare)();
+};
+
+class Staying : public LeaderStepTest, public testing::WithParamInterface<StayCase> {};
+
+TEST_P(Staying, AMemberNotWithItsLeaderStays) {
+    GetParam().prepare();
+    EXPECT_EQ(LeaderStepped({3, 0, 1, 0, 1, 0}, "2"), vx::DispatchResult::Handled);
+    EXPECT_EQ(Me().MazeX, 2);
+    EXPECT_EQ(Me().Facing, 1);
+    EXPECT_TRUE(view_.Calls("VXVMovePlayer").empty());
+    EXPECT_TRUE(users_.moves.empty());
+    EXPECT_TRUE(errors_.reports.empty()) << errors_.reports.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaderSteps, Staying,
+                         testing::ValuesIn(std::vector<StayCase>{
+                             {"TheLeaderItself", [] { vx::Party().PartyInfo.Leader = "1"; }},
+                             {"Alone", [] { vx::Party().PartyInfo.SetMembers({"1"}); }},
+                             {"Dead", [] { vx::Party().Member(0).DeathState = 1; }},
+                             {"InTheCity", [] { vx::Party().Member(0).MazeLevel = 0; }},
+                             {"NotConnected", [] { vx::Flags().Connected = false; }},
+                             // A wall on the east side of her cell (2,1), the first row's second cell.
+                             {"BehindAWall",
+                              [] {
+                                  vx::Maze().textures.wallKinds.assign(2, vx::WallKind{});
+                                  vx::Maze().dungeon.cells[2].words[vx::WordEast] = 1;
+                              }},
+                         }),
+                         vxtest::ParamName());
+
+TEST_F(PartyTest, ALeadersStepWithAFacingOffTheCompassIsRefused) {
+    Party({"2", "1"}, "2");
+    EXPECT_EQ(Receive(47, {vx::MessageField::Text("9"), vx::MessageField::Raw({3, 0, 1, 0, 1, 0}),
+                           vx::MessageField::Text("5")}),
+              vx::DispatchResult::Refused);
+    EXPECT_EQ(Me().MazeX, 2);
+    EXPECT_EQ(errors_.reports.size(), 1u);
 }
 
 // ---- the automap icons ----------------------------------------------------------------------------

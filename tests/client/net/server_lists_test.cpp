@@ -4,12 +4,17 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/foundation/service_slot.hpp"
+#include "client/maze/perception.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/server_ping.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/users_link.hpp"
 #include "platform/tcp/icmp_echo.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_main_window.hpp"
@@ -155,6 +160,59 @@ TEST_F(MainWindowUserList, FilledOnlyWhenItsPaneShowsTheUsers) {
     EXPECT_EQ(main.calls, (std::vector<std::string>{"ClearUserList", "SetUserListInfo Keep (1 Users)",
                                                     "AddUserListLine 0 Bryn (bea)",
                                                     "AddUserListLine 2 (Not yet in game)"}));
+}
+
+// Connected, the area pane lists the players standing in the party's area as soon as it shows,
+// each with its guild, level and hits; the right click on its button still chooses every user
+// of the server instead.
+TEST_F(MainWindowUserList, TheAreaPaneListsThePlayersHereWithoutARightClick) {
+    vx::ScopedService<vx::UsersLink> usersSlot{users};
+    vx::Flags().Connected = true;
+    vx::NetState().characterMode = true;
+    vx::NetState().mpOwnConnectionID = 1;
+    vx::Party().PartyCharacters.assign(1, vx::CharacterRecord{});
+    vx::CharacterRecord& me = vx::Party().Member(0);
+    me.Name = "Corwen";
+    me.MazeLevel = 1;
+    me.CellGroup = 5;
+    auto& known = vx::GameUsersData().users;
+    known.clear();
+    const struct {
+        const char* key;
+        const char* character;
+        bool inGame;
+        std::int16_t group;
+    } standing[] = {
+        {"1", "Corwen", true, 5}, {"2", "Dagny", true, 5}, {"3", "Emrys", true, 9}, {"4", "Fenn", false, 5}};
+    for (const auto& s : standing) {
+        vx::clsUserInfo user = User(s.character, s.character, std::stoi(s.key), s.inGame);
+        user.SetLocationY(1);
+        user.SetGroup(s.group);
+        user.Guild = 1;
+        user.Level = 2;
+        user.Hits = 7;
+        user.MaxHits = 9;
+        known[s.key] = user;
+    }
+    main.itemFrame = 3;
+    int fill = -1;
+    vx::QVmazLookAround(fill, 0);
+    EXPECT_EQ(main.userList, (std::vector<std::string>{"Corwen, G Mage (2) 7/9", "Dagny, G Mage (2) 7/9"}));
+    const auto caption = [this] {
+        std::string shown;
+        for (const std::string& call : main.calls)
+            if (call.rfind("SetUserListInfo ", 0) == 0) shown = call.substr(16);
+        return shown;
+    };
+    EXPECT_EQ(caption(), "2 Players, 0 Dead");
+
+    // The user list asked for by the right click: every user, under the server's name.
+    main.calls.clear();
+    main.userListShown = true;
+    fill = -1;
+    vx::QVmazLookAround(fill, 0);
+    EXPECT_EQ(caption(), "Keep (1 Users)");
+    EXPECT_EQ(main.userList.size(), 8u) << "two lines for each of the four users";
 }
 
 // The main window's watch ends the internet game when the client does not count as
@@ -325,9 +383,9 @@ TEST_P(RefusedPing, TurnsPingingOffOnceWithoutABox) {
     EXPECT_TRUE(vx::PingingOff());
     EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
     if (GetParam().windowOpen) {
-        EXPECT_EQ(
-            window.unavailable,
-            std::vector<std::string>{"Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling..."});
+        EXPECT_EQ(window.unavailable,
+                  std::vector<std::string>{
+                      "Pinging is not allowed on this system (net.ipv4.ping_group_range); pings are off."});
     }
     // Later calls send nothing and say nothing.
     window.loaded = true;

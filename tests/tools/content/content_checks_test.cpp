@@ -187,6 +187,14 @@ const std::vector<BrokenCase> kCases = {
              if (t.stringId == "OGRINF") t.stringId = "OGRINX";
      },
      "no player figure OGRINF"},
+    {"PlayerFigureGlows",
+     [](GameSystem& s) {
+         for (auto& t : s.dungeon.textures.textures)
+             if (t.stringId == "VAELM") t.blend = 1;
+     },
+     "the player figure VAELM would be drawn as light added to the view"},
+    {"NoInternetPlayHelp", [](GameSystem& s) { s.helpPages.erase("internet.htm"); },
+     "no help page internet.htm"},
     {"NoOwnFigure", [](GameSystem& s) { s.dungeon.objectKinds.kinds.resize(vx::kOwnFigureObjectKind); },
      "no object kind 193, which the client names"},
     {"ChestKindIsAGap",

@@ -227,6 +227,43 @@ TEST_F(MonsterScene, AFigureFacesTheCameraFromEverySideWhateverWayItTurns) {
 // Stairs in the middle of the hall, rising toward +z: from the stair cell itself the eye stands
 // in front of the steps, not inside them, and every way it looks shows more than one face; from
 // the cell before, the steps are seen ahead.
+// Another player's figure (the mode in which only the client moves it) on the cell where the
+// eye stands is not drawn: seen from inside it would cover the whole view. One cell away it is
+// drawn, and a monster on the eye's cell is drawn as before.
+TEST_F(MonsterScene, AnotherPlayersFigureOnTheEyesCellIsNotSeenFromInside) {
+    const std::uint32_t other = PlaceInLitHall("Imp");
+    ASSERT_NE(other, 0u);
+    struct Case {
+        const char* name;
+        int mode;
+        Location camera;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"a player's figure, the eye on its cell", 4, {1, 0, 1, 0, 0, 0}, false},
+        {"a player's figure, the eye on its cell facing back", 4, {1, 0, 1, 0, 0.5f, 0}, false},
+        {"a player's figure, the eye just behind it on its cell", 4, {1, 0, 0.75f, 0, 0, 0}, false},
+        {"a player's figure, the eye just beside it on its cell", 4, {0.7f, 0, 1, 0, 0.25f, 0}, false},
+        {"a player's figure a cell away", 4, {1, 0, 0, 0, 0, 0}, true},
+        {"a monster a cell away", 0, {1, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(VXVSetMonsterMode(other, c.mode), 1);
+        const Location middle{1, 0, 1, 0, 0, 0};
+        ASSERT_EQ(VXVSetObjectLocation(other, &middle), 1);
+        ASSERT_EQ(VXVSetCameraPos(&c.camera), 1);
+        ASSERT_EQ(VXVInstantaneous(), 1);
+        Frames(3);
+        const int red = RedPixels(surface_->pixels);
+        if (c.seen)
+            EXPECT_GT(red, kWidth * kHeight / 100);
+        else
+            EXPECT_EQ(red, 0);
+    }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+}
+
 TEST_F(MonsterScene, TheStairsAreSeenFromTheCellBeforeAndDoNotSwallowTheEye) {
     ASSERT_NE(PlaceInLitHall("Stairs"), 0u);
 

@@ -109,10 +109,14 @@ inline std::set<std::string> NamedKeys(const std::string& page) {
     return named;
 }
 
-// The page as the program ships it, beside the program.
-inline std::string ShippedPage() {
-    std::ifstream in(winapi::ProgramFolder() + "Help/html/keys.htm", std::ios::binary);
+// A help page as the program ships it, beside the program; empty when it is not there.
+inline std::string ShippedHelpPage(const std::string& name) {
+    std::ifstream in(winapi::ProgramFolder() + "Help/html/" + name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+// The keys page as the program ships it.
+inline std::string ShippedPage() {
+    return ShippedHelpPage("keys.htm");
 }
 
 // The keys each table of the page names, by the heading above the table ("In the dungeon").

@@ -320,6 +320,59 @@ TEST(KeysPageRows, AreTheKeysThePageNames) {
     EXPECT_EQ(unnamed, std::vector<std::string>{}) << "rows the page does not name";
 }
 
+// The keys page's table of playing together names the keys to team up, talk and give, and each
+// of them is a key a row above presses, so what the table claims is checked.
+TEST(KeysPageRows, TheTeamUpKeysAreNamedAndChecked) {
+    const std::string page = keys_page::ShippedPage();
+    ASSERT_FALSE(page.empty()) << "the keys page is not beside the program";
+    std::set<std::string> teamUp;
+    for (const auto& key : keys_page::KeysBySection(page))
+        if (key.section == "Playing together on a server") teamUp.insert(key.key);
+    for (const char* key : {"A", "L", "Enter", "I", "F6"})
+        EXPECT_TRUE(teamUp.count(key)) << key << " is not named for playing together";
+    std::set<std::string> pressed;
+    for (const auto& row : kPageRows)
+        pressed.insert(row.key);
+    for (const auto& key : teamUp)
+        EXPECT_TRUE(pressed.count(key)) << key << " is named for playing together, and no row presses it";
+}
+
+// The help tells how to team up: the keys page leads to the page of internet play, which names
+// the keys of joining, talking, giving and leaving and the game's own party lines, as the game
+// writes them.
+TEST(InternetPlayPage, TellsHowToTeamUpAndWhatThePartyLinesMean) {
+    struct Said {
+        const char* page;
+        const char* text;
+    };
+    const Said table[] = {
+        {"keys.htm", "<a href=\"internet.htm\">Internet play</a>"},
+        {"welcome.htm", "<a href=\"internet.htm\">Internet play</a>"},
+        {"playing.htm", "<a href=\"internet.htm\">Internet play</a>"},
+        {"internet.htm", "<title>Internet play</title>"},
+        {"internet.htm", "<b>Multiplayer</b>"},
+        {"internet.htm", "<kbd>A</kbd> (Ask to Join)"},
+        {"internet.htm", "<kbd>L</kbd> leaves the party"},
+        {"internet.htm", "<kbd>Enter</kbd> opens the chat line"},
+        {"internet.htm", "<i>/w name message</i> whispers"},
+        {"internet.htm", "press <kbd>I</kbd> (Give to Character)"},
+        {"internet.htm", "<kbd>F6</kbd>"},
+        {"internet.htm", "<td>Party Leader is <i>name</i> in area</td>"},
+        {"internet.htm", "<td>Party Leader is <i>North</i> of you.</td>"},
+        {"internet.htm", "<td>All party members are here</td>"},
+        {"internet.htm", "<td>Missing <i>1</i> party members!</td>"},
+        {"internet.htm", "&quot;The party is waiting for you!  Hurry up!&quot;"},
+        {"internet.htm", "&quot;You have been left behind by the party!&quot;"},
+        {"internet.htm", "&quot;Victory!&quot;"},
+        {"internet.htm", "<a href=\"keys.htm\">Keys and mouse</a>"},
+    };
+    for (const Said& said : table) {
+        const std::string page = keys_page::ShippedHelpPage(said.page);
+        ASSERT_FALSE(page.empty()) << said.page << " is not beside the program";
+        EXPECT_NE(page.find(said.text), std::string::npos) << said.page << " does not say " << said.text;
+    }
+}
+
 TEST_P(KeysPageTable, TheKeyDoesWhatThePageSays) {
     const PageRow& row = GetParam();
     const auto stroke = keys_page::StrokeOf(row.key);

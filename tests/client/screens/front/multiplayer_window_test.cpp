@@ -542,7 +542,8 @@ TEST_F(MultiplayerWindow, ASystemRefusingPingsShowsTheStateInTheWindowWithoutABo
     ASSERT_EQ(window.lstServers.ListIndex(), 0);
     EXPECT_EQ(window.lblPing.Caption(), "Ping not available");
     ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages().back(), "Your WinSock version [2.2] doesn't support ICMP Ping!  Disabling...");
+    EXPECT_EQ(Messages().back(),
+              "Pinging is not allowed on this system (net.ipv4.ping_group_range); pings are off.");
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
     // The row keeps what it showed, and a new opening still shows pinging off.
