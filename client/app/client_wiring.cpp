@@ -19,6 +19,7 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/picture_hooks.hpp"
+#include "client/foundation/play_window_hooks.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -71,7 +72,6 @@
 #include "client/screens/front/front_end_screens.hpp"
 #include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/screens/guild/guild_hall_window.hpp"
-#include "client/screens/main/automap_pane.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -85,7 +85,6 @@
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
-#include "platform/forms/clipboard.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -95,39 +94,6 @@
 
 namespace vx {
 namespace {
-class DesktopClipboard : public ClipboardHooks {
-  public:
-    bool SetText(const std::string& text) override { return forms::Clipboard::SetText(text); }
-};
-
-// The front end: the welcome screen and the main menu, the character windows of play and
-// the fight orders (a rule call).
-// The windows that live for the whole run, made once by WireClient (null before); the
-// wiring's own classes below reach them here. The floating message window is made with the
-// main window and its log.
-screens::FrmMain*& MainForm() {
-    static screens::FrmMain* window = nullptr;
-    return window;
-}
-screens::FrmDungeonMain*& DungeonForm() {
-    static screens::FrmDungeonMain* window = nullptr;
-    return window;
-}
-screens::FrmMessagesFloat*& FloatingWindow() {
-    static screens::FrmMessagesFloat* window = nullptr;
-    return window;
-}
-
-class ClientFrontEnd : public screens::FrontEndScreens {
-  public:
-    void UnloadFloatingMessages() override {
-        if (auto* floating = FloatingWindow(); floating != nullptr && floating->Loaded()) floating->Unload();
-    }
-    void LoadFight(int cellGroup, int member) override { qvmulLoadFight(cellGroup, member); }
-    void LoadCharacterWindows() override { screens::charLoadCharacterWindows(); }
-    void UnloadCharacterWindows() override { screens::qvcharUnloadWindows(); }
-};
-
 // The renderer's camera as the sound library reads it: six floats (place, then pitch, yaw
 // and roll). Each library is called through its own function type.
 vxv::Location* (*&RendererCamera())(vxv::Location*) {
@@ -142,12 +108,6 @@ float* CameraForSound(float* out) {
     return out;
 }
 
-// QVmazGetChars: the maze rebuilds the users of the game from the roster.
-class MazeGameUsers : public GameUsersBuilder {
-  public:
-    void BuildGameUsers() override { QVmazGetChars(); }
-};
-
 // What the system load reads into the subsystems that keep their own state.
 class GameSystemLoadHooks : public SystemLoadHooks {
   public:
@@ -159,13 +119,6 @@ class GameSystemLoadHooks : public SystemLoadHooks {
         return vx::qvWriteStoryIndex(index, current);
     }
     std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
-};
-
-// The maze's services of the running game with the found-items index kept by the records.
-class RecordsMazeServices : public LoadingMazeServices {
-  public:
-    bool ItemFoundBefore(std::int16_t number) override { return qvCheckItemIndex(number); }
-    void MarkItemNotFound(std::int16_t number) override { qvWriteItemIndex(number, 0); }
 };
 
 // The world's records: the text markup, the guild log, the news and the bounty records; and
@@ -211,8 +164,7 @@ void WireClient() {
     static RulesPartyLeader leader;
     InstallService<PartyLeader>(&leader);
     // Renderer and sound bridge: the renderer library's exports with the bridge's and
-    // the sound code's answers, the monster view, the loading window and the maze's
-    // services of the running game with their loading window.
+    // the sound code's answers, the monster view and the loading window.
     RendererLibraryExports& library = RendererLibrary();
     InstallService<RendererViewExports>(&library.view);
     InstallService<RendererResourceExports>(&library.resources);
@@ -243,8 +195,6 @@ void WireClient() {
     }
     static LoadingWindowBridge loading;
     InstallService<LoadingWindowHooks>(&loading);
-    static RecordsMazeServices mazeServices;
-    InstallService<MazeServices>(&mazeServices);
     // Monster groups, monster combat, companions and chests: speech, group sounds,
     // generation, the combat services and the bridge's group calls.
     static GameSpeechLanguages languages;
@@ -263,15 +213,14 @@ void WireClient() {
     InstallPartyRules();
     static MazeDungeonEntry dungeonEntry;
     InstallService<DungeonEntry>(&dungeonEntry);
-    // The front end: welcome screen, main menu and the fight orders from the members'
-    // defaults (a rule call); its windows live for the whole run.
-    static auto* frontEnd = new ClientFrontEnd();
+    // The front end: welcome screen, main menu, help lessons and the dialogs of play; its
+    // windows live for the whole run.
+    static auto* frontEnd = new screens::FrontEndScreens();
     InstallService<FrontEndHooks>(frontEnd);
     // The main window (frmMain, the one top-level window: it lives for the whole run) and
     // the message log shown in its messages pane.
     screens::GameMessageLog& messageLog = screens::GameLog();
     static auto* main = new screens::FrmMain(&messageLog);
-    MainForm() = main;
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     // The multiplayer client's transport over the main window's TCP control: the one sender
@@ -286,18 +235,17 @@ void WireClient() {
     InstallService<MultiplayerConnection>(&connection);
     static NetUsersLink usersLink;
     InstallService<UsersLink>(&usersLink);
-    // The bridge's automap mouse reaches the main window's automap pane.
-    static screens::AutomapBridgeServices groupBridge(main);
-    InstallService<ViewBridgeServices>(&groupBridge);
     InstallService<MessageLogHooks>(&messageLog);
     static auto* floatingMessages = new screens::FrmMessagesFloat(messageLog, *main);
-    FloatingWindow() = floatingMessages;
+    // The windows start-up opens and closes around play: the character windows and the
+    // floating message window.
+    static screens::PlayWindowScreens playWindows(*floatingMessages);
+    InstallService<PlayWindowHooks>(&playWindows);
     static screens::PlayKeys mainSeams(*main, floatingMessages);
     InstallService<screens::MainWindowSeams>(&mainSeams);
     // The dungeon screen (a child of the main window, also living for the whole run): the
     // view's window, its text areas, timers, breath gauge and chest panel.
     static auto* dungeon = new screens::FrmDungeonMain(main);
-    DungeonForm() = dungeon;
     static screens::FrmDungeonMainHooks dungeonScreen(*dungeon);
     InstallService<DungeonHooks>(&dungeonScreen);
     // The view's mouse zones and the dungeon window's portrait pictures (no handlers before).
@@ -330,10 +278,7 @@ void WireClient() {
     InstallService<WorldRecordsLink>(&WorldRecordsService());
     InstallService<StoryRecordServices>(&WorldRecordsService());
     // The random bounties price monster kinds as the companion store does.
-    struct CompanionPricing : BountyPricing {
-        vb::Currency CompanionBaseCost(std::int16_t kindRow) override { return modBaseCompCost(kindRow); }
-    };
-    static CompanionPricing bountyPricing;
+    static CompanionBountyPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
     // queue pass, the dispatch of the server's messages, the connection's refresh and end,

@@ -46,6 +46,9 @@ class WorldRecordsLink {
     // (qvWriteBountyIndex).
     virtual bool CheckBountyIndex(int number);
     virtual void WriteBountyIndex(int number);
+    // qvCheckItemIndex: true when the item kind has been found before. Without the records
+    // nothing has been found.
+    virtual bool ItemFoundBefore(std::int16_t /*itemNumber*/) { return false; }
     // Writes `claimedBy` as the claimer of the first bounty with that number (in memory;
     // WriteBountyFile saves it).
     virtual void CompleteBounty(std::int32_t number, const std::string& claimedBy);

@@ -1,6 +1,12 @@
 #include "client/foundation/clipboard_hooks.hpp"
 
+#include "platform/forms/clipboard.hpp"
+
 namespace vx {
+
+bool DesktopClipboard::SetText(const std::string& text) {
+    return forms::Clipboard::SetText(text);
+}
 
 VX_DEFINE_SERVICE(ClipboardHooks, ClipboardHooks)
 

@@ -15,6 +15,12 @@ class ClipboardHooks {
     virtual bool SetText(const std::string& /*text*/) { return false; }
 };
 
+// The forms layer's clipboard.
+class DesktopClipboard : public ClipboardHooks {
+  public:
+    bool SetText(const std::string& text) override;
+};
+
 VX_DECLARE_SERVICE(ClipboardHooks);
 
 inline ClipboardHooks& Clipboard() {

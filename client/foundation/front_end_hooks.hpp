@@ -23,13 +23,6 @@ class FrontEndHooks {
     // Hands the loaded client to the main menu (frmMenu shown); false when there is none yet.
     virtual bool ShowMainMenu() { return false; }
     virtual void UnloadMainMenu() {}
-    // The character windows of play: charLoadCharacterWindows (the city or dungeon screen of
-    // the active character), qvcharUnloadWindows, and unloading frmMessagesFloat.
-    virtual void LoadCharacterWindows() {}
-    virtual void UnloadCharacterWindows() {}
-    virtual void UnloadFloatingMessages() {}
-    // qvmulLoadFight(cell group, member): combat orders from the members' defaults.
-    virtual void LoadFight(int /*cellGroup*/, int /*member*/) {}
     // frmCombatPaused shown top-most while combat is paused; false when there is none.
     virtual bool ShowCombatPaused() { return false; }
     virtual void UnloadCombatPaused() {}

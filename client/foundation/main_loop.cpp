@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -282,7 +283,22 @@ void qvWait(float seconds) {
     }
 }
 
+namespace {
+std::function<void(float)>& HaltRecorder() {
+    static std::function<void(float)> recorder; // not game state: a test's recorder
+    return recorder;
+}
+} // namespace
+
+void SetHaltRecorder(std::function<void(float)> recorder) {
+    HaltRecorder() = std::move(recorder);
+}
+
 void qvHalt(float seconds) {
+    if (HaltRecorder()) {
+        HaltRecorder()(seconds);
+        return;
+    }
     try {
         qvWait(seconds);
     } catch (...) {

@@ -62,6 +62,11 @@ class MainWindowHooks {
     // and QVActivateDataSection: a section of the stat panel (0) or the bottom pane (1) shown.
     virtual int ActiveStatButton() { return 0; }
     virtual void ActivateDataSection(int /*panel*/, int /*section*/) {}
+    // The automap pane's cell coordinates shown and hidden, and the annotation menu of an
+    // automap cell: item 0 (write) and items 1-3 (read, rewrite, delete) shown or hidden.
+    virtual void ShowAutomapCoords(const std::string& /*text*/) {}
+    virtual void HideAutomapCoords() {}
+    virtual void ActivateAutomapMenu(bool /*showWrite*/, bool /*showReadItems*/) {}
 };
 
 VX_DECLARE_SERVICE(MainWindowHooks);

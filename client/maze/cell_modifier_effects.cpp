@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "client/data/info_files.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
+#include "client/foundation/main_loop.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/service_slot.hpp"
@@ -14,7 +16,6 @@
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_common.hpp"
@@ -104,7 +105,7 @@ void Rotator() {
     for (int t = 0; t < turns; ++t) {
         leader.Facing = Int16(leader.Facing + 1 > 4 ? 1 : leader.Facing + 1);
         view.VXVMovePlayer(7);
-        CurrentMazeServices().qvHalt(0.15f);
+        qvHalt(0.15f);
     }
     QVUpdateVXVPosition(leader.MazeX, leader.MazeLevel, leader.MazeZ, leader.Facing);
     const auto speed = static_cast<float>(Settings().GraphicsMazeSpeed);
@@ -259,7 +260,7 @@ void ApplyItemSquare(CellEntryPass& pass) {
     const auto& items = RulesData().ItemTable;
     if (row < 0 || static_cast<std::size_t>(row) >= items.size()) vb::Raise(vb::ErrSubscript);
     if (items[static_cast<std::size_t>(row)].Uniqueness() == -1 &&
-        CurrentMazeServices().ItemFoundBefore(number)) {
+        Service<WorldRecordsLink>().ItemFoundBefore(number)) {
         pass.text +=
             "This is obviously the resting location of a special item (which you can see the outline of), "
             "but it appears to be gone...";

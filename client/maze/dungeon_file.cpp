@@ -7,8 +7,8 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/rules/party_state.hpp"
 #include "platform/vbrt/folders.hpp"
 
 namespace vx {
@@ -84,7 +84,7 @@ std::int16_t QVCurrentPosition(std::int16_t column, std::int16_t row, std::int16
 
 std::int16_t GetCellGroup(std::int16_t column, std::int16_t row, std::int16_t level) {
     const std::int32_t index = QVCurrentDataPosition(column, row, level);
-    if (index == 0) return CurrentMazeServices().ActiveCharacterMazeLevel() == 0 ? -1 : 0;
+    if (index == 0) return Party().Member(Party().ActiveCharacter).MazeLevel == 0 ? -1 : 0;
     return Maze().dungeon.cells[static_cast<std::size_t>(index)].words[WordGroup];
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/data/game_tables.hpp"
 #include "client/data/secured_io.hpp"
+#include "client/data/small_record_files.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -12,12 +15,15 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/rules/game_time.hpp"
+#include "client/rules/rules_tables.hpp"
+#include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 
@@ -53,7 +59,7 @@ template <class Body> std::int16_t RunShown(const char* procedure, std::int16_t 
 
 // The object kind of an item kind's class, 0 when none has its string id.
 std::int16_t ItemObjectKind(const MazeItemKind& item, std::string& id) {
-    id = ItemClassStringId(CurrentMazeServices().ItemClassName(item.itemClass));
+    id = ItemClassStringId(ItemClassName(item.itemClass));
     return GetObjectKindFromStringID(id);
 }
 
@@ -107,10 +113,9 @@ void TakeBack(std::int16_t level) {
     if (GetModifiers(place.level, modifiers, ids, cell) > 0) {
         const std::int16_t at = QVCheckForModifier(ModItem, modifiers);
         if (at >= 0) {
-            MazeServices& services = CurrentMazeServices();
             const std::int16_t number = modifiers[static_cast<std::size_t>(at)].value;
-            const int item = services.FindItemIndex(number);
-            if (item >= 0 && services.Item(item).uniqueness == -1) services.MarkItemNotFound(number);
+            const int item = FindItemIndex(number);
+            if (item >= 0 && MazeItem(item).uniqueness == -1) qvWriteItemIndex(number, 0);
             if (!QVRemoveItemFromMaze(number, place.column, place.row, place.level))
                 ReportError("Error Removing Item from " + PlaceText(place.column, place.row, place.level) +
                             "!");
@@ -130,11 +135,10 @@ bool Scatter(std::int16_t level, std::int16_t requested, MazeItemPlace& place) {
         found = CellTakesItem(column, row, level);
     }
     if (!found) return false;
-    MazeServices& services = CurrentMazeServices();
-    const int item = requested > 0 ? services.FindItemIndex(requested) : ChooseRandomItem(level);
+    const int item = requested > 0 ? FindItemIndex(requested) : ChooseRandomItem(level);
     if (item < 0) return false;
-    const MazeItemKind kind = services.Item(item);
-    if (kind.uniqueness == -1 && services.ItemFoundBefore(kind.number)) return false;
+    const MazeItemKind kind = MazeItem(item);
+    if (kind.uniqueness == -1 && Service<WorldRecordsLink>().ItemFoundBefore(kind.number)) return false;
     if (!AddItemObjectToMaze(static_cast<std::int16_t>(item), column, row, level))
         ReportError("Error Adding Item to " + PlaceText(column, row, level) + "!");
     MazeItemIndex& index = Maze().mazeItems;
@@ -147,6 +151,12 @@ bool Scatter(std::int16_t level, std::int16_t requested, MazeItemPlace& place) {
 }
 
 } // namespace
+
+MazeItemKind MazeItem(int index) {
+    if (index < 0 || index >= RulesData().ItemCount) vb::Raise(vb::ErrSubscript);
+    const ItemRecord& item = ItemKind(index);
+    return MazeItemKind{item.Name, item.ItemID, item.Level, item.Frequency, item.Class, item.Uniqueness()};
+}
 
 int ItemEventChance(std::int64_t playClock, std::int64_t lastEvent) {
     const double seconds = static_cast<double>(playClock - lastEvent) / kSecond;
@@ -162,14 +172,13 @@ std::string ItemClassStringId(const std::string& className) {
 }
 
 int ChooseRandomItem(std::int16_t level) {
-    MazeServices& services = CurrentMazeServices();
-    const int classes = services.ItemClassCount();
-    const int count = services.ItemCount();
+    const int classes = Tables().data.ItemClassCount;
+    const int count = RulesData().ItemCount;
     if (classes <= 0 || count <= 0) return -1;
     std::vector<MazeItemKind> items;
     items.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        items.push_back(services.Item(i));
+        items.push_back(MazeItem(i));
     for (int attempt = 0; attempt < kItemChoiceTries; ++attempt) {
         const double step = 100.0 / (level / 2.0 + 1.0);
         const int highest = std::max(1, static_cast<int>(std::floor(Rnd() * 100.0 / step)));
@@ -208,7 +217,6 @@ int ChooseRandomItem(std::int16_t level) {
 }
 
 void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t levelArgument) {
-    MazeServices& services = CurrentMazeServices();
     if (!MazeViewStarted() || Flags().Connected) return;
     const auto report = [](const std::string& description) {
         ReportError("Error '" + description + "' occurred in MAZEMOD:qvmazPlaceItem!");
@@ -218,7 +226,8 @@ void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t 
         const std::int16_t deepest = ReadAutomapLevel(kAutomapDeepestEntered);
         std::int16_t requested = itemNumber;
         for (int pass = 0; pass < kMaxPasses; ++pass, requested = 0) {
-            const std::int64_t clock = services.PlayClock();
+            // The seconds the game-update clock gathered towards restocking, bounties and items.
+            const std::int64_t clock = WorldClock().WorldUpdateSeconds;
             const int chance = ItemEventChance(clock, m.LastItemEventTime);
             if (requested <= 0 && Rnd() * 100.0 > chance) return;
             m.LastItemEventTime = std::max(clock - kSecond, kSecond);
@@ -244,8 +253,7 @@ void qvmazPlaceItem(MazeItemPlace& place, std::int16_t itemNumber, std::int16_t 
 
 bool AddItemObjectToMaze(std::int16_t itemIndex, std::int16_t column, std::int16_t row, std::int16_t level) {
     return RunReported(StandardErrorText(kModule, "AddItemObjectToMaze"), false, [&] {
-        MazeServices& services = CurrentMazeServices();
-        const MazeItemKind item = services.Item(itemIndex);
+        const MazeItemKind item = MazeItem(itemIndex);
         const std::int16_t cell = QVCurrentPosition(column, row, level);
         if (cell == 0) vb::Raise(vb::ErrSubscript); // not a cell of the dungeon
         std::vector<CellModifier> modifiers;
@@ -299,10 +307,9 @@ bool QVRemoveItemFromMaze(std::int16_t itemNumber, std::int16_t column, std::int
         // An item modifier whose text reads 1 belongs to the square and stays.
         if (at >= 0 && vb::Val(modifiers[static_cast<std::size_t>(at)].text) != 1.0)
             RemoveModifier(level, at, cell);
-        MazeServices& services = CurrentMazeServices();
-        const int item = services.FindItemIndex(itemNumber);
+        const int item = FindItemIndex(itemNumber);
         std::string id;
-        const std::int16_t kind = item >= 0 ? ItemObjectKind(services.Item(item), id) : 0;
+        const std::int16_t kind = item >= 0 ? ItemObjectKind(MazeItem(item), id) : 0;
         if (kind > 0 && objectCount > 0) {
             const std::int16_t position = QVCheckForObject(kind, objects);
             if (position >= 0) {

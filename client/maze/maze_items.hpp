@@ -16,6 +16,19 @@ namespace vx {
 inline constexpr const char* kMazeItemIndexFileName = "VEXMORMazeItemIndex.VXD";
 inline constexpr const char* kMazeItemsFileName = "VEXMORMazeItems.VXD";
 
+// The fields of an item kind the maze reads.
+struct MazeItemKind {
+    std::string name;
+    std::int16_t number = 0;     // the item kind's own number
+    std::int16_t level = 0;      // item level
+    std::int16_t frequency = 0;  // weight of a random choice; 0 or less never chosen
+    std::int16_t itemClass = 0;  // index into the item class table
+    std::int16_t uniqueness = 0; // -1 unique, -2 stays in the maze when taken
+};
+// The item table's kind at `index` (0 to the item count - 1; else the runtime's subscript
+// error: the table's blank last row is no item).
+MazeItemKind MazeItem(int index);
+
 // Creates an empty index file and empties the index. 0 done, -3 not written.
 std::int16_t qvCreateMazeItemIndexFile();
 // Reads the index file. 0 done, -2 refused or damaged, -3 not sealed again.

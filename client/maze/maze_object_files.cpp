@@ -4,7 +4,6 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_services.hpp"
 
 namespace vx {
 
@@ -164,11 +163,12 @@ std::int16_t LoadMazeObjectIndexData(bool singlePlayer) {
 
 std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, bool singlePlayer) {
     if (Flags().Connected) return -1;
-    MazeServices& services = CurrentMazeServices();
-    services.MultiplayerWindowLine("*** Saving Single-player game data! ***");
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
     const MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
-    if (progress) services.ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
+    if (progress) {
+        LoadingWindow().SetCaption("Saving");
+        LoadingWindow().SetInfo("Saving Game Object Data...", 6);
+    }
     const std::int16_t result =
         WriteMazeFile(name, folder, StandardErrorText("QVObjectModule", "SaveMazeObjectIndexData"), [&] {
             std::vector<std::uint8_t> data = MazeObjectIndexData(set);

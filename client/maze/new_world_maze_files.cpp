@@ -5,7 +5,6 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_services.hpp"
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/vb_error.hpp"
 

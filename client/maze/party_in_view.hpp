@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "client/rules/game_users.hpp"
+
 namespace vx {
 
 // The camera to the cell, the server told (multiplayer), carried bodies and the party's users
@@ -13,6 +15,11 @@ std::int16_t QVUpdateVXVPosition(int column, int level, int row, int facing, boo
 // Single-player play: one user per roster character under its slot, figures made, and the
 // local party object rebuilt; -1. In a multiplayer game only the own user is marked; 0.
 std::int16_t QVmazGetChars();
+// The users of the game rebuilt by QVmazGetChars, with the figures the maze makes for them.
+class MazeGameUsers : public GameUsersBuilder {
+  public:
+    void BuildGameUsers() override { QVmazGetChars(); }
+};
 // The dungeon screen's sound tick: a neighbouring group within two cells in a random
 // direction is brought up to date and its general sound plays.
 void qvmazHearSounds();

@@ -1,4 +1,5 @@
 #include "client/maze/walls_and_doors.hpp"
+#include "client/foundation/main_loop.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/rules/abilities.hpp"
@@ -146,7 +146,7 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
         if (!open) {
             Service<SoundServices>().VXSPlayWaveAt(kDoorOpenSound, MidWallPoint(cell, direction));
             Service<RendererMazeExports>().VXVOpenDoor(RendererCell(cell), direction, 0.5f);
-            if (!fromServer) CurrentMazeServices().qvHalt(0.1f);
+            if (!fromServer) qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
             if (ClientConnected() && !fromServer)
                 LinkToServer().Send(36, {MessageField::Text("0"), MessageField::Raw(CellBytes(cell)),

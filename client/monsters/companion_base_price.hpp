@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "client/records/bounty_generator.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 namespace vx {
@@ -13,5 +14,11 @@ namespace vx {
 // the table, a 16-bit overflow, the logarithm of a sum of 0 or less) is reported and the
 // answer is the sum computed before the failing step.
 vb::Currency modBaseCompCost(std::int16_t kind);
+
+// The random bounties price monster kinds as the companion store does.
+class CompanionBountyPricing : public BountyPricing {
+  public:
+    vb::Currency CompanionBaseCost(std::int16_t kindRow) override { return modBaseCompCost(kindRow); }
+};
 
 } // namespace vx

@@ -51,6 +51,20 @@ TreasureInfo& GroupTreasure(int group) {
     return table[static_cast<std::size_t>(group)];
 }
 
+MonsterSubGroup ToMonsterSubGroup(const MonsInfo& info) {
+    MonsterSubGroup sub;
+    sub.TypeIndex = info.KindIndex;
+    sub.MonsterCount = info.Count;
+    sub.Hostile = info.Hostile;
+    sub.JoinOffers = info.JoinCount;
+    sub.FrontHits = info.Hits;
+    sub.FrontMaxHits = info.MaxHits;
+    sub.Alignment = info.Alignment;
+    sub.Attack = info.Attack;
+    sub.Defence = info.Defence;
+    return sub;
+}
+
 int monGetGroup(int& sub) {
     int result = -1;
     RunReported("modVEXMORMonsters", "monGetGroup", [&] { result = monGetGroup(sub, LeaderGroup()); });

@@ -22,6 +22,8 @@ std::int32_t GroupCount();
 // The sub-group's record; a group or sub-group outside the tables raises "Subscript out of range".
 MonsInfo& GroupSlot(int group, int sub);
 TreasureInfo& GroupTreasure(int group);
+// The sub-group as the rules read it.
+MonsterSubGroup ToMonsterSubGroup(const MonsInfo& info);
 
 // The first sub-group with monsters (Sub below 0), or Sub itself when it has monsters
 // (else Sub becomes -1); -1 when none. Group defaults to the party's current group.

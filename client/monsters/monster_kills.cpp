@@ -10,6 +10,7 @@
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/bounty_records.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_state.hpp"
@@ -78,7 +79,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         } else {
             if (!charmed && !leftAfterTalk) {
                 qvcharCheckQuest(slot.KindIndex);
-                Environment().monCheckBountyKill(character, sub, byCompanion);
+                monCheckBountyKill(character, sub, byCompanion);
             }
             point = CharacterPoint(character);
         }

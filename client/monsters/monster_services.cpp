@@ -80,17 +80,17 @@ void GroupGenerationServices::monCheckBounty(int group) {
     vx::monCheckBounty(1, group);
 }
 
-bool GroupBridgeServices::monCheckGroupRegen(int group) {
+bool GroupSoundServices::monCheckGroupRegen(int group) {
     return vx::monCheckGroupRegen(group);
 }
-bool GroupBridgeServices::monGenerateMonsters(int group) {
+bool GroupSoundServices::monGenerateMonsters(int group) {
     return vx::monGenerateMonsters(group);
 }
-void GroupBridgeServices::monCreateMonsterObjects(int group, int subGroup) {
+void GroupSoundServices::monCreateMonsterObjects(int group, int subGroup) {
     std::vector<ViewLocation6> positions;
     vx::monCreateMonsterObjects(group, subGroup, positions, GroupSlot(group, subGroup));
 }
-void GroupBridgeServices::ResetMonsterGroups() {
+void GroupSoundServices::ResetMonsterGroups() {
     MonsterGroupState& groups = Groups();
     const std::int32_t count = Maze().dungeon.header.groupCount;
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
@@ -101,7 +101,7 @@ void GroupBridgeServices::ResetMonsterGroups() {
         QVReadMonGroupFile();
     ResetMonsterObjects(count);
 }
-int GroupBridgeServices::SubGroupCount(int group, int subGroup) {
+int GroupSoundServices::SubGroupCount(int group, int subGroup) {
     const auto& table = Groups().MonsInfoTable;
     const std::int64_t slot = std::int64_t{group} * 4 + subGroup;
     if (group < 0 || subGroup < 0 || subGroup > 3 || slot >= static_cast<std::int64_t>(table.size()))
@@ -129,18 +129,7 @@ int MonsterRulesEnvironment::monNumMonsters(int group) {
 }
 MonsterSubGroup MonsterRulesEnvironment::MonsInfo(int slot) {
     if (slot < 0) vb::Raise(vb::ErrSubscript);
-    const vx::MonsInfo& info = GroupSlot(slot / 4, slot % 4);
-    MonsterSubGroup sub;
-    sub.TypeIndex = info.KindIndex;
-    sub.MonsterCount = info.Count;
-    sub.Hostile = info.Hostile;
-    sub.JoinOffers = info.JoinCount;
-    sub.FrontHits = info.Hits;
-    sub.FrontMaxHits = info.MaxHits;
-    sub.Alignment = info.Alignment;
-    sub.Attack = info.Attack;
-    sub.Defence = info.Defence;
-    return sub;
+    return ToMonsterSubGroup(GroupSlot(slot / 4, slot % 4));
 }
 bool MonsterRulesEnvironment::GroupHasChest(int group) {
     return GroupTreasure(group).ContainerKind > 0;

@@ -7,7 +7,6 @@
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/talk_texts.hpp"
 #include "client/presentation/monster_group_services.hpp"
-#include "client/presentation/view_bridge.hpp"
 #include "client/rules/rules_environment.hpp"
 
 namespace vx {
@@ -67,12 +66,19 @@ class GameSpeechLanguages : public SpeechLanguages {
     std::string Translate(const std::string& text, int language, int skill) override;
 };
 
-// The sub-group records and monster figures the sound code reads.
+// The sub-group records and monster figures the sound code reads, and what the view's group
+// callback does with a group the view reaches: regenerate or generate it and make its
+// figures; and the group tables the bridge resets and counts.
 class GroupSoundServices : public MonsterGroupServices {
   public:
     SubGroupSounds SubGroup(int group, int subGroup) override;
     std::int32_t monGetNearestMonsterID(int group, int subGroup, int start, float range,
                                         const SoundVector& position, bool skipStart, bool noCheck) override;
+    bool monCheckGroupRegen(int group) override;
+    bool monGenerateMonsters(int group) override;
+    int SubGroupCount(int group, int subGroup) override;
+    void monCreateMonsterObjects(int group, int subGroup) override;
+    void ResetMonsterGroups() override;
 };
 
 // What a generation does to the figures, the container and the bounties of its group.
@@ -82,17 +88,6 @@ class GroupGenerationServices : public GroupGenerationHooks {
     void QVRemoveChestFromMaze(int group) override;
     void QVAddChestToMaze(int level, int group, TreasureInfo& treasure) override;
     void monCheckBounty(int group) override;
-};
-
-// What the view's group callback does with a group the view reaches: regenerate or generate
-// it and make its figures; and the group tables the bridge resets and counts.
-class GroupBridgeServices : public ViewBridgeServices {
-  public:
-    bool monCheckGroupRegen(int group) override;
-    bool monGenerateMonsters(int group) override;
-    void monCreateMonsterObjects(int group, int subGroup) override;
-    void ResetMonsterGroups() override;
-    int SubGroupCount(int group, int subGroup) override;
 };
 
 } // namespace vx

@@ -12,8 +12,8 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/records/bounty_files.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
@@ -100,7 +100,7 @@ int TreasureItemRow(const TreasureInfo& treasure) {
     const int row = FindItemIndex(treasure.ItemID);
     if (row < 0) return -1;
     const ItemRecord& kind = ItemKind(row);
-    if (kind.Uniqueness() == -1 && CurrentMazeServices().ItemFoundBefore(kind.ItemID)) return -1;
+    if (kind.Uniqueness() == -1 && qvCheckItemIndex(kind.ItemID)) return -1;
     return row;
 }
 

@@ -8,6 +8,7 @@
 #include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -114,7 +115,7 @@ bool VXVLookAtObject(std::uint32_t object, std::optional<float> heading) {
 bool VXVLookAtMonster(int group, int subGroup) {
     if (Settings().NoAutolook) return false;
     ViewBridgeServices& services = BridgeServices();
-    if (services.SubGroupCount(group, subGroup) > 0) {
+    if (MonsterGroups().SubGroupCount(group, subGroup) > 0) {
         const std::int32_t first = services.SubGroupFirstObject(group, subGroup);
         if (first > 0) VXVLookAtObject(static_cast<std::uint32_t>(first));
     }

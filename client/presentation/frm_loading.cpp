@@ -125,9 +125,4 @@ int LoadingWindowBridge::CurrentStep() {
     return forms::IsFormLoaded(window) ? window.CurrentStep() : -1;
 }
 
-void LoadingMazeServices::ShowLoadingWindow(const std::string& info, int steps, const std::string& caption) {
-    LoadingForm().panCaption.SetCaption(caption);
-    LoadingForm().SetInfo(info, steps);
-}
-
 } // namespace vx

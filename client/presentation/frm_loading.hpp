@@ -4,7 +4,6 @@
 #pragma once
 
 #include "client/foundation/loading_window_hooks.hpp"
-#include "client/maze/maze_services.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <functional>
@@ -62,13 +61,6 @@ class LoadingWindowBridge : public LoadingWindowHooks {
     void Hide() override;
     void SetNoShowMe(bool on) override { LoadingForm().NoShowMe = on; }
     int CurrentStep() override;
-};
-
-// The maze's services of the running game, with its loading-window call shown in the
-// loading window.
-class LoadingMazeServices : public GameMazeServices {
-  public:
-    void ShowLoadingWindow(const std::string& info, int steps, const std::string& caption) override;
 };
 
 } // namespace vx

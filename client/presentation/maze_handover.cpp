@@ -13,6 +13,7 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 
@@ -103,7 +104,7 @@ bool RegisterVXVData() {
         RendererObjectExports& objects = Service<RendererObjectExports>();
         RendererMazeExports& maze = Service<RendererMazeExports>();
         MessageLog().qvcharMessage("Please wait while the Dungeon is Initialized...", -1);
-        services.ResetMonsterGroups();
+        MonsterGroups().ResetMonsterGroups();
         LoadingWindow().SetInfo("Clearing previous Dungeon Data...", 1);
         objects.VXVRemoveObject(0);
         services.ForgetSessionFigures();

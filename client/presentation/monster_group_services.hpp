@@ -1,5 +1,6 @@
-// What the sound code asks of the monster groups. The monster subsystem installs its
-// implementation at start-up; until then every call fails visibly ("not available").
+// What the sound code and the view bridge ask of the monster groups. The monster subsystem
+// installs its implementation at start-up; until then every call fails visibly ("not
+// available": the runtime's error, false or 0) and nothing is made.
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
@@ -24,6 +25,16 @@ class MonsterGroupServices {
     // `range` (-1: any) from `start` on; below 0 when there is none.
     virtual std::int32_t monGetNearestMonsterID(int group, int subGroup, int start, float range,
                                                 const SoundVector& position, bool firstFlag, bool secondFlag);
+
+    // The view's group callback: monCheckGroupRegen and monGenerateMonsters (true when the
+    // group was regenerated / generated), the sub-group's living monsters (MonsInfoTable)
+    // and its figures made.
+    virtual bool monCheckGroupRegen(int /*group*/) { return false; }
+    virtual bool monGenerateMonsters(int /*group*/) { return false; }
+    virtual int SubGroupCount(int /*group*/, int /*subGroup*/) { return 0; }
+    virtual void monCreateMonsterObjects(int /*group*/, int /*subGroup*/) {}
+    // The group tables reset for the current dungeon before a hand-over.
+    virtual void ResetMonsterGroups() {}
 };
 
 VX_DECLARE_SERVICE(MonsterGroupServices);

@@ -2,6 +2,7 @@
 // reaching another monster group, and the mouse on the automap and in the 3D view.
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_callback_exports.hpp"
@@ -11,6 +12,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -97,8 +99,8 @@ void ShowHoveredCell(const vxv::Point3i& cell) {
         m.AutomapColumn = 1;
     else if (m.AutomapRow < 1)
         m.AutomapRow = 1;
-    BridgeServices().ShowAutomapCoords(std::to_string(m.AutomapColumn) + "," + std::to_string(m.AutomapRow) +
-                                       "," + std::to_string(m.AutomapLevel));
+    MainWindow().ShowAutomapCoords(std::to_string(m.AutomapColumn) + "," + std::to_string(m.AutomapRow) +
+                                   "," + std::to_string(m.AutomapLevel));
 }
 
 void OpenAnnotationMenu(const vxv::Point3i& cell) {
@@ -112,7 +114,7 @@ void OpenAnnotationMenu(const vxv::Point3i& cell) {
     const bool annotated = count > 0 && annotation > 0 && QVCheckForObject(annotation, objects) >= 0;
     ViewBridge().AutomapMenuCell = cell;
     if (annotated) {
-        BridgeServices().ActivateAutomapMenu(false, true);
+        MainWindow().ActivateAutomapMenu(false, true);
         return;
     }
     int value = 0, type = 0;
@@ -121,7 +123,7 @@ void OpenAnnotationMenu(const vxv::Point3i& cell) {
     auto& cells = Maze().dungeon.cells;
     if (index > 0 && static_cast<std::size_t>(index) < cells.size())
         cells[static_cast<std::size_t>(index)].words[WordState] = static_cast<std::int16_t>(type);
-    BridgeServices().ActivateAutomapMenu(type == 3, false);
+    MainWindow().ActivateAutomapMenu(type == 3, false);
 }
 
 float Capped(int difference, float per50) {
@@ -204,20 +206,21 @@ int VXVGroupCallback(int group, const vxv::Vec3* /*position*/, int flag) {
     int result = 0;
     RunReported("modVXVModule", "VXVGroupCallback", [&] {
         ViewBridgeServices& services = BridgeServices();
+        MonsterGroupServices& groups = MonsterGroups();
         if (Flags().Connected || Settings().NoMultiRoomCallback) return;
         RendererMouseState& m = ViewBridge().Mouse;
         result = -1;
         if (group == m.LastGroupID) return;
         const CharacterRecord* leader = Leader();
         if (!leader || group != leader->CellGroup) {
-            if (services.monCheckGroupRegen(group) && !services.monGenerateMonsters(group) &&
+            if (groups.monCheckGroupRegen(group) && !groups.monGenerateMonsters(group) &&
                 services.DebugMode())
                 MessageLog().qvcharMessage(
                     "Error generating monsters:VXVGroupCallback (" + std::to_string(group) + ")", -1);
             if (services.SubGroupFirstObject(group, 0) == 0 && flag != 0) {
                 for (int s = 0; s <= 3; ++s)
-                    if (services.SubGroupFirstObject(group, s) == 0 && services.SubGroupCount(group, s) > 0)
-                        services.monCreateMonsterObjects(group, s);
+                    if (services.SubGroupFirstObject(group, s) == 0 && groups.SubGroupCount(group, s) > 0)
+                        groups.monCreateMonsterObjects(group, s);
             }
         }
         m.LastGroupID = group;
@@ -235,13 +238,12 @@ int VXVAutomapMouseCallback(const vxv::Point3i* cell, int /*x*/, int /*y*/, int 
         return 0;
     m.AutomapBusy = true;
     RetryOrReport("modVXVModule", "modVXVModule:VXVAutomapMouseCallback", [&] {
-        ViewBridgeServices& services = BridgeServices();
         if (left->doubleClicked) {
             ToggleAutomapSize();
         } else if (!left->held && !right->held) {
             ShowHoveredCell(*cell);
         } else {
-            services.HideAutomapCoords();
+            MainWindow().HideAutomapCoords();
             if (left->held && (dx != 0 || dy != 0))
                 Service<RendererWindowExports>().VXVAdjustAutomapPosPixels(-dx, dy);
             if (right->held) OpenAnnotationMenu(*cell);

@@ -3,7 +3,8 @@
 // renderer's callbacks, placing the camera and starting particle effects. The renderer is
 // reached only through the slots of its exports (Service<RendererMazeExports>() and the
 // others of client/foundation/renderer_*_exports.hpp: the bound library's; tests install
-// recorders); subsystems built elsewhere are reached through ViewBridgeServices.
+// recorders); the monster groups through MonsterGroupServices and the main window's automap
+// pane through MainWindowHooks.
 #pragma once
 
 #include "client/data/base_records.hpp"
@@ -21,9 +22,9 @@
 
 namespace vx {
 
-// What the bridge needs of subsystems built elsewhere. The defaults call what the client
-// already has; a subsystem that is not installed shows nothing and answers "not available"
-// (false, 0), never a fake success.
+// What the bridge reaches of the client's windows, files and settings, answered here from
+// what the client has; a window that is not there shows nothing and answers "not available"
+// (false, 0), never a fake success. Tests put recorders in the slot.
 class ViewBridgeServices {
   public:
     virtual ~ViewBridgeServices() = default;
@@ -41,9 +42,6 @@ class ViewBridgeServices {
     // Every session user's figure and companion figures forgotten (created anew later): the
     // multiplayer client's.
     virtual void ForgetSessionFigures() { Multiplayer().ForgetSessionFigures(); }
-    // The monster group tables reset for the current dungeon before a hand-over; the
-    // monster subsystem's, nothing without it.
-    virtual void ResetMonsterGroups() {}
     // qvCheckStoryIndex(entry); false while the story index is not available.
     virtual bool StoryIndexReached(int entry);
     // The registry value FirstDungeonLoad of the client's key.
@@ -53,14 +51,8 @@ class ViewBridgeServices {
     // VXSPlayWaveObject at a position, never sent to the server.
     virtual void PlayWaveObject(int sound, const vxv::Vec3& position, bool looping);
 
-    // -- monster groups (the group-id callback and looking at a monster) --
-    virtual bool monCheckGroupRegen(int /*group*/) { return false; }
-    virtual bool monGenerateMonsters(int /*group*/) { return false; }
-    // The sub-group's living monsters (MonsInfoTable; the monster subsystem's, none without
-    // it) and its first monster object (0 none).
-    virtual int SubGroupCount(int /*group*/, int /*subGroup*/) { return 0; }
+    // The sub-group's first monster object (0 none).
     virtual std::int32_t SubGroupFirstObject(int group, int subGroup);
-    virtual void monCreateMonsterObjects(int /*group*/, int /*subGroup*/) {}
 
     // -- the main window and the dungeon screen (automap and view mouse) --
     virtual bool CityLoaded();
@@ -73,11 +65,6 @@ class ViewBridgeServices {
     virtual HWND AutomapParent();
     virtual void MaximiseAutomap();
     virtual void RestoreAutomap(HWND parent);
-    virtual void ShowAutomapCoords(const std::string& /*text*/) {}
-    virtual void HideAutomapCoords() {}
-    // The annotation menu of an automap cell: item 0 (write) and items 1-3 (read, rewrite,
-    // delete) shown or hidden; nothing until the main window has it.
-    virtual void ActivateAutomapMenu(bool /*showWrite*/, bool /*showReadItems*/) {}
 };
 
 VX_DECLARE_SERVICE(ViewBridgeServices);

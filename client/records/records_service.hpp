@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/data/world_records_link.hpp"
+#include "client/records/bounty_files.hpp"
 #include "platform/vbrt/conversions.hpp"
 
 namespace vx {
@@ -24,6 +25,7 @@ class RecordsService : public WorldRecordsLink, public StoryRecordServices {
     bool CheckBountyIndex(int number) override;
     void WriteBountyIndex(int number) override;
     void CompleteBounty(std::int32_t number, const std::string& claimedBy) override;
+    bool ItemFoundBefore(std::int16_t itemNumber) override { return qvCheckItemIndex(itemNumber); }
     void qvGenerateBounty() override;
     int ExpandTextMarkup(int mode, std::string& text) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,

@@ -30,6 +30,9 @@ constexpr int kCharisma = 4;
 constexpr int kRunAwaySound = 34;
 // Server-ordered rounds closer together than this are refused.
 constexpr float kRoundSpacing = 1.5F;
+// The monster groups are asked for only past the leader's checks, so a round out of the
+// dungeon needs none.
+constexpr const char* kGroups = "The monster groups";
 
 // Int(Rnd x 100) + 1: a whole number from 1 to 100.
 int RollD100() {
@@ -75,9 +78,11 @@ class Round {
         if (l.DeathState > 0) return false;
         if (l.CellGroup != cellGroup_) return false;
         if (CombatRound().RoundBusy) return false;
-        if (Env().monNumMonsters(cellGroup_) == 0) return false;
+        if (RequiredEnvironment(kGroups).monNumMonsters(cellGroup_) == 0) return false;
         if (!InMultiplayerMode()) return true;
-        if (Env().LoadedGroup() != l.CellGroup || !Env().GroupDataReady()) return false;
+        if (RequiredEnvironment(kGroups).LoadedGroup() != l.CellGroup ||
+            !RequiredEnvironment(kGroups).GroupDataReady())
+            return false;
         return std::fabs(CombatRound().LastRoundTime - vb::Timer()) >= kRoundSpacing;
     }
 
@@ -90,13 +95,13 @@ class Round {
                 return false;
             }
             if (Lead().Hostile == 0) {
-                Env().SetSubGroupHostile(Slot(0), 1);
-                Env().monShowMood();
+                RequiredEnvironment(kGroups).SetSubGroupHostile(Slot(0), 1);
+                RequiredEnvironment(kGroups).monShowMood();
             }
             CombatRound().LastRoundTime = vb::Timer();
         }
         if (Lead().Hostile == 1) PartyTurn();
-        Env().monShowCursor();
+        RequiredEnvironment(kGroups).monShowCursor();
         if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup()) {
             qvmulMonsterAttack(cellGroup_, 0);
         } else if (!PeacefulGroup()) {
@@ -108,8 +113,8 @@ class Round {
 
   private:
     int Slot(int subGroup) const { return monGetSlotIndex(cellGroup_, subGroup); }
-    MonsterSubGroup Lead() { return Env().MonsInfo(Slot(0)); }
-    int Monsters() { return Env().monNumMonsters(cellGroup_); }
+    MonsterSubGroup Lead() { return RequiredEnvironment(kGroups).MonsInfo(Slot(0)); }
+    int Monsters() { return RequiredEnvironment(kGroups).monNumMonsters(cellGroup_); }
     bool SameGroup() { return cellGroup_ == Leader().CellGroup; }
 
     // Steps 5 to 7: each member on its order, then the targets repaired.
@@ -124,10 +129,10 @@ class Round {
             OpenChest(i);
             const auto& order = OrderOf(i);
             if (Monsters() > 0 && (order.Action == 1 || order.Spell >= 0) && SameGroup())
-                Env().monCharacterAttack(i, cellGroup_);
+                RequiredEnvironment(kGroups).monCharacterAttack(i, cellGroup_);
             if (!SameGroup()) break;
             if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup())
-                Env().monCompanionsAttack(i, cellGroup_);
+                RequiredEnvironment(kGroups).monCompanionsAttack(i, cellGroup_);
         }
         bool anyDead = false;
         for (int i = 0; i <= party.UpperBound(); ++i) {
@@ -135,9 +140,10 @@ class Round {
             if (c.DeathState != 0) anyDead = true;
             auto& order = OrderOf(i);
             if (order.TargetGroup < 0 || c.DeathState != 0) continue;
-            if (Env().MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
-            order.TargetGroup = static_cast<std::int16_t>(Env().monGetGroup(Leader().CellGroup));
-            if (i == party.ShownCharacter) Env().monShowCursor();
+            if (RequiredEnvironment(kGroups).MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
+            order.TargetGroup =
+                static_cast<std::int16_t>(RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup));
+            if (i == party.ShownCharacter) RequiredEnvironment(kGroups).monShowCursor();
         }
         if (anyDead) {
             MainPanes().UpdatePartyList();
@@ -151,7 +157,7 @@ class Round {
         if (!HasGameUser(key)) return;
         auto& companions = GameUser(key).Companions;
         if (companions.empty()) return;
-        const std::int32_t figure = Env().monGetNearestMonsterID(
+        const std::int32_t figure = RequiredEnvironment(kGroups).monGetNearestMonsterID(
             c.CellGroup, OrderOf(i).TargetGroup, static_cast<float>(c.MazeX - 1),
             static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1));
         if (figure < 0) return;
@@ -165,23 +171,24 @@ class Round {
     void OpenChest(int i) {
         auto& rounds = ChestRoundsOf(i);
         if (rounds < 1) return;
-        if (Env().TreasureLooted(Leader().CellGroup)) {
+        if (RequiredEnvironment(kGroups).TreasureLooted(Leader().CellGroup)) {
             rounds = -1;
         } else {
             --rounds;
             if (rounds < 1) {
                 rounds = -1;
-                Env().monOpenChest(i, cellGroup_);
+                RequiredEnvironment(kGroups).monOpenChest(i, cellGroup_);
             }
         }
-        Env().monShowChestRounds();
+        RequiredEnvironment(kGroups).monShowChestRounds();
     }
 
     // The largest fear of sub-group slot `slot` toward any member.
     int Fear(int slot) {
         int fear = 0;
         for (int j = 0; j <= Party().UpperBound(); ++j)
-            fear = std::max(fear, Env().monCheckMonsterAfraid(slot, Leader().CellGroup, j));
+            fear = std::max(fear,
+                            RequiredEnvironment(kGroups).monCheckMonsterAfraid(slot, Leader().CellGroup, j));
         return fear;
     }
 
@@ -190,11 +197,11 @@ class Round {
     bool PeacefulGroup() {
         const auto lead = Lead();
         if (Leader().CellGroup <= 0 || lead.TypeIndex < 0 || lead.JoinOffers != 0) return true;
-        const int first = Env().monGetGroup(Leader().CellGroup);
+        const int first = RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup);
         // A group with no monster left has nobody to run away or attack.
         if (first < 0) return true;
         const int slotS = Slot(first);
-        const auto s = Env().MonsInfo(slotS);
+        const auto s = RequiredEnvironment(kGroups).MonsInfo(slotS);
         const int fear = Fear(slotS);
         if (static_cast<float>(fear) / 4.0F > static_cast<float>(RollD100())) return RunAway();
 
@@ -204,9 +211,9 @@ class Round {
         chance = std::min(Fear(slotS), 95);
         if (!(RollD100() > chance)) return true;
         BattleCry();
-        Env().SetSubGroupHostile(Slot(0), 1);
+        RequiredEnvironment(kGroups).SetSubGroupHostile(Slot(0), 1);
         qvmulLoadFight(cellGroup_, -1);
-        Env().monShowMonsters(Leader().CellGroup);
+        RequiredEnvironment(kGroups).monShowMonsters(Leader().CellGroup);
         qvmulMonsterAttack(cellGroup_, 0);
         return true;
     }
@@ -214,30 +221,29 @@ class Round {
     bool RunAway() {
         Service<SoundServices>().VXSPlayWaveObject(kRunAwaySound);
         DungeonScreen().AddCombatMessage("One creature ran away!", -1);
-        Env().monKillMonster(Env().monGetGroup(Leader().CellGroup), cellGroup_, true);
-        if (Env().monGetGroup(Leader().CellGroup) >= 0) {
-            Env().monShowMonsters(Leader().CellGroup);
+        RequiredEnvironment(kGroups).monKillMonster(
+            RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup), cellGroup_, true);
+        if (RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup) >= 0) {
+            RequiredEnvironment(kGroups).monShowMonsters(Leader().CellGroup);
             return true;
         }
-        Env().monShowMonsters(0);
+        RequiredEnvironment(kGroups).monShowMonsters(0);
         return false;
     }
 
     void BattleCry() {
         const int active = Party().ActiveCharacter;
         const int slot = Slot(OrderOf(active).TargetGroup);
-        const auto target = Env().MonsInfo(slot);
+        const auto target = RequiredEnvironment(kGroups).MonsInfo(slot);
         const int cry = MonsterFields(target.TypeIndex).BattleCryTalk;
         if (cry > 0) {
-            LogMessage(Env().monGetMonsterName(active, 1, slot) + ": \"" +
-                       Env().monGetTalkTalk(active, Env().monGetTalkIndex(cry)));
+            LogMessage(RequiredEnvironment(kGroups).monGetMonsterName(active, 1, slot) + ": \"" +
+                       RequiredEnvironment(kGroups).monGetTalkTalk(
+                           active, RequiredEnvironment(kGroups).monGetTalkIndex(cry)));
         } else {
             LogMessage("You are being attacked!");
         }
     }
-
-    // Asked only past the leader's checks, so a round out of the dungeon needs no monsters.
-    static RulesEnvironment& Env() { return RequiredEnvironment("The monster groups"); }
 
     int cellGroup_;
     bool ordered_;
@@ -295,7 +301,7 @@ void ProcessServerCombatRound(int request, int cellGroup) {
     RunReported("modMultiData", "ProcessServerCombatRound", [&] {
         const int group = Party().Member(0).CellGroup;
         if (request != 0 || cellGroup != group) return;
-        auto& environment = RequiredEnvironment("The monster groups");
+        auto& environment = RequiredEnvironment(kGroups);
         if (environment.monNumMonsters(group) <= 0) return;
         environment.SetSubGroupHostile(monGetSlotIndex(group, 0), 1);
         qvmulLoadFight(group, -1);

@@ -8,8 +8,8 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/main_loop.hpp"
 #include "client/foundation/settings.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
 #include "client/presentation/monster_view.hpp"
@@ -171,7 +171,7 @@ bool CombatCast::Run() {
                 const int colour = W_ <= 0 && K_ <= 0 && C_ <= 0 ? kNoEffectColour : kLineColour;
                 W_ = 0;
                 CombatLine(line + "!", colour);
-                if (ByCharacter() && character_ == party.ActiveCharacter) CurrentMazeServices().qvHalt(0.5f);
+                if (ByCharacter() && character_ == party.ActiveCharacter) qvHalt(0.5f);
             }
             env_.monShowMonsters(Caster().CellGroup);
             int first = -1;

@@ -10,10 +10,12 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/picture_hooks.hpp"
+#include "client/foundation/play_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/rules/combat_orders.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
@@ -92,12 +94,12 @@ void EnterGame() {
             }
     });
     step(13, [] { Pictures().BltBackgroundToMDI(); });
-    step(14, [] { FrontEnd().LoadCharacterWindows(); });
+    step(14, [] { PlayWindows().LoadCharacterWindows(); });
     step(15, [] { Users().CheckSingleParty(); });
     step(16, [&] { main.UpdatePartyList(); });
     step(17, [] { MainPanes().SwitchCharacter(0); });
     step(18, [&] { main.UpdatePartyInfo(); });
-    step(19, [] { FrontEnd().LoadFight(Party().Member(0).CellGroup, -1); });
+    step(19, [] { qvmulLoadFight(Party().Member(0).CellGroup, -1); });
     step(21, [] { MessageLog().qvcharMessage("Welcome to VEXMOR!", -1); });
     step(22, [&] {
         if (DungeonScreen().Activated() && flags.RendererStarted)
@@ -119,7 +121,7 @@ void qvOutOfGame() {
     auto& flags = Flags();
     try {
         flags.InGame = false;
-        FrontEnd().UnloadFloatingMessages();
+        PlayWindows().UnloadFloatingMessages();
         if (flags.Connected && !flags.ConnectionLost) {
             if (Party().Member(0).CarriedCharacter != 0) Hooks().DropCarried(0);
             Users().LeaveParty();
@@ -128,7 +130,7 @@ void qvOutOfGame() {
         for (int m = 0; m < MemberCount(); ++m)
             if (m < static_cast<int>(Party().PartyTimeMarks.size()))
                 Party().PartyTimeMarks[static_cast<std::size_t>(m)] = 0;
-        FrontEnd().UnloadCharacterWindows();
+        PlayWindows().UnloadCharacterWindows();
         Party().ActiveCharacter = Party().ShownCharacter = Party().CurrentCharacter = 0;
         LoadHooks().QVmazGetChars();
         for (int m = 0; m < MemberCount(); ++m) {
@@ -154,7 +156,7 @@ void DisbandParty() {
     const int count = MemberCount();
     const bool party = count > 1;
     if (party) MessageLog().qvcharMessage("Disbanding Party...", -1);
-    FrontEnd().UnloadCharacterWindows();
+    PlayWindows().UnloadCharacterWindows();
     SavePartyAndMembers(party);
     for (int m = 1; m < count; ++m)
         qvcharUnload(1);

@@ -38,10 +38,6 @@ ConsoleWindow<FrmManagement>& Window() {
     return window;
 }
 
-std::string Trimmed(const std::string& text) {
-    return vb::Trim(ExtractNullString(text));
-}
-
 std::int16_t& Switch(int index) {
     switch (index) {
     case FrmManagement::kRecordUserList:
@@ -62,7 +58,8 @@ void FitClientArea(forms::Form& form, float width, float height) {
 }
 
 std::string ConnectionLine(const std::string& name, const std::string& charName, const std::string& address) {
-    return Trimmed(name) + "/" + Trimmed(charName) + " (" + Trimmed(address) + ")";
+    return vb::Trim(ExtractNullString(name)) + "/" + vb::Trim(ExtractNullString(charName)) + " (" +
+           vb::Trim(ExtractNullString(address)) + ")";
 }
 
 std::string ConsolePictureFolder() {
@@ -233,7 +230,7 @@ void FrmManagement::BanSelected() {
         forms::MsgBox("That connection has ended since the list was made.", kExclamation, "Ban User");
         return;
     }
-    monBanUser(BannedUser{Trimmed(user->Name), "", user->QVUID, user->Address});
+    monBanUser(BannedUser{vb::Trim(ExtractNullString(user->Name)), "", user->QVUID, user->Address});
 }
 
 void FrmManagement::CheckClick(int index) {

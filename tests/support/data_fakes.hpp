@@ -12,6 +12,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "tests/support/service_fakes.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ namespace vxtest {
 // The world's records: every entry kept. The bounty records answer "not available" (-1)
 // until `bountyRecordsAvailable`; then ReadBountyTemplate serves `bountyTemplates` as the
 // bounty data file would (a number beyond them reads nothing and still succeeds). The
-// bounty table and index keep the slot's answers; the markup is cut as stored.
+// bounty table and index keep the slot's answers; the markup is cut as stored. The item kinds
+// in `foundBefore` were found before.
 class RecordingWorldRecords : public vx::WorldRecordsLink {
   public:
     struct GuildLogEntry {
@@ -49,6 +51,7 @@ class RecordingWorldRecords : public vx::WorldRecordsLink {
     int bountyFileWrites = 0;
     std::vector<LibraryRecord> libraryRecords;
     std::vector<MonsterLibraryRecord> monsterLibraryRecords;
+    std::vector<std::int16_t> foundBefore;
 
     void WriteGuildLogEntry(int characterIndex, int guild, const std::string& text) override {
         guildLog.push_back({characterIndex, guild, text});
@@ -65,6 +68,9 @@ class RecordingWorldRecords : public vx::WorldRecordsLink {
     int WriteBountyFile() override {
         ++bountyFileWrites;
         return bountyRecordsAvailable ? 0 : -1;
+    }
+    bool ItemFoundBefore(std::int16_t number) override {
+        return std::find(foundBefore.begin(), foundBefore.end(), number) != foundBefore.end();
     }
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                              bool countFind) override {

@@ -48,7 +48,10 @@ class RecordingLoadingWindow : public vx::LoadingWindowHooks {
   public:
     int steps = 0;
     int unloads = 0;
+    std::string caption, info;
     void AdvanceStep() override { ++steps; }
+    void SetInfo(const std::string& text, int) override { info = text; }
+    void SetCaption(const std::string& text) override { caption = text; }
     void Unload() override { ++unloads; }
 };
 

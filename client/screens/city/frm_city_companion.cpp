@@ -48,9 +48,6 @@ constexpr forms::Color kRowWhite = forms::Rgb(255, 255, 255);
 constexpr forms::Color kHighlight = forms::Rgb(0, 255, 0);
 constexpr float kLoadingQuietSeconds = 2.0f;
 
-// not game state: the window; the forms load and unload it
-FrmCityCompanion* g_store = nullptr;
-
 struct CommandButton {
     int released;
     int key; // 0: no key
@@ -90,14 +87,19 @@ template <class Step> bool Reported(const char* procedure, Step&& step) {
     return RunReported(kModule, procedure, std::forward<Step>(step));
 }
 
+PlaceScreenSlot<FrmCityCompanion>& CompanionStoreInstance() {
+    // not game state: the window; the forms load and unload it
+    static PlaceScreenSlot<FrmCityCompanion> store;
+    return store;
+}
+
 } // namespace
 
 FrmCityCompanion* LoadedCompanionStore() {
-    return g_store != nullptr && forms::IsFormLoaded(*g_store) ? g_store : nullptr;
+    return CompanionStoreInstance().Loaded();
 }
 
 FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
-    g_store = this;
     Move(0, 0, 8715, 5910);
     for (int i = 0; i < kCompanionStoreButtons; ++i) {
         const auto& b = kButtons[static_cast<std::size_t>(i)];
@@ -169,14 +171,11 @@ FrmCityCompanion::FrmCityCompanion() : CityScreenBase(kModule) {
     timUpdateCompInfo.OnTimer = [this] { PollStock(); };
 }
 
-FrmCityCompanion::~FrmCityCompanion() {
-    if (g_store == this) g_store = nullptr;
-}
+FrmCityCompanion::~FrmCityCompanion() = default;
 
 void FrmCityCompanion::FormLoad() {
     SetPointer(forms::vbHourglass);
     Reported("Form_Load", [&] {
-        g_store = this;
         selection_ = companion_store::CompanionSelection{};
         highlightedRow_ = -1;
         lastSeenStockTime_ = 0;
@@ -569,16 +568,6 @@ void FrmCityCompanion::PollStock() {
         lastSeenStockTime_ = stockTime;
     });
 }
-
-namespace {
-
-PlaceScreenSlot<FrmCityCompanion>& CompanionStoreInstance() {
-    // not game state: the window; the forms load and unload it
-    static PlaceScreenSlot<FrmCityCompanion> store;
-    return store;
-}
-
-} // namespace
 
 void ReleaseCompanionStore() {
     CompanionStoreInstance().Release();

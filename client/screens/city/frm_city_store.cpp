@@ -41,9 +41,6 @@ constexpr int kLightGreen = 0x80FF80, kYellow = 0x00FFFF; // BGR
 constexpr double kRealignFactor = 0.72;
 constexpr int kInfoPanel = 0, kInfoSection = 3;
 
-// not game state: the window; the forms load and unload it
-FrmCityStore* g_loaded = nullptr;
-
 struct CommandButton {
     int command;
     int key; // 0: no key
@@ -122,9 +119,7 @@ FrmCityStore::FrmCityStore() : CityScreenBase("frmCityStore") {
     timUpdateItemInfo.OnTimer = [this] { PollStock(); };
 }
 
-FrmCityStore::~FrmCityStore() {
-    if (g_loaded == this) g_loaded = nullptr;
-}
+FrmCityStore::~FrmCityStore() = default;
 
 void FrmCityStore::LayOut() {
     Move(0, 0, 8715, 5910);
@@ -189,7 +184,6 @@ void FrmCityStore::LayOut() {
 // ---- lifecycle
 
 void FrmCityStore::FormLoad() {
-    g_loaded = this;
     forms::Screen().SetMousePointer(forms::vbHourglass);
     RunReported(kModule, "Form_Load", [&] {
         itemList_.clear();
@@ -235,7 +229,6 @@ void FrmCityStore::FormUnload() {
     RunReported(kModule, "Form_Unload", [] {
         if (!Party().PartyCharacters.empty()) SaveCharacterRecord(Party().ActiveCharacter);
     });
-    if (g_loaded == this) g_loaded = nullptr;
 }
 
 void FrmCityStore::ShowLoading(bool shown) {
@@ -522,7 +515,7 @@ void FrmCityStore::StoreKeyDown(int& keyCode, int shift) {
 // ---- what the client reaches
 
 FrmCityStore* LoadedItemStore() {
-    return g_loaded;
+    return StoreInstance().Loaded();
 }
 
 void UnloadItemStore() {

@@ -10,6 +10,7 @@
 #include "client/screens/city/frm_city_main.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "client/screens/main/frm_main.hpp"
+#include "client/screens/main/frm_messages_float.hpp"
 #include "platform/forms/form.hpp"
 
 namespace vx::screens {
@@ -68,6 +69,10 @@ void qvcharUnloadWindows() {
             main->QVDeInitializeCharPane(1);
         }
     });
+}
+
+void PlayWindowScreens::UnloadFloatingMessages() {
+    if (floating_.Loaded()) floating_.Unload();
 }
 
 } // namespace vx::screens

@@ -13,6 +13,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/chest_opening.hpp"
 #include "client/monsters/combat_rolls.hpp"
+#include "client/monsters/fight_and_join.hpp"
 #include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
@@ -158,12 +159,7 @@ void PlayKeys::Fight() {
     GiveUpChestOpening();
     const int group = PartyGroup();
     if (ActiveMember().DeathState != 0 || GroupSlot(group, 0).KindIndex < 0) return;
-    bool started = false;
-    if (GroupSlot(group, 0).Hostile == 0) {
-        GroupSlot(group, 0).Hostile = 1;
-        qvmulLoadFight(group, -1);
-        started = true;
-    }
+    const bool started = monAttackGroup(group);
     SetOrder(kFight);
     monShowMonsters(group);
     monShowCursor();
@@ -218,34 +214,17 @@ void PlayKeys::JoinCharmed() {
     const int group = PartyGroup();
     auto& front = GroupSlot(group, 0);
     if (front.JoinCount < 1 || front.Count < 1 || Flags().CombatPaused) return;
-    const int charmed = front.JoinCount;
     if (qvcharFreeCompanionSlots(ActiveIndex()) <= 0) {
         Message("Join - No room for more Companions!");
     } else {
-        front.JoinCount = 0;
-        int joined = 0;
-        for (int n = 0; n < charmed; ++n) {
-            if (qvcharFreeCompanionSlots(ActiveIndex()) <= 0 || front.Count <= 0) break;
-            ++joined;
-            const MonsterSubGroup sub = Service<RulesEnvironment>().MonsInfo(group * 4);
-            qvcharCharmMonster(ActiveIndex(), sub, sub.FrontHits, -10);
-            monKillMonster(ActiveIndex(), 0, false, group, true);
-        }
+        const int joined = monJoinCharmed(ActiveIndex(), group);
         if (joined > 0) {
             CombatLine(std::to_string(joined) + " " + monGetMonsterName(ActiveIndex(), joined, front) +
                            (joined == 1 ? " has joined your company." : " have joined your company."),
                        kAttackedColour);
             Service<SoundServices>().VXSPlayWaveObject(kJoinSound, 0);
         }
-        int sub = -1;
-        if (front.Count > 0) {
-            monGetANewMonster(0, group);
-        } else if (monGetGroup(sub, group) < 0) {
-            monCleanup(group);
-        } else {
-            ActiveOrder().TargetGroup = static_cast<std::int16_t>(sub);
-            monShowCursor();
-        }
+        monFollowJoining(ActiveIndex(), group);
     }
     monShowMonsters(ActiveMember().CellGroup);
     monShowCursor();

@@ -163,20 +163,17 @@ void AutomapPane::ActivateAutomapMenu(bool showWrite, bool showReadItems) {
     form_.ActivateAutomapMenu();
 }
 
-AutomapPane* AutomapBridgeServices::Pane() {
-    return main_ != nullptr ? &main_->Panes().automap : nullptr;
+// The main window's hooks reach its automap pane.
+void FrmMainHooks::ShowAutomapCoords(const std::string& text) {
+    form_.Panes().automap.ShowAutomapCoords(text);
 }
 
-void AutomapBridgeServices::ShowAutomapCoords(const std::string& text) {
-    if (AutomapPane* pane = Pane()) pane->ShowAutomapCoords(text);
+void FrmMainHooks::HideAutomapCoords() {
+    form_.Panes().automap.HideAutomapCoords();
 }
 
-void AutomapBridgeServices::HideAutomapCoords() {
-    if (AutomapPane* pane = Pane()) pane->HideAutomapCoords();
-}
-
-void AutomapBridgeServices::ActivateAutomapMenu(bool showWrite, bool showReadItems) {
-    if (AutomapPane* pane = Pane()) pane->ActivateAutomapMenu(showWrite, showReadItems);
+void FrmMainHooks::ActivateAutomapMenu(bool showWrite, bool showReadItems) {
+    form_.Panes().automap.ActivateAutomapMenu(showWrite, showReadItems);
 }
 
 } // namespace vx::screens

@@ -4,7 +4,6 @@
 // come from the renderer's automap mouse.
 #pragma once
 
-#include "client/monsters/monster_services.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/panel_controls.hpp"
 
@@ -63,20 +62,6 @@ class AutomapPane {
     int levelCount_ = 1;
     int level_ = 0;
     bool levelBarBusy_ = false;
-};
-
-// The renderer bridge's services with the automap mouse's calls reaching the main window's
-// automap pane; without a main window they do nothing, as the bridge's defaults do.
-class AutomapBridgeServices : public GroupBridgeServices {
-  public:
-    explicit AutomapBridgeServices(FrmMain* main = nullptr) : main_(main) {}
-    void ShowAutomapCoords(const std::string& text) override;
-    void HideAutomapCoords() override;
-    void ActivateAutomapMenu(bool showWrite, bool showReadItems) override;
-
-  private:
-    AutomapPane* Pane();
-    FrmMain* main_ = nullptr;
 };
 
 } // namespace vx::screens

@@ -249,6 +249,9 @@ class FrmMainHooks : public MainWindowHooks {
     void SetUserListInfo(const std::string& text) override { form_.lblUserListInfo.SetCaption(text); }
     int ActiveStatButton() override { return form_.ActiveStatFrame(); }
     void ActivateDataSection(int panel, int section) override { form_.QVActivateDataSection(panel, section); }
+    void ShowAutomapCoords(const std::string& text) override;
+    void HideAutomapCoords() override;
+    void ActivateAutomapMenu(bool showWrite, bool showReadItems) override;
 
   private:
     FrmMain& form_;

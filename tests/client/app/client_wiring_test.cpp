@@ -24,13 +24,13 @@
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/picture_hooks.hpp"
+#include "client/foundation/play_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_driver_exports.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_entry.hpp"
 #include "client/maze/maze_rules.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/monster_combat_services.hpp"
@@ -110,11 +110,11 @@ struct SlotImplementation {
     const char* implementation;
 };
 const std::vector<SlotImplementation> kSlotImplementations = {
-    {"BountyPricing", "vx::WireClient()::CompanionPricing"},
+    {"BountyPricing", "vx::CompanionBountyPricing"},
     {"ChoiceDialogs", "vx::screens::PlayChoiceDialogs"},
     {"CityHooks", "vx::screens::FrmCityMainHooks"},
     {"CityShopScreens", "vx::screens::CityShopWindows"},
-    {"ClipboardHooks", "vx::(anonymous namespace)::DesktopClipboard"},
+    {"ClipboardHooks", "vx::DesktopClipboard"},
     // The server's: the client keeps no combat queues and shows the battle end itself.
     {"CombatMembership", ""},
     {"ConnectedUsersView", ""},
@@ -122,8 +122,8 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"DungeonHooks", "vx::screens::FrmDungeonMainHooks"},
     {"DungeonPlayScreen", "vx::screens::DungeonPlayWindow"},
     {"ErrorReporter", "vx::ClientErrorReporter"},
-    {"FrontEndHooks", "vx::(anonymous namespace)::ClientFrontEnd"},
-    {"GameUsersBuilder", "vx::(anonymous namespace)::MazeGameUsers"},
+    {"FrontEndHooks", "vx::screens::FrontEndScreens"},
+    {"GameUsersBuilder", "vx::MazeGameUsers"},
     {"GroupGenerationHooks", "vx::GroupGenerationServices"},
     {"GroupVictoryHooks", ""},
     {"GuildHallScreen", "vx::screens::GuildHallWindow"},
@@ -132,7 +132,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"LoadingWindowHooks", "vx::LoadingWindowBridge"},
     {"MainWindowHooks", "vx::screens::FrmMainHooks"},
     {"MazeHooks", "vx::MazeDataRules"},
-    {"MazeServices", "vx::(anonymous namespace)::RecordsMazeServices"},
     {"MessageBoxes", "vx::DialogMessageBoxes"},
     {"MessageLogHooks", "vx::screens::GameMessageLog"},
     {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
@@ -144,6 +143,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyPanes", "vx::screens::MainWindowScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
+    {"PlayWindowHooks", "vx::screens::PlayWindowScreens"},
     {"ProgramEnd", "vx::UnwindingProgramEnd"},
     {"RendererBridge", "vx::ViewRendererBridge"},
     {"RendererCallbackExports", "vx::LibraryCallbackExports"},
@@ -169,7 +169,8 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"SystemLoadHooks", "vx::(anonymous namespace)::GameSystemLoadHooks"},
     {"TextMeasurer", "vx::DeviceTextMeasurer"},
     {"UsersLink", "vx::NetUsersLink"},
-    {"ViewBridgeServices", "vx::screens::AutomapBridgeServices"},
+    // The presentation's own answers; the groups and the automap pane have their own slots.
+    {"ViewBridgeServices", ""},
     {"WorldRecordsLink", "vx::RecordsService"},
     {"screens::CharacterRoster", "vx::screens::CharacterRosterWindows"},
     {"screens::CityPlaces", "vx::screens::CityPlaceScreens"},
@@ -228,13 +229,11 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"pictures", [] { return static_cast<const void*>(&vx::Pictures()); }},
     {"clipboard", [] { return static_cast<const void*>(&vx::Clipboard()); }},
     {"system installer", [] { return static_cast<const void*>(&vx::Service<vx::SystemInstaller>()); }},
-    {"maze services", [] { return static_cast<const void*>(&vx::CurrentMazeServices()); }},
     {"monster view", [] { return static_cast<const void*>(&vx::MonsterViewHooks()); }},
     {"monster combat", [] { return static_cast<const void*>(&vx::MonsterCombat()); }},
     {"group generation", [] { return static_cast<const void*>(&vx::GenerationHooks()); }},
     {"speech languages", [] { return static_cast<const void*>(&vx::CurrentSpeechLanguages()); }},
     {"group sounds", [] { return static_cast<const void*>(&vx::MonsterGroups()); }},
-    {"view bridge services", [] { return static_cast<const void*>(&vx::BridgeServices()); }},
     {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
     {"rules environment", [] { return static_cast<const void*>(&vx::Environment()); }},
     {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
@@ -266,26 +265,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_TRUE(vx::MazeViewStarted());
          vx::Flags().RendererStarted = false;
          EXPECT_NE(dynamic_cast<vx::BridgeMonsterView*>(&vx::MonsterViewHooks()), nullptr);
-     }},
-    {"maze services: the party and the item tables",
-     [] {
-         EXPECT_NE(dynamic_cast<vx::LoadingMazeServices*>(&vx::CurrentMazeServices()), nullptr);
-         auto& services = vx::CurrentMazeServices();
-         vx::Party().Member(vx::Party().ActiveCharacter).MazeLevel = 3;
-         EXPECT_EQ(services.ActiveCharacterMazeLevel(), 3);
-         auto& items = vx::RulesData();
-         items.ItemTable.assign(2, vx::ItemRecord{});
-         items.ItemCount = 1;
-         items.ItemTable[0].Name = "Ring";
-         items.ItemTable[0].ItemID = 5;
-         items.ItemTable[0].Extras[3] = -1; // unique
-         EXPECT_EQ(services.ItemCount(), 1);
-         EXPECT_EQ(services.FindItemIndex(5), 0);
-         EXPECT_EQ(services.Item(0).name, "Ring");
-         EXPECT_EQ(services.Item(0).uniqueness, -1);
-         EXPECT_THROW(services.Item(1), vb::RuntimeError); // the blank row is no item
-         vx::WorldClock().WorldUpdateSeconds = 1200000;
-         EXPECT_EQ(services.PlayClock(), 1200000);
      }},
     {"the front end: the welcome screen and the main menu over the main window",
      [] {
@@ -382,13 +361,13 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_FALSE(vx::Flags().PopupMenuShown);
          main->Panes().popup.Unload();
      }},
-    {"the front end: the end of play hides the main window's panels",
+    {"the play windows: the end of play hides the main window's panels",
      [] {
          auto* main = dynamic_cast<vx::screens::FrmMain*>(vx::MainWindow().MainForm());
          ASSERT_NE(main, nullptr);
          main->picCharData[0].SetVisible(true);
          main->picCharData[1].SetVisible(true);
-         vx::FrontEnd().UnloadCharacterWindows();
+         vx::PlayWindows().UnloadCharacterWindows();
          EXPECT_FALSE(main->picCharData[0].Visible());
          EXPECT_FALSE(main->picCharData[1].Visible());
      }},
@@ -517,12 +496,11 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          EXPECT_FALSE(records.CheckBountyIndex(3));
          records.WriteBountyIndex(3);
          EXPECT_TRUE(records.CheckBountyIndex(3));
-         auto& maze = vx::CurrentMazeServices();
-         EXPECT_FALSE(maze.ItemFoundBefore(5));
+         EXPECT_FALSE(records.ItemFoundBefore(5));
          ASSERT_EQ(vx::qvWriteItemIndex(5, -1), 0);
-         EXPECT_TRUE(maze.ItemFoundBefore(5));
-         maze.MarkItemNotFound(5);
-         EXPECT_FALSE(maze.ItemFoundBefore(5));
+         EXPECT_TRUE(records.ItemFoundBefore(5));
+         ASSERT_EQ(vx::qvWriteItemIndex(5, 0), 0);
+         EXPECT_FALSE(records.ItemFoundBefore(5));
      }},
     {"system installer: the life cycle's; identifiers made",
      [] {

@@ -27,6 +27,7 @@
 #include "client/presentation/languages.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/records/bounty_files.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
@@ -185,6 +186,8 @@ const std::vector<PieceCase>& Pieces() {
         // records
         {"record replies", GameStateObject::Session, [] { vx::RecordReplies().HallReplyCategory = -1; },
          [] { return vx::RecordReplies().HallReplyCategory == 0; }},
+        {"bounty table", GameStateObject::World, [] { vx::Bounties().BountyCounter = 7; },
+         [] { return vx::Bounties().BountyCounter == 0; }},
         // presentation
         {"view bridge", GameStateObject::Bridge, [] { vx::ViewBridge().DungeonInitialized = true; },
          [] { return !vx::ViewBridge().DungeonInitialized; }},

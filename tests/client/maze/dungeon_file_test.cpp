@@ -6,6 +6,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/record_codec.hpp"
 #include "client/data/system_state.hpp"
+#include "client/rules/party_state.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -190,9 +191,9 @@ TEST_F(DungeonFileTest, NoDungeonLoadedGivesTheNoLevelAnswer) {
 }
 
 TEST_F(DungeonFileTest, CellGroupBeforeAnyDungeonDependsOnWhereTheCharacterStands) {
-    services_.activeLevel = 0;
+    vx::Party().Member(vx::Party().ActiveCharacter).MazeLevel = 0;
     EXPECT_EQ(vx::GetCellGroup(1, 1, 1), -1);
-    services_.activeLevel = 2;
+    vx::Party().Member(vx::Party().ActiveCharacter).MazeLevel = 2;
     EXPECT_EQ(vx::GetCellGroup(1, 1, 1), 0);
 }
 

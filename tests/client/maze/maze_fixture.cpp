@@ -20,10 +20,6 @@
 
 namespace mazetest {
 
-bool FakeServices::ItemFoundBefore(std::int16_t number) {
-    return std::find(foundBefore.begin(), foundBefore.end(), number) != foundBefore.end();
-}
-
 void MazeTest::SetUp() {
     vx::ResetGameState();
     vxtest::InstallOwnServices();
@@ -34,7 +30,6 @@ void MazeTest::SetUp() {
     std::filesystem::create_directories(dir_ / "Vexmor");
     previousReporter_ = vx::InstallService<vx::ErrorReporter>(&errorReporter_);
     vxtest::InstallRecordingRenderer(&view_.exports);
-    vx::InstallService<vx::MazeServices>(&services_);
     vb::ResetRandom();
     vx::InitializeModifierData();
 }
@@ -42,7 +37,6 @@ void MazeTest::SetUp() {
 void MazeTest::TearDown() {
     vb::CloseAllFiles();
     vxtest::InstallRecordingRenderer(nullptr);
-    vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::ErrorReporter>(previousReporter_);
     vx::SetSecurityKeyTexts({});
     vx::Folders() = vx::DataFolders{};

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "client/foundation/error_report.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
@@ -22,28 +21,6 @@
 namespace mazetest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Item tables and the other services the maze asks for, as plain members.
-class FakeServices : public vx::MazeServices {
-  public:
-    std::vector<vx::MazeItemKind> items;
-    std::vector<std::string> classes;
-    std::vector<std::int16_t> foundBefore;
-    std::vector<std::int16_t> markedNotFound;
-    std::int16_t activeLevel = 0;
-    std::int64_t clock = 0;
-    std::vector<std::string> multiplayerLines;
-
-    std::int16_t ActiveCharacterMazeLevel() override { return activeLevel; }
-    std::int64_t PlayClock() override { return clock; }
-    int ItemCount() override { return static_cast<int>(items.size()); }
-    vx::MazeItemKind Item(int index) override { return items.at(static_cast<std::size_t>(index)); }
-    int ItemClassCount() override { return static_cast<int>(classes.size()); }
-    std::string ItemClassName(int c) override { return classes.at(static_cast<std::size_t>(c)); }
-    bool ItemFoundBefore(std::int16_t number) override;
-    void MarkItemNotFound(std::int16_t number) override { markedNotFound.push_back(number); }
-    void MultiplayerWindowLine(const std::string& text) override { multiplayerLines.push_back(text); }
-};
 
 class MazeTest : public testing::Test {
   protected:
@@ -64,7 +41,6 @@ class MazeTest : public testing::Test {
     std::vector<std::string>& reports_ = errorReporter_.reports;
     vxtest::DataLinkFakes data_;
     RecordingView view_;
-    FakeServices services_;
 
   private:
     vx::ErrorReporter* previousReporter_ = nullptr;

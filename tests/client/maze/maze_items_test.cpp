@@ -3,10 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/data/game_tables.hpp"
+#include "client/data/small_record_files.hpp"
 #include "client/data/system_state.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_object_index.hpp"
+#include "client/records/bounty_files.hpp"
+#include "client/rules/game_time.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "platform/vbrt/vb_error.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/small_maze.hpp"
@@ -20,16 +26,36 @@ using testing::HasSubstr;
 
 constexpr std::int64_t kSecond = 10000;
 
-vx::MazeItemKind ItemKind(const std::string& name, std::int16_t number, std::int16_t level,
-                          std::int16_t itemClass, std::int16_t frequency = 10, std::int16_t uniqueness = 0) {
-    vx::MazeItemKind k;
-    k.name = name;
-    k.number = number;
-    k.level = level;
-    k.itemClass = itemClass;
-    k.frequency = frequency;
-    k.uniqueness = uniqueness;
+vx::ItemRecord ItemKind(const std::string& name, std::int16_t number, std::int16_t level,
+                        std::int16_t itemClass, std::int16_t frequency = 10, std::int16_t uniqueness = 0) {
+    vx::ItemRecord k;
+    k.Name = name;
+    k.ItemID = number;
+    k.Level = level;
+    k.Class = itemClass;
+    k.Frequency = frequency;
+    k.Extras[3] = uniqueness;
     return k;
+}
+
+// The item table holds `items`, then its blank last row.
+void SetItems(std::vector<vx::ItemRecord> items) {
+    vx::RulesData().ItemCount = static_cast<std::int16_t>(items.size());
+    items.emplace_back();
+    vx::RulesData().ItemTable = std::move(items);
+}
+vx::ItemRecord& Item(int row) {
+    return vx::RulesData().ItemTable.at(static_cast<std::size_t>(row));
+}
+void SetItemClasses(const std::vector<std::string>& names) {
+    auto& data = vx::Tables().data;
+    data.ItemClassTable.clear();
+    for (const auto& name : names)
+        data.ItemClassTable.push_back(vx::ClassNameRecord{name, 0});
+    data.ItemClassCount = static_cast<std::int16_t>(names.size());
+}
+void SetPlayClock(std::int64_t clock) {
+    vx::WorldClock().WorldUpdateSeconds = clock;
 }
 
 // Three levels of 4 x 4 with floors everywhere; items of two classes.
@@ -49,10 +75,10 @@ class MazeItemsTest : public mazetest::MazeTest {
         vx::Maze().textures.wallKinds.resize(3);
         vx::Maze().textures.wallKinds[2].walkThrough = 1;
         mazetest::SetObjectKinds({Kind("STAIRS", 1), Kind("PILLAR", 0, 1), Kind("SWORD"), Kind("LONGSW")});
-        services_.classes = {"Sword", "Long Sword"};
-        services_.items = {ItemKind("Dagger", 5, 1, 0), ItemKind("Blade", 6, 1, 0),
-                           ItemKind("Sabre", 7, 3, 0), ItemKind("Claymore", 8, 1, 1, 10, -1)};
-        services_.clock = 2400 * kSecond; // a chance of 50 percent
+        SetItemClasses({"Sword", "Long Sword"});
+        SetItems({ItemKind("Dagger", 5, 1, 0), ItemKind("Blade", 6, 1, 0), ItemKind("Sabre", 7, 3, 0),
+                  ItemKind("Claymore", 8, 1, 1, 10, -1)});
+        SetPlayClock(2400 * kSecond); // a chance of 50 percent
     }
 
     std::int16_t Cell(int column, int row, int level) {
@@ -138,8 +164,19 @@ TEST_F(MazeItemsTest, WithoutAViewNothingIsPlacedInIt) {
     EXPECT_EQ(mazetest::ObjectsAt(1, 1, 1).at(0).handle, 0);
 }
 
+TEST_F(MazeItemsTest, TheMazeReadsItemKindsFromTheItemTable) {
+    const vx::MazeItemKind claymore = vx::MazeItem(3);
+    EXPECT_EQ(claymore.name, "Claymore");
+    EXPECT_EQ(claymore.number, 8);
+    EXPECT_EQ(claymore.itemClass, 1);
+    EXPECT_EQ(claymore.frequency, 10);
+    EXPECT_EQ(claymore.uniqueness, -1);
+    EXPECT_THROW(vx::MazeItem(4), vb::RuntimeError) << "the blank last row is no item";
+    EXPECT_THROW(vx::MazeItem(-1), vb::RuntimeError);
+}
+
 TEST_F(MazeItemsTest, ClassWithoutAnObjectKindIsReported) {
-    services_.classes[0] = "Axe";
+    vx::Tables().data.ItemClassTable[0].Name = "Axe";
     EXPECT_FALSE(vx::AddItemObjectToMaze(0, 1, 1, 1));
     EXPECT_THAT(reports_, ElementsAre("ObjectKind for StringID 'AXE' not found in AddItemObjectToMaze!"));
     EXPECT_EQ(mazetest::ModifiersAt(1, 1, 1).size(), 1u); // the modifier stays
@@ -280,7 +317,7 @@ TEST_F(MazeItemsTest, RequestedItemIsScatteredWithoutTheChanceRoll) {
 }
 
 TEST_F(MazeItemsTest, RequestedUniqueItemFoundBeforeIsNotScattered) {
-    services_.foundBefore = {8};
+    data_.records.foundBefore = {8};
     vx::MazeItemPlace place{9, 9, 9};
     vb::ScriptRandom({0.0f, 0.0f});
     vx::qvmazPlaceItem(place, 8, 2);
@@ -290,7 +327,7 @@ TEST_F(MazeItemsTest, RequestedUniqueItemFoundBeforeIsNotScattered) {
 }
 
 TEST_F(MazeItemsTest, NothingHappensWhenTheChanceRollFails) {
-    services_.clock = 30 * kSecond; // 1 percent
+    SetPlayClock(30 * kSecond); // 1 percent
     vx::MazeItemPlace place;
     vb::ScriptRandom({0.02f});
     vx::qvmazPlaceItem(place);
@@ -329,6 +366,7 @@ TEST_F(MazeItemsTest, ALevelWithACapacityOfZeroIsNeverFull) {
 }
 
 TEST_F(MazeItemsTest, AFullLevelGivesAnItemBack) {
+    ASSERT_EQ(vx::qvWriteItemIndex(8, -1), 0);        // the unique Claymore was found before
     vx::Maze().dungeon.levels[2].ItemCapacity = 10;   // full at one item
     ASSERT_TRUE(vx::AddItemObjectToMaze(3, 2, 2, 2)); // the unique Claymore
     vx::Maze().mazeItems = vx::MazeItemIndex{1, {0, 1, 0}, {{2, 2, 2}}};
@@ -341,7 +379,7 @@ TEST_F(MazeItemsTest, AFullLevelGivesAnItemBack) {
     EXPECT_THAT(vx::Maze().mazeItems.levelCounts, ElementsAre(0, 0, 0));
     EXPECT_TRUE(mazetest::ModifiersAt(2, 2, 2).empty());
     EXPECT_TRUE(mazetest::ObjectsAt(2, 2, 2).empty());
-    EXPECT_THAT(services_.markedNotFound, ElementsAre(8));
+    EXPECT_FALSE(vx::qvCheckItemIndex(8)) << "the unique item taken back is no longer found";
     EXPECT_EQ(place, (vx::MazeItemPlace{9, 9, 9}));
 }
 
@@ -408,16 +446,16 @@ TEST_F(MazeItemsTest, RandomChoiceTakesTheHighestFittingLevelOfTheClass) {
     vb::ScriptRandom({0.99f, 0.0f, 0.7f});
     EXPECT_EQ(vx::ChooseRandomItem(4), 1); // weights 50 + 50: a roll of 70 is the Blade
     // level 6: step 25; a roll of 0.999 gives the highest level 3: the Sabre, alone at its level
-    services_.items[2].frequency = 4;
+    Item(2).Frequency = 4;
     vb::ScriptRandom({0.999f, 0.0f, 0.3f});
     EXPECT_EQ(vx::ChooseRandomItem(6), 2);
 }
 
 TEST_F(MazeItemsTest, KindsNeverChosenAndTablesWithoutFittingKinds) {
-    services_.items[0].frequency = 0;
+    Item(0).Frequency = 0;
     vb::ScriptRandom({0.0f, 0.0f, 0.0f});
     EXPECT_EQ(vx::ChooseRandomItem(2), 1);
-    services_.items = {ItemKind("Relic", 9, 5, 0)}; // no kind of a level the roll can reach
+    SetItems({ItemKind("Relic", 9, 5, 0)}); // no kind of a level the roll can reach
     vb::ScriptRandom({0.0f, 0.0f});
     EXPECT_EQ(vx::ChooseRandomItem(2), -1);
 }

@@ -325,7 +325,8 @@ TEST_F(ObjectIndexTest, PlaySetSaveAndLoad) {
     vx::AddObject(2, Object(3), 9);
     ASSERT_EQ(vx::SaveMazeObjectIndexData(true, "", true), 0);
     EXPECT_EQ(UnsealedData("VEXMORObjectsISP.VXD"), vx::MazeObjectIndexData(vx::Maze().playSet));
-    EXPECT_THAT(services_.multiplayerLines, ElementsAre("*** Saving Single-player game data! ***"));
+    EXPECT_EQ(data_.loading.caption, "Saving");
+    EXPECT_EQ(data_.loading.info, "Saving Game Object Data...");
     EXPECT_EQ(data_.loading.steps, 6);
     EXPECT_EQ(data_.loading.unloads, 1);
     vx::Maze().playSet = vx::MazeObjectSet{};

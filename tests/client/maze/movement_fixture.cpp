@@ -72,10 +72,7 @@ bool JournalEnvironment::monGetMonsters(int group) {
     return true;
 }
 
-void JournalServices::qvHalt(float seconds) {
-    j_.push_back("Halt " + F(seconds));
-}
-bool JournalServices::ItemFoundBefore(std::int16_t n) {
+bool FoundItems::ItemFoundBefore(std::int16_t n) {
     return std::find(found.begin(), found.end(), n) != found.end();
 }
 
@@ -95,7 +92,7 @@ void MovementTest::SetUp() {
     vx::InstallService<vx::MazeHooks>(&mazeRules_);
     vx::InstallService<vx::RulesEnvironment>(&environment_);
     vxtest::InstallRecordingRenderer(&view_.exports);
-    vx::InstallService<vx::MazeServices>(&services_);
+    vx::InstallService<vx::WorldRecordsLink>(&services_);
     vx::InstallService<vx::DungeonHooks>(&dungeon_);
 
     auto& races = vx::RulesData().RaceTable;
@@ -110,7 +107,6 @@ void MovementTest::SetUp() {
 void MovementTest::TearDown() {
     vx::ResetServiceSlots();
     vxtest::InstallRecordingRenderer(nullptr);
-    vx::InstallService<vx::MazeServices>(nullptr);
     vx::InstallService<vx::RulesEnvironment>(nullptr);
     vx::ResetGameUsers();
     vx::ResetMazeState();

@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_rules.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
+#include "tests/support/halt_recorder.hpp"
 #include "tests/support/recording_dungeon.hpp"
 
 namespace movetest {
@@ -70,15 +71,11 @@ class JournalEnvironment : public rulestest::QuietEnvironment {
     Journal& j_;
 };
 
-class JournalServices : public vx::MazeServices {
+// The records' found-items index: the kinds in `found` were found before.
+class FoundItems : public vx::WorldRecordsLink {
   public:
-    explicit JournalServices(Journal& j) : j_(j) {}
     std::vector<std::int16_t> found;
-    void qvHalt(float seconds) override;
     bool ItemFoundBefore(std::int16_t n) override;
-
-  private:
-    Journal& j_;
 };
 
 // The party's services with a server link that records its messages; the monsters' attack
@@ -129,7 +126,10 @@ class MovementTest : public rulestest::RulesFixture {
     vxtest::RecordingDungeon dungeon_{journal_};
     JournalEnvironment environment_{journal_};
     vx::MazeDataRules mazeRules_;
-    JournalServices services_{journal_};
+    FoundItems services_;
+    // The pauses of play go into the journal ("Halt 0.15").
+    vxtest::RecordedHalts halts_{
+        [this](float seconds) { journal_.push_back("Halt " + mazetest::RecordingView::Text(seconds)); }};
     LinkFakes link_{journal_};
 };
 

@@ -325,8 +325,8 @@ TEST_F(GroupEncountersTest, EveryCharacterIsTestedForFear) {
 
 // The view reaches another group's area: its monsters get their figures there.
 TEST_F(GroupEncountersTest, TheViewsGroupCallbackMakesTheFiguresOfTheGroupItReaches) {
-    vx::GroupBridgeServices bridge;
-    vx::ScopedService<vx::ViewBridgeServices> bridgeSlot{bridge};
+    vx::GroupSoundServices groups;
+    vx::ScopedService<vx::MonsterGroupServices> groupsSlot{groups};
     vx::GroupGenerationServices generation;
     vx::ScopedService<vx::GroupGenerationHooks> generationSlot{generation};
     SetGroupCells(2, {{3, 3, 1}, {4, 3, 1}});

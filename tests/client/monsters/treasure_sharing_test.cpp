@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/data/small_record_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/monsters/treasure_sharing.hpp"
@@ -187,8 +188,9 @@ TEST_F(TreasureSharingTest, ItemsThatAreNotHandedOutAreClearedAllTheSame) {
         {"unknown item", 99, false}, {"unique item found before", 71, true}, {"table row 0", 0, false}};
     for (const auto& c : cases) {
         text_.lines.clear();
-        services_.foundBefore =
-            c.foundBefore ? std::vector<std::int16_t>{c.itemId} : std::vector<std::int16_t>{};
+        if (c.foundBefore) {
+            ASSERT_EQ(vx::qvWriteItemIndex(c.itemId, -1), 0);
+        }
         Treasure().Opened = 0;
         Treasure().ItemID = c.itemId;
         vx::monGetGold(1);

@@ -4,7 +4,6 @@
 #include "client/presentation/frm_loading.hpp"
 
 #include "client/foundation/program_flags.hpp"
-#include "client/maze/maze_services.hpp"
 
 #include <gtest/gtest.h>
 
@@ -117,9 +116,8 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     window.clock = [] { return 0.0f; };
     window.pump = [] {};
 
-    vx::LoadingMazeServices maze;
-    vx::MazeServices* before = vx::InstallService<vx::MazeServices>(&maze);
-    vx::CurrentMazeServices().ShowLoadingWindow("Saving Game Object Data...", 6, "Saving");
+    vx::LoadingWindow().SetCaption("Saving");
+    vx::LoadingWindow().SetInfo("Saving Game Object Data...", 6);
     EXPECT_EQ(window.panCaption.Caption(), "Saving");
     EXPECT_EQ(window.lblInfo.Caption(), "Saving Game Object Data...");
     vx::LoadingWindow().AdvanceStep();
@@ -127,7 +125,6 @@ TEST(LoadingWindowBridge, TheMazeAndTheFoundationReachTheOneWindow) {
     EXPECT_EQ(window.CurrentStep(), 2);
     EXPECT_EQ(vx::LoadingWindow().Form(), &window);
     window.Unload();
-    vx::InstallService<vx::MazeServices>(before);
     vx::ResetServiceSlots();
 }
 

@@ -4,7 +4,9 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
@@ -100,10 +102,46 @@ class ScriptedServices : public vx::ViewBridgeServices {
       private:
         ScriptedServices& owner_;
     };
+    // The monster groups the view's callbacks reach.
+    class Groups : public vx::MonsterGroupServices {
+      public:
+        explicit Groups(ScriptedServices& owner) : owner_(owner) {}
+        bool monCheckGroupRegen(int group) override {
+            owner_.calls.push_back("regen? " + std::to_string(group));
+            return owner_.regen;
+        }
+        bool monGenerateMonsters(int group) override {
+            owner_.calls.push_back("generate " + std::to_string(group));
+            return owner_.generated;
+        }
+        int SubGroupCount(int g, int s) override { return owner_.counts[{g, s}]; }
+        void monCreateMonsterObjects(int g, int s) override {
+            owner_.calls.push_back("create " + std::to_string(g) + " " + std::to_string(s));
+        }
+        void ResetMonsterGroups() override { owner_.calls.push_back("ResetMonsterGroups"); }
+
+      private:
+        ScriptedServices& owner_;
+    };
+    // The main window's automap pane.
+    class AutomapPane : public vx::MainWindowHooks {
+      public:
+        explicit AutomapPane(ScriptedServices& owner) : owner_(owner) {}
+        void ShowAutomapCoords(const std::string& text) override { owner_.calls.push_back("coords " + text); }
+        void HideAutomapCoords() override { owner_.calls.push_back("coords hidden"); }
+        void ActivateAutomapMenu(bool write, bool read) override {
+            owner_.calls.push_back(std::string("menu") + (write ? " write" : "") + (read ? " read" : ""));
+        }
+
+      private:
+        ScriptedServices& owner_;
+    };
     Boxes boxes{*this};
     Log log{*this};
     Link link{*this};
     Pump pump{*this};
+    Groups groups{*this};
+    AutomapPane automapPane{*this};
 
     // The owners' fakes in their slots; the clock at 1000 s after midnight moving `tick` at
     // each reading, and the next random numbers.
@@ -112,6 +150,8 @@ class ScriptedServices : public vx::ViewBridgeServices {
         vx::InstallService<vx::MessageLogHooks>(&log);
         vx::InstallService<vx::ServerLink>(&link);
         vx::InstallService<vx::MultiplayerHooks>(&pump);
+        vx::InstallService<vx::MonsterGroupServices>(&groups);
+        vx::InstallService<vx::MainWindowHooks>(&automapPane);
         vb::SetClock(46000.0 + 1000.0 / 86400.0);
         vb::SetClockStep(tick);
     }
@@ -131,26 +171,13 @@ class ScriptedServices : public vx::ViewBridgeServices {
     void SetMousePointer(int pointer) override { calls.push_back("pointer " + std::to_string(pointer)); }
     bool ConnectionDropped() override { return dropped; }
     void ForgetSessionFigures() override { calls.push_back("ForgetSessionFigures"); }
-    void ResetMonsterGroups() override { calls.push_back("ResetMonsterGroups"); }
     bool StoryIndexReached(int) override { return false; }
     std::string FirstDungeonLoad() override { return firstLoad; }
     void SetFirstDungeonLoad(const std::string& value) override { firstLoad = value; }
     void PlayWaveObject(int sound, const vxv::Vec3& at, bool looping) override {
         calls.push_back("play " + std::to_string(sound) + " " + V(&at) + (looping ? " loop" : ""));
     }
-    bool monCheckGroupRegen(int group) override {
-        calls.push_back("regen? " + std::to_string(group));
-        return regen;
-    }
-    bool monGenerateMonsters(int group) override {
-        calls.push_back("generate " + std::to_string(group));
-        return generated;
-    }
-    int SubGroupCount(int g, int s) override { return counts[{g, s}]; }
     std::int32_t SubGroupFirstObject(int g, int s) override { return firstObjects[{g, s}]; }
-    void monCreateMonsterObjects(int g, int s) override {
-        calls.push_back("create " + std::to_string(g) + " " + std::to_string(s));
-    }
     bool CityLoaded() override { return city; }
     bool MazeFullSize() override { return fullSize; }
     void ConfigureUI() override { calls.push_back("ConfigureUI"); }
@@ -162,11 +189,6 @@ class ScriptedServices : public vx::ViewBridgeServices {
     HWND AutomapParent() override { return 77; }
     void MaximiseAutomap() override { calls.push_back("maximise"); }
     void RestoreAutomap(HWND parent) override { calls.push_back("restore " + std::to_string(parent)); }
-    void ShowAutomapCoords(const std::string& text) override { calls.push_back("coords " + text); }
-    void HideAutomapCoords() override { calls.push_back("coords hidden"); }
-    void ActivateAutomapMenu(bool write, bool read) override {
-        calls.push_back(std::string("menu") + (write ? " write" : "") + (read ? " read" : ""));
-    }
 };
 
 } // namespace vxtest

@@ -189,7 +189,7 @@ TEST_F(CombatSpellTest, StrikesWhileEachDiesAndReportsTheSurvivorsWound) {
                                         "9 77 100 skip 0/1/ 2/0/3"}));
     EXPECT_EQ(Member(0).SpellPoints, 50 - cost);
     EXPECT_EQ(vx::GroupSlot(kGroup, 0).Hostile, 1);
-    EXPECT_EQ(mazeServices_.halts, std::vector<float>{0.5f});
+    EXPECT_EQ(pauses_.halts, std::vector<float>{0.5f});
     EXPECT_EQ(combatEnv_.rolls.front(), "0 " + std::to_string(row) + " -1 0")
         << "the caller's level, untouched";
     EXPECT_TRUE(std::find(fx_.calls.begin(), fx_.calls.end(), "qvhalCheckRecord 6 0 31") != fx_.calls.end());
@@ -302,7 +302,7 @@ TEST_F(CombatSpellTest, ACompanionsCastPaysNothingEarnsAQuarterAndDrainsForItsel
     EXPECT_EQ(text_.ColouredLines(),
               (std::vector<std::string>{Line(1, "\"Arin\"'s Companion #2 cast \"Leech\" on group #1!"),
                                         Line(1, "\"Arin\"'s Companion #2 damaged one Orc for 6!")}));
-    EXPECT_TRUE(mazeServices_.halts.empty()) << "only the active character's own cast pauses";
+    EXPECT_TRUE(pauses_.halts.empty()) << "only the active character's own cast pauses";
 }
 
 TEST_F(CombatSpellTest, ACompanionsCastWithoutEffectHasItsOwnLine) {

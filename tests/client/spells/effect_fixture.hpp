@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/foundation/server_link.hpp"
-#include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/rules/companions.hpp"
 #include "client/spells/noncombat_effects.hpp"
@@ -16,6 +15,7 @@
 #include "client/spells/spell_rule_hooks.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
+#include "tests/support/halt_recorder.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
@@ -104,13 +104,6 @@ class RecordingHandlers : public vx::SpellEffectHandlers {
     }
 };
 
-// qvHalt recorded, never waited.
-class RecordingMazeServices : public vx::MazeServices {
-  public:
-    std::vector<float> halts;
-    void qvHalt(float seconds) override { halts.push_back(seconds); }
-};
-
 class EffectTest : public SpellTest {
   protected:
     void SetUp() override {
@@ -118,10 +111,8 @@ class EffectTest : public SpellTest {
         vxtest::InstallRulesServices(fx_);
         vx::InstallService<vx::SpellRoutes>(&gameRoutes_);
         vx::InstallService<vx::SpellEffectHandlers>(&handlers_);
-        previousServices_ = vx::InstallService<vx::MazeServices>(&mazeServices_);
     }
     void TearDown() override {
-        vx::InstallService<vx::MazeServices>(previousServices_);
         vx::InstallService<vx::SpellEffectHandlers>(nullptr);
         SpellTest::TearDown();
     }
@@ -142,9 +133,9 @@ class EffectTest : public SpellTest {
     vx::GameSpellRoutes gameRoutes_;
     RecordingHandlers handlers_;
     mazetest::RecordingView view_;
-    RecordingMazeServices mazeServices_;
+    // qvHalt recorded, never waited.
+    vxtest::RecordedHalts pauses_;
     vxtest::ScopedRecordingRenderer cameraSlot_{view_.exports};
-    vx::MazeServices* previousServices_ = nullptr;
     std::int16_t level_ = 0;
     std::int16_t caster_ = -1;
 };

@@ -1,6 +1,8 @@
 #include "client/foundation/front_end_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/play_window_hooks.hpp"
+#include "client/rules/rules_environment.hpp"
 #include "client/startup/play_session.hpp"
 #include "client/systems/game_save.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
@@ -11,8 +13,8 @@
 namespace vxtest {
 namespace {
 
-// The front end and the message log, on the main window's journal.
-class PlayRecorder : public vx::FrontEndHooks, public vx::MessageLogHooks {
+// The front end, the play windows and the message log, on the main window's journal.
+class PlayRecorder : public vx::FrontEndHooks, public vx::PlayWindowHooks, public vx::MessageLogHooks {
   public:
     std::vector<std::string> calls;
     vxtest::RecordingMainWindow mainWindow{calls};
@@ -25,6 +27,12 @@ class PlayRecorder : public vx::FrontEndHooks, public vx::MessageLogHooks {
     void qvcharMessage(const std::string& text, int) override { calls.push_back("Log:" + text); }
 };
 
+// The party enters play where no monster waits, so the fight orders stay as they are.
+class NoMonsters : public vx::RulesEnvironment {
+  public:
+    int monNumMonsters(int) override { return 0; }
+};
+
 class PlaySessionTest : public LifecycleTest {
   protected:
     void SetUp() override {
@@ -35,6 +43,8 @@ class PlaySessionTest : public LifecycleTest {
         vx::InstallService<vx::MessageBoxes>(gameBoxes); // the script answers the game's boxes
         vx::InstallService<vx::MainWindowHooks>(&play.mainWindow);
         vx::InstallService<vx::FrontEndHooks>(&play);
+        vx::InstallService<vx::PlayWindowHooks>(&play);
+        vx::InstallService<vx::RulesEnvironment>(&noMonsters);
         vx::InstallService<vx::MessageLogHooks>(&play);
         auto& party = vx::Party();
         party.PartyCharacters.resize(3);
@@ -53,6 +63,7 @@ class PlaySessionTest : public LifecycleTest {
     }
     rulestest::FakeServices fake;
     PlayRecorder play;
+    NoMonsters noMonsters;
 };
 
 TEST_F(PlaySessionTest, EnteringPlayClosesTheMenuAndMarksTheDataForSaving) {

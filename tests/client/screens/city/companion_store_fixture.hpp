@@ -12,6 +12,7 @@
 #include "client/presentation/character_sketches.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_companion.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/graphics/graphic_server.hpp"
@@ -106,8 +107,8 @@ class CompanionStoreTest : public MainWindowTest {
         pictures.Pictures[1] = vx::GetGraphic("UI", 1050);
     }
     void TearDown() override {
-        if (store && forms::IsFormLoaded(*store)) store->Unload();
-        store.reset();
+        vx::screens::ReleaseCompanionStore();
+        store = nullptr;
         vb::UseSystemClock();
         vb::ResetRandom();
         MainWindowTest::TearDown();
@@ -145,11 +146,12 @@ class CompanionStoreTest : public MainWindowTest {
         c.IDLevel = static_cast<std::int16_t>(idLevel);
         return c;
     }
+    // Opens a fresh store as the city does: loaded, shown and given the focus.
     void Open() {
-        store = std::make_unique<vx::screens::FrmCityCompanion>();
-        store->Load();
-        store->Show();
-        store->SetFocus();
+        vx::screens::ReleaseCompanionStore();
+        vx::screens::CityPlaceScreens().OpenCompanionStore();
+        store = vx::screens::LoadedCompanionStore();
+        ASSERT_NE(store, nullptr);
         forms::DoEvents();
     }
     void Press(vx::screens::CompanionCommand command) {
@@ -167,7 +169,7 @@ class CompanionStoreTest : public MainWindowTest {
     // The clock at noon of a fixed day: the time of day is 43200 s.
     static void SetNoon() { vb::SetClock(45000.5); }
 
-    std::unique_ptr<vx::screens::FrmCityCompanion> store;
+    vx::screens::FrmCityCompanion* store = nullptr; // the city's one store while open
     RecordingMessageBoxes answers;
     CompanionStoreUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};

@@ -262,7 +262,7 @@ TEST_F(CompanionStoreTest, OtherKeysGoToThePlayCommandsAndEscapeHidesTheStore) {
     forms::input::KeyDown(*store, kEscape);
     EXPECT_FALSE(store->Visible());
     EXPECT_TRUE(forms::IsFormLoaded(*store)) << "Escape only hides the store";
-    EXPECT_EQ(vx::screens::LoadedCompanionStore(), store.get());
+    EXPECT_EQ(vx::screens::LoadedCompanionStore(), store);
 }
 
 TEST_F(CompanionStoreTest, NoKeyWorksWhileTheChatBoxIsOpen) {
@@ -606,7 +606,7 @@ TEST_F(CompanionStoreTest, UnloadingLeavesTheScreenTableAndTheMainWindowsReach) 
     Open();
     vx::ScreenLayout()[11].WindowHandle = 77;
     vx::screens::FrmCityCompanion* loaded = vx::screens::LoadedCompanionStore();
-    EXPECT_EQ(loaded, store.get());
+    EXPECT_EQ(loaded, store);
     Press(C::Leave);
     EXPECT_FALSE(forms::IsFormLoaded(*store));
     EXPECT_EQ(vx::ScreenLayout()[11].WindowHandle, 0);
@@ -619,20 +619,19 @@ TEST_F(CompanionStoreTest, TheCityOpensTheStoreAndAgainAfterEscape) {
     places.OpenCompanionStore();
     vx::screens::FrmCityCompanion* opened = vx::screens::LoadedCompanionStore();
     ASSERT_NE(opened, nullptr);
-    store.reset(opened);
+    store = opened;
     EXPECT_TRUE(store->Visible());
     EXPECT_EQ(RowNames()[0], "Warg ");
     EXPECT_EQ(store->GetImage().Pixel(0, 0) & 0xFFFFFF, kStoreColour);
     forms::input::KeyDown(*store, kEscape);
     places.OpenCompanionStore();
-    EXPECT_EQ(vx::screens::LoadedCompanionStore(), store.get()) << "the same screen shows again";
+    EXPECT_EQ(vx::screens::LoadedCompanionStore(), store) << "the same screen shows again";
     EXPECT_TRUE(store->Visible());
     places.UnloadWithCity();
     EXPECT_FALSE(forms::IsFormLoaded(*store)) << "the store leaves with the city";
     places.OpenCompanionStore();
     EXPECT_NE(vx::screens::LoadedCompanionStore(), nullptr) << "the next visit makes it anew";
-    // The city's slot owns its screen.
-    (void)store.release();
+    store = nullptr; // the next visit's screen is another
     vx::screens::ReleaseCompanionStore();
     EXPECT_EQ(vx::screens::LoadedCompanionStore(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/frm_city_store.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
@@ -92,8 +93,8 @@ class ItemStoreTest : public MainWindowTest {
         SetWorld();
     }
     void TearDown() override {
-        if (store && forms::IsFormLoaded(*store)) store->Unload();
-        store.reset();
+        vx::screens::UnloadItemStore();
+        store = nullptr;
         MainWindowTest::TearDown();
         vxg::SetPackFolder("");
         vxg::SetGraphicReport(nullptr);
@@ -181,11 +182,12 @@ class ItemStoreTest : public MainWindowTest {
         return vx::FormatNumberText(amount * vb::kCurrencyScale, false);
     }
 
-    // Loads and shows the store, which activates it.
+    // Opens a fresh store as the city does: loaded and shown, which activates it.
     void OpenStore() {
-        store = std::make_unique<vx::screens::FrmCityStore>();
-        store->Load();
-        store->Show();
+        vx::screens::UnloadItemStore();
+        vx::screens::CityPlaceScreens().OpenItemStore();
+        store = vx::screens::LoadedItemStore();
+        ASSERT_NE(store, nullptr);
     }
     // Which command buttons show.
     std::set<int> ShownCommands() const {
@@ -206,7 +208,7 @@ class ItemStoreTest : public MainWindowTest {
     void Command(int command) { forms::input::Click(store->imgCommand(command)); }
 
     static constexpr std::uint32_t kBackground = 0xA00384;
-    std::unique_ptr<vx::screens::FrmCityStore> store;
+    vx::screens::FrmCityStore* store = nullptr; // the city's one store while open
     StoreWindows windows;
     ItemStoreUsers users;
     RecordingServerLink server;

@@ -364,8 +364,6 @@ class AutomapMouseTest : public AutomapPaneTest {
     void SetUp() override {
         AutomapPaneTest::SetUp();
         forms::DoEvents(); // the main window's own activation, before any menu opens
-        bridge = std::make_unique<vx::screens::AutomapBridgeServices>(main.get());
-        bridgeSlot = std::make_unique<vx::ScopedService<vx::ViewBridgeServices>>(*bridge);
         mainHooks = std::make_unique<vx::screens::FrmMainHooks>(*main);
         mainHooksSlot = std::make_unique<vx::ScopedService<vx::MainWindowHooks>>(*mainHooks);
         auto& maze = vx::Maze().dungeon;
@@ -397,8 +395,6 @@ class AutomapMouseTest : public AutomapPaneTest {
         return hidden;
     }
 
-    std::unique_ptr<vx::screens::AutomapBridgeServices> bridge;
-    std::unique_ptr<vx::ScopedService<vx::ViewBridgeServices>> bridgeSlot;
     std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
     std::unique_ptr<vx::ScopedService<vx::MainWindowHooks>> mainHooksSlot;
 };
@@ -414,21 +410,21 @@ TEST_F(AutomapMouseTest, HoveringACellShowsItsCoordinatesAndAHeldButtonHidesThem
 }
 
 TEST_F(AutomapMouseTest, TheCellMenuOpensWithTheItemsTheCallbackAsked) {
-    bridge->ActivateAutomapMenu(true, false);
+    mainHooks->ActivateAutomapMenu(true, false);
     EXPECT_TRUE(Panes().popup.Visible());
     EXPECT_EQ(Panes().popup.MenuType(), vx::screens::kPopupAutomapMenu);
     EXPECT_EQ(Hidden(), (std::vector<bool>{false, true, true, true}));
     EXPECT_TRUE(Panes().popup.panMenu[0].Visible());
     EXPECT_FALSE(Panes().popup.panMenu[1].Visible());
     Panes().popup.SetLostFocusX(true);
-    bridge->ActivateAutomapMenu(false, true);
+    mainHooks->ActivateAutomapMenu(false, true);
     EXPECT_EQ(Hidden(), (std::vector<bool>{true, false, false, false}));
     EXPECT_FALSE(Panes().popup.panMenu[0].Visible());
     EXPECT_TRUE(Panes().popup.panMenu[3].Visible());
 }
 
 TEST_F(AutomapMouseTest, WithoutTheMainWindowTheBridgeDoesNothing) {
-    vx::screens::AutomapBridgeServices bare;
+    vx::MainWindowHooks bare;
     bare.ShowAutomapCoords("1,1,1");
     bare.HideAutomapCoords();
     bare.ActivateAutomapMenu(true, true);
@@ -446,7 +442,7 @@ TEST_F(AutomapMouseTest, Screenshot) {
     Mouse({6, 1, 2}, false, false);
     forms::DoEvents();
     forms::input::SaveScreenshot(*main, "main-window-automap");
-    bridge->ActivateAutomapMenu(false, true);
+    mainHooks->ActivateAutomapMenu(false, true);
     forms::DoEvents();
     forms::input::SaveScreenshot(*main, "main-window-automap-menu");
 }
