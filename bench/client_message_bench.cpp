@@ -9,9 +9,9 @@
 #include "bench/ratio_reporter.hpp"
 #include "client/data/sec_library.hpp"
 #include "client/foundation/fixed_seed.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/net/message_framing.hpp"
 #include "client/net/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include "bench/bench_records.hpp"
 

@@ -7,7 +7,6 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/net/client_link.hpp"
@@ -15,6 +14,7 @@
 #include "client/net/server_dispatch.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 
 #include "bench/bench_messages.hpp"

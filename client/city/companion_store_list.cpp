@@ -5,7 +5,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"

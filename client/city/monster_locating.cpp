@@ -14,6 +14,7 @@
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/gold_and_gifts.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/vb_error.hpp"

@@ -17,6 +17,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/perception.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"

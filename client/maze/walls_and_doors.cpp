@@ -15,6 +15,7 @@
 #include "client/maze/maze_services.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"

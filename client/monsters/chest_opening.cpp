@@ -16,6 +16,7 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/sound_effects.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/death.hpp"

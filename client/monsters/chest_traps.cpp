@@ -18,6 +18,7 @@
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/presentation/monster_view.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"

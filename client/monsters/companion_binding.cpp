@@ -14,6 +14,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/companions.hpp"

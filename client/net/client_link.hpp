@@ -5,7 +5,7 @@
 #pragma once
 
 #include "client/foundation/multiplayer_connection.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/users_link.hpp"
 
 #include <string>

@@ -9,7 +9,6 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/chest_opening.hpp"
@@ -27,6 +26,7 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"

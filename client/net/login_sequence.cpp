@@ -14,6 +14,7 @@
 #include "client/net/player_identity.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"

@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
 #include "client/net/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {

@@ -4,8 +4,8 @@
 // speak and hides nothing (anyone with a build can unscramble it).
 #pragma once
 
-#include "client/foundation/server_link.hpp"
 #include "client/net/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include <cstdint>
 #include <functional>

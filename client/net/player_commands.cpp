@@ -4,9 +4,9 @@
 #include <string>
 
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/player_requests.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/open_requests.hpp"

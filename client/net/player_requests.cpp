@@ -9,9 +9,9 @@
 
 #include "client/city/morgue.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/death.hpp"

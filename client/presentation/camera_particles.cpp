@@ -5,10 +5,10 @@
 #include "client/foundation/renderer_effect_exports.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
 

@@ -14,6 +14,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 
 namespace vx {

@@ -11,6 +11,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/presentation/sound_setup.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/forms/form.hpp"
 

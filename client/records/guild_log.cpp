@@ -4,7 +4,7 @@
 #include "client/data/record_codec.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/party_state.hpp"

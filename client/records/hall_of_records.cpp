@@ -12,6 +12,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"

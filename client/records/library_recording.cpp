@@ -7,6 +7,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/rules/character_texts.hpp"

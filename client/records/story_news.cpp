@@ -7,7 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"

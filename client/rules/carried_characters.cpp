@@ -7,6 +7,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"

@@ -11,6 +11,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_attack.hpp"

@@ -2,7 +2,7 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/strings.hpp"

@@ -5,8 +5,8 @@
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"

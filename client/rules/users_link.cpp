@@ -1,7 +1,7 @@
 #include "client/rules/users_link.hpp"
 
 #include "client/data/game_tables.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"

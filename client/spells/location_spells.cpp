@@ -20,6 +20,7 @@
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"

@@ -23,6 +23,7 @@
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
 #include "client/presentation/sound_setup.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/death.hpp"

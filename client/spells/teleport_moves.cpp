@@ -16,6 +16,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"

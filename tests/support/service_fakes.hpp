@@ -12,6 +12,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"

@@ -26,6 +26,7 @@
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_round.hpp"

@@ -6,6 +6,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"

@@ -6,6 +6,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"

@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"

@@ -7,6 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/records/record_classes.hpp"

@@ -2,8 +2,8 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/screens/records/billboard_panels.hpp"

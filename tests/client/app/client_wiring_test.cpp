@@ -43,6 +43,7 @@
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"

@@ -3,6 +3,7 @@
 #include "client/data/sec_library.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
+#include "client/protocol/server_link.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 

@@ -5,6 +5,7 @@
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/param_name.hpp"
 

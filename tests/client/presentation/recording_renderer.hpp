@@ -6,6 +6,7 @@
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 

@@ -1,4 +1,4 @@
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 
 #include "client/foundation/program_role.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_services.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/companions.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_effect_handlers.hpp"

@@ -3,8 +3,8 @@
 // leaving, the keys and the chat and spell line.
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/spells_pane.hpp"

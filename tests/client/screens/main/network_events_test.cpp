@@ -4,6 +4,7 @@
 // a client.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/screens/main/network_events.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"

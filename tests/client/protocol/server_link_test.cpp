@@ -1,6 +1,6 @@
 // The one way to the game server: the code and the fields apart, texts apart from raw bytes;
 // a message that did not go out is reported, by the default link too, never passed off as sent.
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"

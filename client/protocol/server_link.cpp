@@ -1,4 +1,4 @@
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include "platform/vbrt/text_codec.hpp"
 #include "platform/vbrt/vb_error.hpp"
