@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     vx::server::RequestConnection(1);
     vx::server::ServerConnection(1)->LoggedIn = true;
     for (const int code : {4, 5})
-        vx::server::InstallMessageHandler(code, NullEntry);
+        vx::server::InstallMessageHandler(static_cast<vx::MessageCode>(code), NullEntry);
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls");

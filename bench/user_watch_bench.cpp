@@ -59,7 +59,7 @@ class LoggedIn : public vx::MultiplayerConnection {
 class CountingLink : public vx::ServerLink {
   public:
     std::size_t sent = 0;
-    void Send(int, const std::vector<MessageField>&) override { ++sent; }
+    void Send(vx::MessageCode, const std::vector<MessageField>&) override { ++sent; }
 };
 
 std::vector<std::uint8_t> Place(std::int16_t x, std::int16_t z, std::int16_t level) {

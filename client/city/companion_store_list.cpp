@@ -88,7 +88,7 @@ bool RequestCompanionStock() {
     stock.resize(static_cast<std::size_t>(std::max<int>(Tables().monsters.MonsterCount, 0)) + 1);
     for (StoreStockEntry& entry : stock)
         entry.Kind = -1;
-    LinkToServer().Send(29, {MessageField::Text(std::to_string(kStockRequest))});
+    LinkToServer().Send(MessageCode::Store, {MessageField::Text(std::to_string(kStockRequest))});
     CompanionStock().CompanionStockTime = vb::Timer();
     return true;
 }

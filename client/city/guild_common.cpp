@@ -140,7 +140,7 @@ bool ServerConnected() {
     return InMultiplayerMode();
 }
 
-void SendNumbers(int code, const std::vector<std::int64_t>& fields) {
+void SendNumbers(MessageCode code, const std::vector<std::int64_t>& fields) {
     std::vector<MessageField> texts;
     for (const std::int64_t field : fields)
         texts.push_back(MessageField::Text(std::to_string(field)));

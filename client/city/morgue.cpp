@@ -108,7 +108,7 @@ void RaisePlayersCharacter(const std::string& key) {
     const std::int64_t gold = vb::CurSub(before.Gold, after.Gold);
     const std::int64_t bank = vb::CurSub(before.BankGold, after.BankGold);
     try {
-        LinkToServer().Send(16, {MessageField::Text(key), MessageField::Text("-1")});
+        LinkToServer().Send(MessageCode::RaiseCharacter, {MessageField::Text(key), MessageField::Text("-1")});
     } catch (const std::exception&) {
         ReturnRaiseFee({key, payer, gold, bank, 0});
         throw;
@@ -309,8 +309,9 @@ void HireRescuers() {
             // Another player's client carries out the rescue; without a connection there is
             // nobody to tell.
             if (Users().MultiplayerMode())
-                LinkToServer().Send(24, {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-                                         MessageField::Text("-1")});
+                LinkToServer().Send(MessageCode::CastSpell,
+                                    {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
+                                     MessageField::Text("-1")});
             LogMessage("Rescuers have been dispatched!");
             return;
         }

@@ -42,9 +42,10 @@ int SaleStockCount(std::vector<StoreStockEntry>& table, int kind, int alignment)
 
 void TellServerOfStockChange(int subCode, int kind, bool sold, int alignment) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(29, {MessageField::Text(std::to_string(subCode)),
-                             MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
-                             MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
+    LinkToServer().Send(MessageCode::Store,
+                        {MessageField::Text(std::to_string(subCode)),
+                         MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
+                         MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
 }
 
 CharacterRecord& ActiveCharacterRecord() {

@@ -223,7 +223,8 @@ std::int16_t qvmazCheckGroupChange() {
         }
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
-            if (MultiplayerGame()) LinkToServer().Send(37, {MessageField::Text(std::to_string(group))});
+            if (MultiplayerGame())
+                LinkToServer().Send(MessageCode::GroupChange, {MessageField::Text(std::to_string(group))});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();
             if (kind <= 0)

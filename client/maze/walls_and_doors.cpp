@@ -150,8 +150,9 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
             if (!fromServer) CurrentMazeServices().qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
             if (ClientConnected() && !fromServer)
-                LinkToServer().Send(36, {MessageField::Text("0"), MessageField::Raw(CellBytes(cell)),
-                                         MessageField::Text(std::to_string(direction))});
+                LinkToServer().Send(MessageCode::SharedDungeon,
+                                    {MessageField::Text("0"), MessageField::Raw(CellBytes(cell)),
+                                     MessageField::Text(std::to_string(direction))});
             // Every opened door is recorded, sent or not, so that it closes again.
             doors.emplace_back(key, door);
         }

@@ -52,8 +52,9 @@ void CombatLine(const std::string& text) {
 }
 
 void SendChestMessage(int code, int group) {
-    LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text(std::to_string(code)),
-                             MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(MessageCode::SharedDungeon,
+                        {MessageField::Text("1"), MessageField::Text(std::to_string(code)),
+                         MessageField::Text(std::to_string(group))});
 }
 
 // Clears the busy flag however the opening ends.

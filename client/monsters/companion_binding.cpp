@@ -89,7 +89,7 @@ void JoinGroup(int group, int sub, const CompanionEntry& entry) {
 }
 
 void SendTurnedCompanion(int group, int sub) {
-    LinkToServer().Send(36,
+    LinkToServer().Send(MessageCode::SharedDungeon,
                         {MessageField::Text("1"), MessageField::Text("1"),
                          MessageField::Text(std::to_string(group)), MessageField::Text(std::to_string(sub)),
                          MessageField::Raw(MonsInfoImage(GroupSlot(group, sub)))});

@@ -102,10 +102,11 @@ bool monGetMonsters(int group) {
             monClearGroup(group);
         } else if (Flags().Connected) {
             const std::string number = std::to_string(group);
-            LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("0"),
-                                     MessageField::Text(number)}); // the group query
-            LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("2"),
-                                     MessageField::Text(number)}); // the state request
+            LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("1"), MessageField::Text("0"),
+                                                             MessageField::Text(number)}); // the group query
+            LinkToServer().Send(MessageCode::SharedDungeon,
+                                {MessageField::Text("1"), MessageField::Text("2"),
+                                 MessageField::Text(number)}); // the state request
         } else {
             state.PendingGroup = static_cast<std::int16_t>(group);
             state.PendingGroupReady = true;

@@ -113,11 +113,12 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (slot.Count > 0) {
             --slot.Count;
             if (Flags().Connected && !remote) {
-                LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("4"),
-                                         MessageField::Text(std::to_string(group)),
-                                         MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
-                                         MessageField::Text(Flag(charmed)),
-                                         MessageField::Text(Flag(leftAfterTalk))});
+                LinkToServer().Send(MessageCode::SharedDungeon,
+                                    {MessageField::Text("1"), MessageField::Text("4"),
+                                     MessageField::Text(std::to_string(group)),
+                                     MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
+                                     MessageField::Text(Flag(charmed)),
+                                     MessageField::Text(Flag(leftAfterTalk))});
             }
             if (!leftAfterTalk && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
         }

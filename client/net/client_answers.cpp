@@ -49,15 +49,16 @@ std::string Filtered(const std::string& text) {
 } // namespace
 
 void AnswerPing(MessageReader&) {
-    LinkToServer().Send(8, {});
+    LinkToServer().Send(MessageCode::Ping, {});
 }
 
 void AnswerSystemIdentifier(MessageReader&) {
-    LinkToServer().Send(20, {MessageField::Text(GetQVGUID())});
+    LinkToServer().Send(MessageCode::InstallationId, {MessageField::Text(GetQVGUID())});
 }
 
 void AnswerCharacterRecord(MessageReader&) {
-    LinkToServer().Send(49, {MessageField::Raw(CharacterToMemoryBytes(Party().Member(0)))});
+    LinkToServer().Send(MessageCode::CharacterData,
+                        {MessageField::Raw(CharacterToMemoryBytes(Party().Member(0)))});
 }
 
 void ShowServerDisconnection(MessageReader&) {

@@ -34,7 +34,7 @@ tcp::TcpClient* ClientControl() {
     return Control();
 }
 
-void NetServerLink::Send(int code, const std::vector<MessageField>& fields) {
+void NetServerLink::Send(MessageCode code, const std::vector<MessageField>& fields) {
     if (!Flags().Connected && NetState().mpClientState != kMasterQuery) NotAvailable();
     tcp::TcpClient* control = Control();
     if (!control || !control->Connected()) NotAvailable();

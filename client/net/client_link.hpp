@@ -26,7 +26,7 @@ tcp::TcpClient* ClientControl();
 // is raised and nothing goes out.
 class NetServerLink : public ServerLink {
   public:
-    void Send(int code, const std::vector<MessageField>& fields) override;
+    void Send(MessageCode code, const std::vector<MessageField>& fields) override;
 };
 
 class NetConnection : public MultiplayerConnection {

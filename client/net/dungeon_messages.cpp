@@ -254,8 +254,8 @@ void GroupNotice(MessageReader& message) {
 // 2, 0: the server's order to run the group's round; always answered, since the server holds
 // the group's turn for this client until the answer comes.
 void AnswerRoundOrder(int group) {
-    LinkToServer().Send(
-        36, {MessageField::Text("2"), MessageField::Text("1"), MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("2"), MessageField::Text("1"),
+                                                     MessageField::Text(std::to_string(group))});
 }
 
 void CombatRoundOrder(const MessageReader& message) {

@@ -54,7 +54,7 @@ template <class F> bool Handled(const char* module, const char* procedure, F&& b
     }
 }
 
-void Send(int code, const std::vector<std::string>& fields) {
+void Send(MessageCode code, const std::vector<std::string>& fields) {
     LinkToServer().Send(code, TextFields(fields));
 }
 
@@ -190,7 +190,7 @@ bool ConnectWatchTick() {
         if (state.mpClientState == kConnecting && NetConnection().ConnectionOpen()) {
             state.Connecting = false;
             state.mpClientState = kBanCheckSent;
-            Send(21, {GetQVGUID()});
+            Send(MessageCode::BanCheck, {GetQVGUID()});
         }
         return true;
     });
@@ -210,7 +210,7 @@ bool ProcessCheckBanned(const MessageReader& message) {
         if (state.mpClientState != kBanCheckSent) return true;
         state.mpClientState = kVersionSent;
         const SystemHeader& header = System().LoadedSystemHeader;
-        Send(2, {header.SystemCode, header.SystemVersion, header.SystemName});
+        Send(MessageCode::Version, {header.SystemCode, header.SystemVersion, header.SystemName});
         return true;
     });
 }
@@ -238,7 +238,7 @@ bool ProcessVersion(const MessageReader& message) {
         if (message.FieldCount() == 3)
             serverPassword = qvInputBox("Server Password",
                                         "This server requires a password.  Please enter it:", "", "True");
-        Send(1, {state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
+        Send(MessageCode::LogIn, {state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
         return true;
     });
 }
@@ -270,9 +270,9 @@ bool ProcessLogin(const MessageReader& message) {
         // The name, password and address book that got in are kept now: closing the window
         // without its save must not lose an identity typed only once.
         WriteMultiDataFile();
-        Send(0, {});
-        Send(6, {});
-        Send(41, {"0"});
+        Send(MessageCode::ServerInfo, {});
+        Send(MessageCode::UserList, {});
+        Send(MessageCode::GuildSpells, {"0"});
         RegisterOwnUser(id);
         LoadInternetCharacter(std::to_string(id));
         Hooks().UpdateServerInfo();

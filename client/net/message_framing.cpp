@@ -107,8 +107,8 @@ std::vector<std::uint8_t> WireBytes(std::u16string_view payload) {
     return UnitsToBytes(unit);
 }
 
-std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields) {
-    return WireBytes(ServerMessageText(code, fields));
+std::vector<std::uint8_t> WireBytes(MessageCode code, const std::vector<MessageField>& fields) {
+    return WireBytes(ServerMessageText(CodeNumber(code), fields));
 }
 
 } // namespace vx

@@ -41,6 +41,6 @@ bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog = {})
 // The bytes one message takes on the wire: the mangled payload and the end mark, 16-bit
 // little-endian. Raises the library's error when it cannot be mangled.
 std::vector<std::uint8_t> WireBytes(std::u16string_view payload);
-std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields);
+std::vector<std::uint8_t> WireBytes(MessageCode code, const std::vector<MessageField>& fields);
 
 } // namespace vx

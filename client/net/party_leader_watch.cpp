@@ -58,7 +58,8 @@ void WatchMembers(const std::vector<std::string>& members, const std::string& ow
         ++missing;
         if (waited % kPartyHurryStep == 0) {
             MessageLog().qvcharMessage("The party is waiting for \"" + user.CharName + "\"!", kYellowRgb);
-            LinkToServer().Send(4, TextFields({key, "1", "The party is waiting for you!  Hurry up!"}));
+            LinkToServer().Send(MessageCode::Chat,
+                                TextFields({key, "1", "The party is waiting for you!  Hurry up!"}));
         }
     }
     const std::string report =
@@ -180,7 +181,7 @@ int KickPlayerFromParty(const std::string& memberKey) {
     int result = 0;
     RunReported(kModule, "KickPlayerFromParty", [&] {
         if (!Flags().Connected) return;
-        LinkToServer().Send(47, TextFields({"6", memberKey}));
+        LinkToServer().Send(MessageCode::Party, TextFields({"6", memberKey}));
         Party().PartyInfo.RemoveMember(memberKey);
         Users().CheckSingleParty();
         result = -1;

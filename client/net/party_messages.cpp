@@ -179,7 +179,7 @@ bool SendLeaveParty() {
         auto& info = Info();
         if (info.Members().size() > 1) {
             LogMessage("You are no longer in the party...");
-            LinkToServer().Send(47, {MessageField::Text("1")});
+            LinkToServer().Send(MessageCode::Party, {MessageField::Text("1")});
             info.SetMembers({});
             CheckSingleParty();
         }
@@ -206,8 +206,8 @@ int ProcessPartyMove() {
         }
         CheckSingleParty();
         if (info.Members().size() > 1)
-            LinkToServer().Send(47, {MessageField::Text("9"), LeaderPositionField(),
-                                     MessageField::Text(std::to_string(me.Facing))});
+            LinkToServer().Send(MessageCode::Party, {MessageField::Text("9"), LeaderPositionField(),
+                                                     MessageField::Text(std::to_string(me.Facing))});
     });
     return -1;
 }

@@ -209,14 +209,15 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
             }
         }
         if (Flags().Connected && !args.noBroadcast) {
-            LinkToServer().Send(
-                36, {MessageField::Text("5"), MessageField::Text(std::to_string(args.index)),
-                     MessageField::Raw(PositionBytes(current)), MessageField::Text(args.sourceKind),
-                     MessageField::Text(args.sourceKey), MessageField::Text(args.sourceNumber),
-                     MessageField::Text(args.targetKind), MessageField::Text(args.targetKey),
-                     MessageField::Text(args.targetNumber),
-                     MessageField::Text(args.skipSelfAimed ? "True" : "False"),
-                     MessageField::Text(vb::CStr(lastFirst)), MessageField::Text(vb::CStr(lastSecond))});
+            LinkToServer().Send(MessageCode::SharedDungeon,
+                                {MessageField::Text("5"), MessageField::Text(std::to_string(args.index)),
+                                 MessageField::Raw(PositionBytes(current)),
+                                 MessageField::Text(args.sourceKind), MessageField::Text(args.sourceKey),
+                                 MessageField::Text(args.sourceNumber), MessageField::Text(args.targetKind),
+                                 MessageField::Text(args.targetKey), MessageField::Text(args.targetNumber),
+                                 MessageField::Text(args.skipSelfAimed ? "True" : "False"),
+                                 MessageField::Text(vb::CStr(lastFirst)),
+                                 MessageField::Text(vb::CStr(lastSecond))});
         }
         started = true;
     });

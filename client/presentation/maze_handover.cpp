@@ -129,7 +129,7 @@ bool RegisterVXVData() {
                 }
             }
             if (Flags().Connected) {
-                LinkToServer().Send(45, {});
+                LinkToServer().Send(MessageCode::Echo, {});
                 DoMPEvents();
             }
             LoadingWindow().AdvanceStep();

@@ -32,11 +32,11 @@ std::u16string ServerMessageText(int code, const std::vector<MessageField>& fiel
     return text;
 }
 
-void ServerLink::Send(int, const std::vector<MessageField>&) {
+void ServerLink::Send(MessageCode, const std::vector<MessageField>&) {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }
 
-bool TrySendToServer(int code, const std::vector<MessageField>& fields) {
+bool TrySendToServer(MessageCode code, const std::vector<MessageField>& fields) {
     try {
         LinkToServer().Send(code, fields);
         return true;

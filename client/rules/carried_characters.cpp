@@ -157,7 +157,7 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            LinkToServer().Send(18,
+            LinkToServer().Send(MessageCode::PickUpCharacter,
                                 {MessageField::Text(link), MessageField::Text("17"), LeaderPositionField()});
             return;
         }
@@ -258,8 +258,8 @@ MessageField LeaderPositionField() {
 }
 
 void SendDropChar() {
-    LinkToServer().Send(18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"),
-                             LeaderPositionField()});
+    LinkToServer().Send(MessageCode::PickUpCharacter, {MessageField::Text(GameUsersData().CarryLinkKey),
+                                                       MessageField::Text("16"), LeaderPositionField()});
 }
 
 } // namespace vx

@@ -86,8 +86,9 @@ class Round {
     bool Run() {
         if (InMultiplayerMode()) {
             if (!ordered_) {
-                LinkToServer().Send(36, {MessageField::Text("2"), MessageField::Text("0"),
-                                         MessageField::Text(std::to_string(Leader().CellGroup))});
+                LinkToServer().Send(MessageCode::SharedDungeon,
+                                    {MessageField::Text("2"), MessageField::Text("0"),
+                                     MessageField::Text(std::to_string(Leader().CellGroup))});
                 return false;
             }
             if (Lead().Hostile == 0) {

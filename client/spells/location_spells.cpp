@@ -181,7 +181,7 @@ bool CastFetchCharacter(SpellCast& cast) {
         ShowDungeonMessage("Character doesn't exist anymore!");
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
-            LinkToServer().Send(24,
+            LinkToServer().Send(MessageCode::CastSpell,
                                 {MessageField::Text(answer), MessageField::Text(std::to_string(cast.spell)),
                                  MessageField::Text("-1")});
         else
@@ -359,8 +359,8 @@ bool CastChestSpell(SpellCast& cast) {
 
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(
-        36, {MessageField::Text("1"), MessageField::Text("9"), MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("1"), MessageField::Text("9"),
+                                                     MessageField::Text(std::to_string(group))});
 }
 
 } // namespace vx

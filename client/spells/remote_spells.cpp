@@ -260,8 +260,8 @@ void Breathe(const SpellRecord& spell, const std::vector<int>& targets, int spel
 
 // The fetched player answers its caster (message 25); 1 when it moved.
 void AnswerFetch(int caster, int result) {
-    LinkToServer().Send(
-        25, {MessageField::Text(std::to_string(caster)), MessageField::Text(std::to_string(result))});
+    LinkToServer().Send(MessageCode::SpellAnswer, {MessageField::Text(std::to_string(caster)),
+                                                   MessageField::Text(std::to_string(result))});
 }
 
 // Pulled from rock or fetched by the player `caster` (message 24 with code 15). A living

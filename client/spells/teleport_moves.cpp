@@ -235,7 +235,7 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    LinkToServer().Send(47,
+    LinkToServer().Send(MessageCode::Party,
                         {MessageField::Text("10"),
                          MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
 }

@@ -339,7 +339,7 @@ bool SendMonGetGold(std::int32_t requester, int group) {
 }
 
 void InstallDungeonServiceHandler() {
-    InstallMessageHandler(36, ProcessDungeonMessage);
+    InstallMessageHandler(MessageCode::SharedDungeon, ProcessDungeonMessage);
 }
 
 } // namespace vx::server

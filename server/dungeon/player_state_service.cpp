@@ -108,9 +108,9 @@ bool RequestCharacterData(std::int32_t id) {
 }
 
 void InstallPlayerStateHandlers() {
-    InstallMessageHandler(43, ProcessCompanionMessage);
-    InstallMessageHandler(49, ProcessCharacterData);
-    InstallMessageHandler(50, ProcessActionStatus);
+    InstallMessageHandler(MessageCode::Companion, ProcessCompanionMessage);
+    InstallMessageHandler(MessageCode::CharacterData, ProcessCharacterData);
+    InstallMessageHandler(MessageCode::ActionStatus, ProcessActionStatus);
 }
 
 } // namespace vx::server

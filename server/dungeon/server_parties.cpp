@@ -219,7 +219,7 @@ void DungeonConnectionParties::LeaveParties(std::int32_t id) {
 }
 
 void InstallPartyHandlers() {
-    InstallMessageHandler(47, ProcessPartyMessage);
+    InstallMessageHandler(MessageCode::Party, ProcessPartyMessage);
 }
 
 } // namespace vx::server

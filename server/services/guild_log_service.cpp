@@ -69,7 +69,7 @@ std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fi
 }
 
 void InstallGuildLogHandlers() {
-    InstallMessageHandler(30, ProcessGuildLogRequest);
+    InstallMessageHandler(MessageCode::GuildLog, ProcessGuildLogRequest);
 }
 
 } // namespace vx::server

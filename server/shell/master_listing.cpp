@@ -93,7 +93,7 @@ void TcpMasterServerListing::Connected(int status, const std::string& descriptio
     try {
         std::string text;
         if (status == 0 && client_.Connected()) {
-            const int code = mode_ == 0 ? kMasterListCode : kMasterRemoveCode;
+            const MessageCode code = mode_ == 0 ? MessageCode::ListAtMaster : MessageCode::RemoveFromMaster;
             client_.SetDataToSend(
                 WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
             text = kMasterActiveText;

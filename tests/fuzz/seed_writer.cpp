@@ -988,7 +988,8 @@ void NetSeeds() {
             records.insert(records.end(), image.begin(), image.end());
         }
         Put("net_receive", "master_list",
-            With(0, vx::WireBytes(35, {vx::MessageField::Text("2"), vx::MessageField::Raw(records)})));
+            With(0, vx::WireBytes(vx::MessageCode::MasterList,
+                                  {vx::MessageField::Text("2"), vx::MessageField::Raw(records)})));
         Bytes damaged = unit("8");
         damaged[damaged.size() - 7] ^= 1;
         Put("net_receive", "damaged_check", With(3, damaged));

@@ -22,7 +22,7 @@ namespace {
 // Answers go nowhere; a message box answers OK at once.
 class QuietLink : public vx::ServerLink {
   public:
-    void Send(int, const std::vector<vx::MessageField>&) override {}
+    void Send(vx::MessageCode, const std::vector<vx::MessageField>&) override {}
 };
 
 void PrepareState() {

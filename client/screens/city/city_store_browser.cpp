@@ -207,7 +207,7 @@ bool FrmCityStore::modRequestItemlist() {
     return RunReported(kModule, "modRequestItemList", [&] {
         for (auto& entry : Tables().StoreStock)
             entry = StoreStockEntry{};
-        LinkToServer().Send(29, {MessageField::Text("30")});
+        LinkToServer().Send(MessageCode::Store, {MessageField::Text("30")});
         ItemStoreStock().StoreStockTime = vb::Timer();
     });
 }

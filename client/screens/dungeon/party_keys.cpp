@@ -127,7 +127,7 @@ bool PlayKeys::AskToJoin() {
         }
         Message("Attempting to join \"" + users.UserCharName(keyText) + "\"...");
         party.PartyInfo.Leader = keyText;
-        LinkToServer().Send(47, {MessageField::Text("0"), MessageField::Text(keyText)});
+        LinkToServer().Send(MessageCode::Party, {MessageField::Text("0"), MessageField::Text(keyText)});
         return false;
     }
     if (key == 0) return true;

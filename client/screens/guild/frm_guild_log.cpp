@@ -32,7 +32,6 @@ namespace {
 constexpr const char* kModule = "frmGuildLog";
 constexpr int kBackground = 911;
 constexpr int kFrame = 2030;
-constexpr int kGuildLogMessage = 30;
 constexpr const char* kGuildLogRequest = "38";
 
 struct CommandButton {
@@ -143,7 +142,8 @@ bool FrmGuildLog::modmpGetGuildLog() {
         listed_.clear();
         // Requests go out only while connected; with the connection down the list stays empty.
         if (Users().MultiplayerMode())
-            LinkToServer().Send(kGuildLogMessage, TextFields({kGuildLogRequest, std::to_string(guild_)}));
+            LinkToServer().Send(MessageCode::GuildLog,
+                                TextFields({kGuildLogRequest, std::to_string(guild_)}));
         return true;
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modmpGetGuildLog");

@@ -88,7 +88,8 @@ void MainWindowNetwork::ipMain_Connected(int statusCode, const std::string& desc
         }
         if (!connection.SetServerConnected(true)) NotAvailable("The multiplayer client");
         if (connection.ClientState() == kStateMasterQuery)
-            LinkToServer().Send(kServerListRequest, {MessageField::Text(std::to_string(kServerListRequest))});
+            LinkToServer().Send(MessageCode::MasterList,
+                                {MessageField::Text(std::to_string(CodeNumber(MessageCode::MasterList)))});
     });
 }
 

@@ -16,7 +16,6 @@
 namespace vx::screens {
 
 inline constexpr int kStateConnecting = 1, kStateLoggedIn = 5, kStateMasterQuery = 7;
-inline constexpr int kServerListRequest = 35;
 
 class MainWindowNetwork {
   public:

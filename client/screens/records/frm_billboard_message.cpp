@@ -71,10 +71,11 @@ bool FrmBillboardMessage::modPostMessage(const std::string& characterName, const
         for (auto* panel : panCommand.Elements())
             panel->SetEnabled(false);
         if (serverPost) {
-            LinkToServer().Send(27, TextFields({"27", message}));
+            LinkToServer().Send(MessageCode::Billboard, TextFields({"27", message}));
             qvMessageBox("Message Posted!");
         } else {
-            LinkToServer().Send(27, TextFields({"26", characterName, userName, "", message}));
+            LinkToServer().Send(MessageCode::Billboard,
+                                TextFields({"26", characterName, userName, "", message}));
             qvMessageBox("Message posted.  If there is a problem, the server will inform you!", kInformation,
                          "Post Message");
         }

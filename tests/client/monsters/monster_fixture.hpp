@@ -45,7 +45,7 @@ class RecordingLink : public rulestest::FakeServices, public vx::ServerLink {
         storyWrites.push_back(entry);
         story.insert(entry);
     }
-    void Send(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::vector<std::string> texts;
         for (const auto& field : vxtest::WithCode(code, rest))
             texts.push_back(field.text);

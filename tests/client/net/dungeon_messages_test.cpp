@@ -553,8 +553,8 @@ TEST_F(DungeonParticlesTest, ASentEffectIsPlacedOnTheEndsItsPartiesName) {
     class Capture : public vx::ServerLink {
       public:
         std::vector<MessageField> fields;
-        void Send(int code, const std::vector<MessageField>& rest) override {
-            EXPECT_EQ(code, 36);
+        void Send(vx::MessageCode code, const std::vector<MessageField>& rest) override {
+            EXPECT_EQ(vx::CodeNumber(code), 36);
             fields = rest;
         }
     } capture;

@@ -33,7 +33,7 @@ class Framing : public testing::Test {
 // Pinned bytes: the check value, the scrambling and the end mark as every peer must send them
 // with the default fixed seed. A change here breaks the server and the master server.
 TEST_F(Framing, GoldenWireBytes) {
-    EXPECT_EQ(Hex(vx::WireBytes(21, {vx::MessageField::Text("abc")})),
+    EXPECT_EQ(Hex(vx::WireBytes(vx::MessageCode::BanCheck, {vx::MessageField::Text("abc")})),
               "534d803f3f0e01df25925feda79786e578f1120075f16f436f3480b2ecb15c97736d7f0d7e1153c13d98d75c7c007c"
               "007c00");
     EXPECT_EQ(Hex(vx::WireBytes(u"")),

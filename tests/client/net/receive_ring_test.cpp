@@ -155,7 +155,7 @@ TEST_F(NetConnectionTest, TheLinkRefusesWithoutAConnection) {
     for (const bool connected : {false, true}) {
         vx::Flags().Connected = connected;
         try {
-            link.Send(8, {});
+            link.Send(vx::MessageCode::Ping, {});
             FAIL() << "sent without a connection";
         } catch (const vb::RuntimeError& error) {
             EXPECT_EQ(error.description(), "The game server connection is not available");

@@ -126,8 +126,8 @@ class RecordingMultiplayer : public PumpDriver, public vx::ServerLink {
         std::vector<vx::MessageField> fields;
     };
     std::vector<Sent> sent;
-    void Send(int code, const std::vector<vx::MessageField>& fields) override {
-        sent.push_back({code, fields});
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+        sent.push_back({vx::CodeNumber(code), fields});
     }
 };
 

@@ -83,8 +83,8 @@ class ScriptedServices : public vx::ViewBridgeServices {
     class Link : public vx::ServerLink {
       public:
         explicit Link(ScriptedServices& owner) : owner_(owner) {}
-        void Send(int code, const std::vector<vx::MessageField>& fields) override {
-            owner_.sent.emplace_back(code, fields);
+        void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+            owner_.sent.emplace_back(vx::CodeNumber(code), fields);
         }
 
       private:

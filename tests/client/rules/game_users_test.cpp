@@ -184,7 +184,7 @@ TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {
     {
         vx::ServerLink noConnection;
         vx::ScopedService<vx::ServerLink> installed(noConnection);
-        EXPECT_THROW(vx::LinkToServer().Send(12, {}), vb::RuntimeError);
+        EXPECT_THROW(vx::LinkToServer().Send(vx::MessageCode::GiveGold, {}), vb::RuntimeError);
     }
     EXPECT_THROW(local.UserName("404"), vb::RuntimeError);
 

@@ -38,7 +38,7 @@ class PartySpellServices : public SpellServices, public vx::ServerLink {
     std::string UserCharName(const std::string& key) override { return vx::UsersLink::UserCharName(key); }
     int UserCIIndex(const std::string& key) override { return vx::UsersLink::UserCIIndex(key); }
     bool MultiplayerGame() override { return multiplayerGame; }
-    void Send(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::string line;
         for (const auto& field : vxtest::WithCode(code, rest)) {
             if (!line.empty()) line += "~!:";

@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DungeonKeys,
 
 class RecordingLink : public vx::ServerLink {
   public:
-    void Send(int code, const std::vector<vx::MessageField>& fields) override {
-        std::string line = std::to_string(code);
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+        std::string line = std::to_string(vx::CodeNumber(code));
         for (const auto& f : fields)
             line += "|" + f.text;
         sent.push_back(line);

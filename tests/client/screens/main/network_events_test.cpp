@@ -30,8 +30,8 @@ class RecordingClient : public vx::MultiplayerConnection {
     class Link : public vx::ServerLink {
       public:
         explicit Link(std::vector<std::string>& calls) : calls_(calls) {}
-        void Send(int code, const std::vector<vx::MessageField>& fields) override {
-            std::string line = "Send " + std::to_string(code);
+        void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+            std::string line = "Send " + std::to_string(vx::CodeNumber(code));
             for (const auto& f : fields)
                 line += " " + f.text;
             calls_.push_back(line);
