@@ -16,6 +16,7 @@
 #include "client/net/player_identity.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_info.hpp"
+#include "client/protocol/chat_kind.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/gold_and_gifts.hpp"
@@ -124,26 +125,26 @@ void UpdateUserCount(MessageReader& message) {
 
 void ProcessGameMessage(MessageReader& message) {
     MessageReader& fields = message;
-    const std::int16_t kind = IntegerField(fields, 1);
+    const auto kind = static_cast<ChatKind>(IntegerField(fields, 1));
     std::string text = fields.Text(2);
     std::int32_t colour = Rgb(255, 0, 0);
     switch (kind) {
-    case 0:
+    case ChatKind::Say:
         colour = Rgb(0, 255, 0);
         break;
-    case 1:
+    case ChatKind::Whisper:
         colour = Rgb(255, 255, 0);
         break;
-    case 2:
+    case ChatKind::Area:
         colour = Rgb(0, 255, 255);
         break;
-    case 3:
+    case ChatKind::Action:
         colour = Rgb(255, 0, 255);
         break;
-    case 4:
+    case ChatKind::Party:
         colour = Rgb(255, 255, 255);
         break;
-    case 5:
+    case ChatKind::Ignore:
         colour = Rgb(0, 0, 255);
         text = "You've been placed on Ignore!: " + text;
         break;
@@ -152,7 +153,7 @@ void ProcessGameMessage(MessageReader& message) {
     }
     // A line to the players of a monster group is not shown while the character stands in
     // none.
-    if (kind == 2 && Party().Member(0).CellGroup < -1) return;
+    if (kind == ChatKind::Area && Party().Member(0).CellGroup < -1) return;
     ShowGameMessage(text, colour);
 }
 
