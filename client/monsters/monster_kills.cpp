@@ -66,7 +66,7 @@ bool PartySeesInvisible() {
 
 } // namespace
 
-bool monKillMonster(int character, int sub, bool byCompanion, int group, bool charmed, bool leftAfterTalk,
+bool monKillMonster(int character, int sub, bool byCompanion, int group, bool charmed, bool ranAway,
                     int remoteUser) {
     // Reported, never retried: a kill run twice would count twice.
     return RunReported("modVEXMORMonstersShared", "monKillMonster", [&] {
@@ -76,7 +76,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (remote) {
             point = RemotePoint(remoteUser);
         } else {
-            if (!charmed && !leftAfterTalk) {
+            if (!charmed && !ranAway) {
                 qvcharCheckQuest(slot.KindIndex);
                 Environment().monCheckBountyKill(character, sub, byCompanion);
             }
@@ -93,7 +93,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
             }
         }
         if (id != -1) {
-            if (leftAfterTalk) {
+            if (ranAway) {
                 Service<RendererObjectExports>().VXVSetMonsterMode(id, kWanderMode);
             } else if (charmed) {
                 if (id != 0) MonsterViewHooks().VXVRemoveObject(id);
@@ -102,7 +102,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
                                                                   kDyingAction); // it dies where it stands
             }
             monRemoveMonsterObjects(group, sub, 1, false, id);
-            if (!byCompanion && !leftAfterTalk && !remote) {
+            if (!byCompanion && !ranAway && !remote) {
                 std::int64_t& tally =
                     Party().Member(character).Statistics[charmed ? kCharmedTally : kKillsTally];
                 tally += kOneTally;
@@ -117,10 +117,9 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
                                     {MessageField::Text("1"), MessageField::Text("4"),
                                      MessageField::Text(std::to_string(group)),
                                      MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
-                                     MessageField::Text(Flag(charmed)),
-                                     MessageField::Text(Flag(leftAfterTalk))});
+                                     MessageField::Text(Flag(charmed)), MessageField::Text(Flag(ranAway))});
             }
-            if (!leftAfterTalk && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
+            if (!ranAway && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
         }
         // The next monster of this group, never of the party's group when the kill was elsewhere.
         monGetANewMonster(sub, group);

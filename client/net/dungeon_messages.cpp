@@ -174,12 +174,12 @@ void RemoteKill(MessageReader& message) {
     const int count = message.Number(5, 1, std::numeric_limits<std::int16_t>::max());
     // Only a connection id names a killer: the kill is then not sent on again.
     const int killer = message.Number(6, 0, 0x7FFFFFFF);
-    const bool atOnce = TruthField(message, 7);
+    const bool charmed = TruthField(message, 7);
     const bool ranAway = TruthField(message, 8);
     if (!group || *group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(*group))) return;
     // A sub-group this client already counts empty has nothing more to lose.
     for (int killed = 0; killed < count && (killed == 0 || GroupSlot(*group, sub).Count > 0); ++killed)
-        monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
+        monKillMonster(0, sub, false, *group, charmed, ranAway, killer);
     // The last monster gone ends the fight here as on the killer's client: one victory for all.
     int left = -1;
     if (monGetGroup(left, *group) < 0)
