@@ -9,8 +9,8 @@
 #include "bench/ratio_reporter.hpp"
 #include "client/data/sec_library.hpp"
 #include "client/foundation/fixed_seed.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "client/protocol/server_link.hpp"
 
 #include "bench/bench_records.hpp"

@@ -10,10 +10,10 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/net/client_link.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "client/foundation/program_flags.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "client/protocol/server_link.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"

@@ -10,8 +10,8 @@
 
 #include "client/data/system_state.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/net/message_framing.hpp"
 #include "client/protocol/message_code.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 

@@ -12,8 +12,8 @@
 
 #include "server/shell/server_loop.hpp"
 
-#include "client/net/message_reader.hpp"
 #include "client/protocol/message_code.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <cstddef>
 #include <cstdint>

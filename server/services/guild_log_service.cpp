@@ -5,7 +5,7 @@
 #include "server/records/board_records.hpp"
 
 #include "client/data/game_tables.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 

@@ -26,11 +26,11 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/net/message_framing.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/user_record.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
@@ -56,8 +56,8 @@
 #include "view/resources/packed_image_file.hpp"
 #include "view/resources/resource_archive.hpp"
 
-#include "client/net/message_framing.hpp"
 #include "client/net/server_info.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "tests/view/resources/resource_module_sample.hpp"
 #include "tools/content/system_builder.hpp"
 

@@ -10,9 +10,9 @@
 #include "tests/fuzz/server_message_families.hpp"
 #include "tests/fuzz/server_message_fixture.hpp"
 
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/protocol/message_code.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -41,8 +41,4 @@ class MainWindowNetwork {
     std::optional<std::uint8_t> carried_;
 };
 
-// The text of a chunk of UTF-16LE bytes: whole characters only; an odd last byte goes to `carry`
-// (and a byte already carried comes first).
-std::u16string DecodeChunk(std::span<const std::uint8_t> bytes, std::optional<std::uint8_t>& carry);
-
 } // namespace vx::screens

@@ -4,7 +4,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/param_name.hpp"

@@ -1,4 +1,4 @@
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include "client/protocol/server_link.hpp"
 #include "tests/support/param_name.hpp"
