@@ -1,7 +1,7 @@
 // The message benchmarks' baseline: the same payloads only split into their fields.
 #pragma once
 
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <cstddef>
 #include <string>

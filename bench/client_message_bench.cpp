@@ -9,9 +9,9 @@
 #include "bench/ratio_reporter.hpp"
 #include "client/data/sec_library.hpp"
 #include "client/foundation/fixed_seed.hpp"
-#include "client/foundation/server_link.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include "bench/bench_records.hpp"
 
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     vx::server::RequestConnection(1);
     vx::server::ServerConnection(1)->LoggedIn = true;
     for (const int code : {4, 5})
-        vx::server::InstallMessageHandler(code, NullEntry);
+        vx::server::InstallMessageHandler(static_cast<vx::MessageCode>(code), NullEntry);
     vxbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     vxbench::PrintRatio(reporter, "CheckReadRoute", "ScramblingCalls");

@@ -7,8 +7,8 @@
 
 #include "bench/loopback_server.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
 #include <netinet/in.h>

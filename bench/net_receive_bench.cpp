@@ -2,9 +2,9 @@
 // remote users, monster group states with their raw records, a list of 16 users, chat
 // lines): unscramble, check, split and read every field, against a plain split of the same
 // payloads, in the same run; prints the ratio.
-#include "client/foundation/server_link.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include "bench/bench_messages.hpp"
 #include "bench/ratio_reporter.hpp"

@@ -2,10 +2,10 @@
 // other players, monster group states with their raw records, a list of 16 users): each unit
 // unscrambled and checked, split, read and dispatched through a table of null handlers,
 // against a plain split of the same payloads, in the same run; prints the ratio.
-#include "client/foundation/server_link.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/server_dispatch.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include "bench/ratio_reporter.hpp"
 

@@ -7,14 +7,14 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/net/client_link.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 
 #include "bench/bench_messages.hpp"
@@ -59,7 +59,7 @@ class LoggedIn : public vx::MultiplayerConnection {
 class CountingLink : public vx::ServerLink {
   public:
     std::size_t sent = 0;
-    void Send(int, const std::vector<MessageField>&) override { ++sent; }
+    void Send(vx::MessageCode, const std::vector<MessageField>&) override { ++sent; }
 };
 
 std::vector<std::uint8_t> Place(std::int16_t x, std::int16_t z, std::int16_t level) {

@@ -42,6 +42,7 @@
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/records/records_file_checks.hpp"

@@ -5,7 +5,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -88,7 +88,7 @@ bool RequestCompanionStock() {
     stock.resize(static_cast<std::size_t>(std::max<int>(Tables().monsters.MonsterCount, 0)) + 1);
     for (StoreStockEntry& entry : stock)
         entry.Kind = -1;
-    LinkToServer().Send(29, {MessageField::Text(std::to_string(kStockRequest))});
+    LinkToServer().Send(MessageCode::Store, {MessageField::Text(std::to_string(kStockRequest))});
     CompanionStock().CompanionStockTime = vb::Timer();
     return true;
 }

@@ -8,8 +8,8 @@
 #include "client/city/store_stock.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -140,7 +140,7 @@ bool ServerConnected() {
     return InMultiplayerMode();
 }
 
-void SendNumbers(int code, const std::vector<std::int64_t>& fields) {
+void SendNumbers(MessageCode code, const std::vector<std::int64_t>& fields) {
     std::vector<MessageField> texts;
     for (const std::int64_t field : fields)
         texts.push_back(MessageField::Text(std::to_string(field)));

@@ -8,6 +8,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/protocol/message_code.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/game_vocabulary.hpp"
@@ -95,7 +96,7 @@ void TurnInItems() {
                 spell.SetGuildLevel(static_cast<std::size_t>(g), static_cast<std::int16_t>(level));
                 spell.SetGuildValue(static_cast<std::size_t>(g), static_cast<std::int16_t>(cost));
                 if (ServerConnected())
-                    SendNumbers(41, {1, sp, g});
+                    SendNumbers(MessageCode::GuildSpells, {1, sp, g});
                 else
                     modIpdateGSFile();
                 RefreshSpellClasses();

@@ -14,6 +14,7 @@
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/gold_and_gifts.hpp"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr const char* Q = "\"";
 const std::string CR = "\r";
-constexpr int kSeerMessage = 39;
 constexpr int kHourglass = 11;
 constexpr int kSeerReach = 12;
 
@@ -149,7 +149,7 @@ std::string Rarity(int frequency) {
 bool AskServer(const MonsterRecord& kind, bool& found, Place& place) {
     SeerReplyState& reply = RecordReplies().SeerReply;
     reply = SeerReplyState{};
-    LinkToServer().Send(kSeerMessage, {MessageField::Text(std::to_string(kind.ID))});
+    LinkToServer().Send(MessageCode::Seer, {MessageField::Text(std::to_string(kind.ID))});
     if (!WaitForRecordReply(kSeerReplyTimeout, [&] { return reply.Arrived; })) return false;
     found = reply.Found;
     if (found) place = Place{reply.Column, reply.Row, reply.Third};

@@ -8,11 +8,11 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -108,7 +108,7 @@ void RaisePlayersCharacter(const std::string& key) {
     const std::int64_t gold = vb::CurSub(before.Gold, after.Gold);
     const std::int64_t bank = vb::CurSub(before.BankGold, after.BankGold);
     try {
-        LinkToServer().Send(16, {MessageField::Text(key), MessageField::Text("-1")});
+        LinkToServer().Send(MessageCode::RaiseCharacter, {MessageField::Text(key), MessageField::Text("-1")});
     } catch (const std::exception&) {
         ReturnRaiseFee({key, payer, gold, bank, 0});
         throw;
@@ -309,8 +309,9 @@ void HireRescuers() {
             // Another player's client carries out the rescue; without a connection there is
             // nobody to tell.
             if (Users().MultiplayerMode())
-                LinkToServer().Send(24, {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-                                         MessageField::Text("-1")});
+                LinkToServer().Send(MessageCode::CastSpell,
+                                    {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
+                                     MessageField::Text("-1")});
             LogMessage("Rescuers have been dispatched!");
             return;
         }

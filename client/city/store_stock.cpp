@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -42,9 +42,10 @@ int SaleStockCount(std::vector<StoreStockEntry>& table, int kind, int alignment)
 
 void TellServerOfStockChange(int subCode, int kind, bool sold, int alignment) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(29, {MessageField::Text(std::to_string(subCode)),
-                             MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
-                             MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
+    LinkToServer().Send(MessageCode::Store,
+                        {MessageField::Text(std::to_string(subCode)),
+                         MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
+                         MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
 }
 
 CharacterRecord& ActiveCharacterRecord() {

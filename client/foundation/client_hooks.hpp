@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "platform/winapi/win_types.hpp"
 #include "view/engine/view_types.hpp"

@@ -16,6 +16,7 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/sound_effects.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/death.hpp"
@@ -51,8 +52,9 @@ void CombatLine(const std::string& text) {
 }
 
 void SendChestMessage(int code, int group) {
-    LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text(std::to_string(code)),
-                             MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(MessageCode::SharedDungeon,
+                        {MessageField::Text("1"), MessageField::Text(std::to_string(code)),
+                         MessageField::Text(std::to_string(group))});
 }
 
 // Clears the busy flag however the opening ends.

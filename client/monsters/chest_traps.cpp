@@ -18,6 +18,7 @@
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/presentation/monster_view.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -342,9 +343,10 @@ bool Activate(int opener, TreasureInfo& treasure, bool relayed) {
     CombatLine("Opened Chest: " + name + "!");
     treasure.TrapKind = 0;
     if (Flags().Connected && !relayed)
-        LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("6"),
-                                 MessageField::Text(std::to_string(P().Member(0).CellGroup)),
-                                 MessageField::Text(std::to_string(kind))});
+        LinkToServer().Send(MessageCode::SharedDungeon,
+                            {MessageField::Text("1"), MessageField::Text("6"),
+                             MessageField::Text(std::to_string(P().Member(0).CellGroup)),
+                             MessageField::Text(std::to_string(kind))});
     if (kind >= 1) StartParticle(name);
     if (kind == kFleshToStone) {
         if (!relayed) FleshToStone(opener, monster);

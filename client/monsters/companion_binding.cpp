@@ -14,6 +14,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/companions.hpp"
@@ -88,7 +89,7 @@ void JoinGroup(int group, int sub, const CompanionEntry& entry) {
 }
 
 void SendTurnedCompanion(int group, int sub) {
-    LinkToServer().Send(36,
+    LinkToServer().Send(MessageCode::SharedDungeon,
                         {MessageField::Text("1"), MessageField::Text("1"),
                          MessageField::Text(std::to_string(group)), MessageField::Text(std::to_string(sub)),
                          MessageField::Raw(MonsInfoImage(GroupSlot(group, sub)))});

@@ -4,8 +4,8 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -116,10 +116,11 @@ bool monGetMonsters(int group) {
             monClearGroup(group);
         } else if (Flags().Connected) {
             const std::string number = std::to_string(group);
-            LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("0"),
-                                     MessageField::Text(number)}); // the group query
-            LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("2"),
-                                     MessageField::Text(number)}); // the state request
+            LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("1"), MessageField::Text("0"),
+                                                             MessageField::Text(number)}); // the group query
+            LinkToServer().Send(MessageCode::SharedDungeon,
+                                {MessageField::Text("1"), MessageField::Text("2"),
+                                 MessageField::Text(number)}); // the state request
         } else {
             state.PendingGroup = static_cast<std::int16_t>(group);
             state.PendingGroupReady = true;

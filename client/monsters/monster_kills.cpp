@@ -8,7 +8,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/bounty_kills.hpp"
 #include "client/monsters/bounty_records.hpp"
@@ -16,6 +15,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_queries.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
@@ -67,7 +67,7 @@ bool PartySeesInvisible() {
 
 } // namespace
 
-bool monKillMonster(int character, int sub, bool byCompanion, int group, bool charmed, bool leftAfterTalk,
+bool monKillMonster(int character, int sub, bool byCompanion, int group, bool charmed, bool ranAway,
                     int remoteUser) {
     // Reported, never retried: a kill run twice would count twice.
     return RunReported("modVEXMORMonstersShared", "monKillMonster", [&] {
@@ -77,7 +77,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (remote) {
             point = RemotePoint(remoteUser);
         } else {
-            if (!charmed && !leftAfterTalk) {
+            if (!charmed && !ranAway) {
                 qvcharCheckQuest(slot.KindIndex);
                 monCheckBountyKill(character, sub, byCompanion);
             }
@@ -94,7 +94,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
             }
         }
         if (id != -1) {
-            if (leftAfterTalk) {
+            if (ranAway) {
                 Service<RendererObjectExports>().VXVSetMonsterMode(id, kWanderMode);
             } else if (charmed) {
                 if (id != 0) MonsterViewHooks().VXVRemoveObject(id);
@@ -103,7 +103,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
                                                                   kDyingAction); // it dies where it stands
             }
             monRemoveMonsterObjects(group, sub, 1, false, id);
-            if (!byCompanion && !leftAfterTalk && !remote) {
+            if (!byCompanion && !ranAway && !remote) {
                 std::int64_t& tally =
                     Party().Member(character).Statistics[charmed ? kCharmedTally : kKillsTally];
                 tally += kOneTally;
@@ -114,13 +114,13 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (slot.Count > 0) {
             --slot.Count;
             if (Flags().Connected && !remote) {
-                LinkToServer().Send(36, {MessageField::Text("1"), MessageField::Text("4"),
-                                         MessageField::Text(std::to_string(group)),
-                                         MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
-                                         MessageField::Text(Flag(charmed)),
-                                         MessageField::Text(Flag(leftAfterTalk))});
+                LinkToServer().Send(MessageCode::SharedDungeon,
+                                    {MessageField::Text("1"), MessageField::Text("4"),
+                                     MessageField::Text(std::to_string(group)),
+                                     MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
+                                     MessageField::Text(Flag(charmed)), MessageField::Text(Flag(ranAway))});
             }
-            if (!leftAfterTalk && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
+            if (!ranAway && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
         }
         // The next monster of this group, never of the party's group when the kill was elsewhere.
         monGetANewMonster(sub, group);

@@ -11,12 +11,13 @@
 #include "client/foundation/language_filter.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_info.hpp"
+#include "client/protocol/chat_kind.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
@@ -49,15 +50,16 @@ std::string Filtered(const std::string& text) {
 } // namespace
 
 void AnswerPing(MessageReader&) {
-    LinkToServer().Send(8, {});
+    LinkToServer().Send(MessageCode::Ping, {});
 }
 
 void AnswerSystemIdentifier(MessageReader&) {
-    LinkToServer().Send(20, {MessageField::Text(GetQVGUID())});
+    LinkToServer().Send(MessageCode::InstallationId, {MessageField::Text(GetQVGUID())});
 }
 
 void AnswerCharacterRecord(MessageReader&) {
-    LinkToServer().Send(49, {MessageField::Raw(CharacterToMemoryBytes(Party().Member(0)))});
+    LinkToServer().Send(MessageCode::CharacterData,
+                        {MessageField::Raw(CharacterToMemoryBytes(Party().Member(0)))});
 }
 
 void ShowServerDisconnection(MessageReader&) {
@@ -123,26 +125,26 @@ void UpdateUserCount(MessageReader& message) {
 
 void ProcessGameMessage(MessageReader& message) {
     MessageReader& fields = message;
-    const std::int16_t kind = IntegerField(fields, 1);
+    const auto kind = static_cast<ChatKind>(IntegerField(fields, 1));
     std::string text = fields.Text(2);
     std::int32_t colour = Rgb(255, 0, 0);
     switch (kind) {
-    case 0:
+    case ChatKind::Say:
         colour = Rgb(0, 255, 0);
         break;
-    case 1:
+    case ChatKind::Whisper:
         colour = Rgb(255, 255, 0);
         break;
-    case 2:
+    case ChatKind::Area:
         colour = Rgb(0, 255, 255);
         break;
-    case 3:
+    case ChatKind::Action:
         colour = Rgb(255, 0, 255);
         break;
-    case 4:
+    case ChatKind::Party:
         colour = Rgb(255, 255, 255);
         break;
-    case 5:
+    case ChatKind::Ignore:
         colour = Rgb(0, 0, 255);
         text = "You've been placed on Ignore!: " + text;
         break;
@@ -151,7 +153,7 @@ void ProcessGameMessage(MessageReader& message) {
     }
     // A line to the players of a monster group is not shown while the character stands in
     // none.
-    if (kind == 2 && Party().Member(0).CellGroup < -1) return;
+    if (kind == ChatKind::Area && Party().Member(0).CellGroup < -1) return;
     ShowGameMessage(text, colour);
 }
 

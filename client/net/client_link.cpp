@@ -2,7 +2,8 @@
 
 #include "client/foundation/program_flags.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/tcp/tcp_client.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -33,7 +34,7 @@ tcp::TcpClient* ClientControl() {
     return Control();
 }
 
-void NetServerLink::Send(int code, const std::vector<MessageField>& fields) {
+void NetServerLink::Send(MessageCode code, const std::vector<MessageField>& fields) {
     if (!Flags().Connected && NetState().mpClientState != kMasterQuery) NotAvailable();
     tcp::TcpClient* control = Control();
     if (!control || !control->Connected()) NotAvailable();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "client/foundation/multiplayer_connection.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/users_link.hpp"
 
 #include <string>
@@ -26,7 +26,7 @@ tcp::TcpClient* ClientControl();
 // is raised and nothing goes out.
 class NetServerLink : public ServerLink {
   public:
-    void Send(int code, const std::vector<MessageField>& fields) override;
+    void Send(MessageCode code, const std::vector<MessageField>& fields) override;
 };
 
 class NetConnection : public MultiplayerConnection {

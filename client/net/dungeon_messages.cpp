@@ -9,7 +9,6 @@
 
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/chest_opening.hpp"
@@ -27,6 +26,7 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -174,12 +174,12 @@ void RemoteKill(MessageReader& message) {
     const int count = message.Number(5, 1, std::numeric_limits<std::int16_t>::max());
     // Only a connection id names a killer: the kill is then not sent on again.
     const int killer = message.Number(6, 0, 0x7FFFFFFF);
-    const bool atOnce = TruthField(message, 7);
+    const bool charmed = TruthField(message, 7);
     const bool ranAway = TruthField(message, 8);
     if (!group || *group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(*group))) return;
     // A sub-group this client already counts empty has nothing more to lose.
     for (int killed = 0; killed < count && (killed == 0 || GroupSlot(*group, sub).Count > 0); ++killed)
-        monKillMonster(0, sub, false, *group, atOnce, ranAway, killer);
+        monKillMonster(0, sub, false, *group, charmed, ranAway, killer);
     // The last monster gone ends the fight here as on the killer's client: one victory for all.
     int left = -1;
     if (monGetGroup(left, *group) < 0)
@@ -254,8 +254,8 @@ void GroupNotice(MessageReader& message) {
 // 2, 0: the server's order to run the group's round; always answered, since the server holds
 // the group's turn for this client until the answer comes.
 void AnswerRoundOrder(int group) {
-    LinkToServer().Send(
-        36, {MessageField::Text("2"), MessageField::Text("1"), MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("2"), MessageField::Text("1"),
+                                                     MessageField::Text(std::to_string(group))});
 }
 
 void CombatRoundOrder(const MessageReader& message) {

@@ -3,7 +3,7 @@
 // effects of other players played in the local view, and the answer to each combat-round order.
 #pragma once
 
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 namespace vx {
 

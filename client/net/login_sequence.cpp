@@ -10,10 +10,11 @@
 #include "client/foundation/utilities.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
@@ -53,7 +54,7 @@ template <class F> bool Handled(const char* module, const char* procedure, F&& b
     }
 }
 
-void Send(int code, const std::vector<std::string>& fields) {
+void Send(MessageCode code, const std::vector<std::string>& fields) {
     LinkToServer().Send(code, TextFields(fields));
 }
 
@@ -189,7 +190,7 @@ bool ConnectWatchTick() {
         if (state.mpClientState == kConnecting && NetConnection().ConnectionOpen()) {
             state.Connecting = false;
             state.mpClientState = kBanCheckSent;
-            Send(21, {GetQVGUID()});
+            Send(MessageCode::BanCheck, {GetQVGUID()});
         }
         return true;
     });
@@ -209,7 +210,7 @@ bool ProcessCheckBanned(const MessageReader& message) {
         if (state.mpClientState != kBanCheckSent) return true;
         state.mpClientState = kVersionSent;
         const SystemHeader& header = System().LoadedSystemHeader;
-        Send(2, {header.SystemCode, header.SystemVersion, header.SystemName});
+        Send(MessageCode::Version, {header.SystemCode, header.SystemVersion, header.SystemName});
         return true;
     });
 }
@@ -237,7 +238,7 @@ bool ProcessVersion(const MessageReader& message) {
         if (message.FieldCount() == 3)
             serverPassword = qvInputBox("Server Password",
                                         "This server requires a password.  Please enter it:", "", "True");
-        Send(1, {state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
+        Send(MessageCode::LogIn, {state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
         return true;
     });
 }
@@ -269,9 +270,9 @@ bool ProcessLogin(const MessageReader& message) {
         // The name, password and address book that got in are kept now: closing the window
         // without its save must not lose an identity typed only once.
         WriteMultiDataFile();
-        Send(0, {});
-        Send(6, {});
-        Send(41, {"0"});
+        Send(MessageCode::ServerInfo, {});
+        Send(MessageCode::UserList, {});
+        Send(MessageCode::GuildSpells, {"0"});
         RegisterOwnUser(id);
         LoadInternetCharacter(std::to_string(id));
         Hooks().UpdateServerInfo();

@@ -4,7 +4,7 @@
 // master server's list of game servers (35).
 #pragma once
 
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <string>
 

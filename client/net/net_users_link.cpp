@@ -4,9 +4,9 @@
 
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/player_figures.hpp"
 #include "client/net/user_info.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/text_codec.hpp"
 

@@ -10,13 +10,13 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
@@ -58,7 +58,8 @@ void WatchMembers(const std::vector<std::string>& members, const std::string& ow
         ++missing;
         if (waited % kPartyHurryStep == 0) {
             MessageLog().qvcharMessage("The party is waiting for \"" + user.CharName + "\"!", kYellowRgb);
-            LinkToServer().Send(4, TextFields({key, "1", "The party is waiting for you!  Hurry up!"}));
+            LinkToServer().Send(MessageCode::Chat,
+                                TextFields({key, "1", "The party is waiting for you!  Hurry up!"}));
         }
     }
     const std::string report =
@@ -180,7 +181,7 @@ int KickPlayerFromParty(const std::string& memberKey) {
     int result = 0;
     RunReported(kModule, "KickPlayerFromParty", [&] {
         if (!Flags().Connected) return;
-        LinkToServer().Send(47, TextFields({"6", memberKey}));
+        LinkToServer().Send(MessageCode::Party, TextFields({"6", memberKey}));
         Party().PartyInfo.RemoveMember(memberKey);
         Users().CheckSingleParty();
         result = -1;

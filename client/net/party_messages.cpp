@@ -7,12 +7,12 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/party_leader_watch.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -179,7 +179,7 @@ bool SendLeaveParty() {
         auto& info = Info();
         if (info.Members().size() > 1) {
             LogMessage("You are no longer in the party...");
-            LinkToServer().Send(47, {MessageField::Text("1")});
+            LinkToServer().Send(MessageCode::Party, {MessageField::Text("1")});
             info.SetMembers({});
             CheckSingleParty();
         }
@@ -206,8 +206,8 @@ int ProcessPartyMove() {
         }
         CheckSingleParty();
         if (info.Members().size() > 1)
-            LinkToServer().Send(47, {MessageField::Text("9"), LeaderPositionField(),
-                                     MessageField::Text(std::to_string(me.Facing))});
+            LinkToServer().Send(MessageCode::Party, {MessageField::Text("9"), LeaderPositionField(),
+                                                     MessageField::Text(std::to_string(me.Facing))});
     });
     return -1;
 }

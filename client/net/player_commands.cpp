@@ -4,9 +4,9 @@
 #include <string>
 
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/player_requests.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/open_requests.hpp"
@@ -106,7 +106,7 @@ bool PickUpPlayer() {
         const std::string name = GameUser(key).CharName;
         LogMessage("Attempting to pick up " + name + "...");
         GameUsersData().CarryLinkKey = "*" + key;
-        LinkToServer().Send(18, TextFields({key, "15"}));
+        LinkToServer().Send(MessageCode::PickUpCharacter, TextFields({key, "15"}));
         done = true;
     });
     return done;
@@ -116,7 +116,7 @@ bool RaisePlayer(int caster, int spell) {
     return RaiseByChoice(caster, spell, [caster](const std::string& key, const SpellRecord& record) {
         // A key that names nobody ends the command before anything is sent.
         (void)GameUser(key).CharName;
-        LinkToServer().Send(16, TextFields({key, std::to_string(record.Number)}));
+        LinkToServer().Send(MessageCode::RaiseCharacter, TextFields({key, std::to_string(record.Number)}));
         RecordRaiseRequest(key, caster, 0, 0);
         return true;
     });

@@ -7,10 +7,10 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/user_info.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
@@ -90,15 +90,16 @@ void SendUserInfo(bool wholeRecord) {
     RunReported(")modClientMessage", "SendUserInfo", [&] {
         const UserRecord record = OwnUserRecord();
         if (wholeRecord) {
-            LinkToServer().Send(5, {MessageField::Text(std::to_string(kRecordsSubCode)),
-                                    MessageField::Raw(UserRecordBytes(record))});
+            LinkToServer().Send(MessageCode::UserInfo, {MessageField::Text(std::to_string(kRecordsSubCode)),
+                                                        MessageField::Raw(UserRecordBytes(record))});
             return;
         }
         UserRecord& last = NetState().LastSentUserRecord;
         const std::string list = UserChangeList(record, last);
         if (!list.empty())
             LinkToServer().Send(
-                5, {MessageField::Text(std::to_string(kChangeListSubCode)), MessageField::Text(list)});
+                MessageCode::UserInfo,
+                {MessageField::Text(std::to_string(kChangeListSubCode)), MessageField::Text(list)});
         // Only once the list went out: a list that failed is sent again with the next.
         last = record;
     });
@@ -118,10 +119,11 @@ bool SendPlayerMovement(int character, int moveCode, bool noPosition) {
                 PutInteger(place, c.MazeZ);
                 PutInteger(place, c.MazeLevel);
             }
-            LinkToServer().Send(5, {MessageField::Text(std::to_string(kMoveSubCode)),
-                                    MessageField::Text(std::to_string(moveCode)),
-                                    MessageField::Raw(std::move(place)),
-                                    MessageField::Text(std::to_string(party.Member(0).Facing))});
+            LinkToServer().Send(MessageCode::UserInfo,
+                                {MessageField::Text(std::to_string(kMoveSubCode)),
+                                 MessageField::Text(std::to_string(moveCode)),
+                                 MessageField::Raw(std::move(place)),
+                                 MessageField::Text(std::to_string(party.Member(0).Facing))});
             sent = true;
         }
         Service<RendererBridge>().SetCameraView();

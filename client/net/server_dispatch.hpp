@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 namespace vx {
 

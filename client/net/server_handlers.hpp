@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 namespace vx {
 

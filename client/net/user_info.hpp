@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/net/message_reader.hpp"
 #include "client/net/user_record.hpp"
+#include "client/protocol/message_reader.hpp"
 
 namespace vx {
 

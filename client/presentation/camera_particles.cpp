@@ -5,11 +5,11 @@
 #include "client/foundation/renderer_effect_exports.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
 
@@ -210,14 +210,15 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
             }
         }
         if (Flags().Connected && !args.noBroadcast) {
-            LinkToServer().Send(
-                36, {MessageField::Text("5"), MessageField::Text(std::to_string(args.index)),
-                     MessageField::Raw(PositionBytes(current)), MessageField::Text(args.sourceKind),
-                     MessageField::Text(args.sourceKey), MessageField::Text(args.sourceNumber),
-                     MessageField::Text(args.targetKind), MessageField::Text(args.targetKey),
-                     MessageField::Text(args.targetNumber),
-                     MessageField::Text(args.skipSelfAimed ? "True" : "False"),
-                     MessageField::Text(vb::CStr(lastFirst)), MessageField::Text(vb::CStr(lastSecond))});
+            LinkToServer().Send(MessageCode::SharedDungeon,
+                                {MessageField::Text("5"), MessageField::Text(std::to_string(args.index)),
+                                 MessageField::Raw(PositionBytes(current)),
+                                 MessageField::Text(args.sourceKind), MessageField::Text(args.sourceKey),
+                                 MessageField::Text(args.sourceNumber), MessageField::Text(args.targetKind),
+                                 MessageField::Text(args.targetKey), MessageField::Text(args.targetNumber),
+                                 MessageField::Text(args.skipSelfAimed ? "True" : "False"),
+                                 MessageField::Text(vb::CStr(lastFirst)),
+                                 MessageField::Text(vb::CStr(lastSecond))});
         }
         started = true;
     });

@@ -31,8 +31,6 @@ struct SoundEffectsState {
 SoundEffectsState& SoundEffects();
 void ResetSoundEffects();
 
-inline constexpr int kSoundMessageCode = 40;
-
 struct WaveOptions {
     std::optional<float> volume; // FXVolume when left out
     int variant = 0;

@@ -7,6 +7,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_role.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/rules/character_texts.hpp"
@@ -161,11 +162,12 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
         const bool anonymous = item < 0;
         item = std::abs(item);
         if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
-            recorded = TrySendToServer(44, {MessageField::Text("0"), MessageField::Text(std::to_string(item)),
-                                            MessageField::Text(std::to_string(idLevel)),
-                                            MessageField::Text(std::to_string(sourceMonster)),
-                                            MessageField::Text(FlagText(found)),
-                                            MessageField::Text(PartyLost() ? "True" : "False")});
+            recorded = TrySendToServer(MessageCode::Library,
+                                       {MessageField::Text("0"), MessageField::Text(std::to_string(item)),
+                                        MessageField::Text(std::to_string(idLevel)),
+                                        MessageField::Text(std::to_string(sourceMonster)),
+                                        MessageField::Text(FlagText(found)),
+                                        MessageField::Text(PartyLost() ? "True" : "False")});
             return;
         }
         LibraryRecord entry = EntryAt(kItemLibrary, item);
@@ -224,10 +226,11 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
 
         if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
             recorded = TrySendToServer(
-                44, {MessageField::Text("1"), MessageField::Raw(image), MessageField::Text(FlagText(killed)),
-                     MessageField::Text(FlagText(indirect)), MessageField::Text(FlagText(counted)),
-                     MessageField::Text(PartyLost() ? "True" : "False"),
-                     MessageField::Text(std::to_string(idLevel))});
+                MessageCode::Library,
+                {MessageField::Text("1"), MessageField::Raw(image), MessageField::Text(FlagText(killed)),
+                 MessageField::Text(FlagText(indirect)), MessageField::Text(FlagText(counted)),
+                 MessageField::Text(PartyLost() ? "True" : "False"),
+                 MessageField::Text(std::to_string(idLevel))});
             return;
         }
 

@@ -4,7 +4,7 @@
 // clock, so midnight or a change of the date ends no wait early or late.
 #pragma once
 
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include <functional>
 

@@ -7,6 +7,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -156,7 +157,7 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            LinkToServer().Send(18,
+            LinkToServer().Send(MessageCode::PickUpCharacter,
                                 {MessageField::Text(link), MessageField::Text("17"), LeaderPositionField()});
             return;
         }
@@ -257,8 +258,8 @@ MessageField LeaderPositionField() {
 }
 
 void SendDropChar() {
-    LinkToServer().Send(18, {MessageField::Text(GameUsersData().CarryLinkKey), MessageField::Text("16"),
-                             LeaderPositionField()});
+    LinkToServer().Send(MessageCode::PickUpCharacter, {MessageField::Text(GameUsersData().CarryLinkKey),
+                                                       MessageField::Text("16"), LeaderPositionField()});
 }
 
 } // namespace vx

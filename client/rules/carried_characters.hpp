@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 
 namespace vx {
 

@@ -5,8 +5,8 @@
 
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
@@ -72,7 +72,8 @@ std::string SenderName(const std::string& key) {
     return HasGameUser(key) ? Quoted(GameUser(key).CharName) : "A player";
 }
 
-void Answer(int code, const std::string& senderKey, const char* status, const std::string& amount = {}) {
+void Answer(MessageCode code, const std::string& senderKey, const char* status,
+            const std::string& amount = {}) {
     std::vector<MessageField> fields{MessageField::Text(senderKey), MessageField::Text(status)};
     if (!amount.empty()) fields.push_back(MessageField::Text(amount));
     LinkToServer().Send(code, fields);
@@ -141,8 +142,8 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 return;
             }
             if (remoteKey != nullptr) {
-                LinkToServer().Send(
-                    12, {MessageField::Text(*remoteKey), MessageField::Text(std::to_string(gold))});
+                LinkToServer().Send(MessageCode::GiveGold, {MessageField::Text(*remoteKey),
+                                                            MessageField::Text(std::to_string(gold))});
                 // Held back until the answer: a refused gift comes back, a lost one is not paid twice.
                 g.Gold = vb::CurSub(g.Gold, AsCurrency(gold));
                 party.PendingGoldGifts.push_back({*remoteKey, gold});
@@ -176,8 +177,9 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 if (remoteKey != nullptr) {
                     party.TradeSlot = static_cast<std::int16_t>(slot);
                     party.TradeTarget = *remoteKey;
-                    LinkToServer().Send(14, {MessageField::Text(*remoteKey),
-                                             MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
+                    LinkToServer().Send(MessageCode::GiveItem,
+                                        {MessageField::Text(*remoteKey),
+                                         MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
                 } else {
                     const int free = FirstFreeSlot(party.Member(local));
                     if (free < 0) {
@@ -230,7 +232,7 @@ void ProcessGiveGold(const std::string& senderKey, const std::string& amountText
         // Only a whole, positive amount within a Long is gold; anything else is refused so
         // that the giver gets it back.
         if (!(value > 0) || value != std::floor(value) || value > 2147483647.0) {
-            Answer(13, senderKey, kStatusRefused, amountText);
+            Answer(MessageCode::GiveGoldAnswer, senderKey, kStatusRefused, amountText);
             return;
         }
         const auto amount = static_cast<std::int32_t>(value);
@@ -240,7 +242,7 @@ void ProcessGiveGold(const std::string& senderKey, const std::string& amountText
         if (HasGameUser(senderKey))
             LogMessage("You have received " + FormatNumberText(AsCurrency(amount), false) + " gold from " +
                        Quoted(GameUser(senderKey).CharName) + "!");
-        Answer(13, senderKey, kStatusDone, std::to_string(amount));
+        Answer(MessageCode::GiveGoldAnswer, senderKey, kStatusDone, std::to_string(amount));
     });
 }
 
@@ -273,7 +275,7 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
     RunReported(kModule, "ProcessGiveItem", [&] {
         const std::string sender = SenderName(senderKey);
         if (entryBytes.size() < kInventoryEntryMemorySize) {
-            Answer(15, senderKey, kStatusRefused);
+            Answer(MessageCode::GiveItemAnswer, senderKey, kStatusRefused);
             return;
         }
         InventoryEntry entry = InventoryEntryFromMemoryBytes(entryBytes);
@@ -281,13 +283,13 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
         if (t < 0) {
             LogMessage(sender + " attempted to give you an item, but it doesn't exist in your database! (" +
                        std::to_string(entry.ItemID) + ")");
-            Answer(15, senderKey, kStatusRefused);
+            Answer(MessageCode::GiveItemAnswer, senderKey, kStatusRefused);
             return;
         }
         const int free = FirstFreeSlot(Party().Member(0));
         if (free < 0) {
             LogMessage(sender + " attempted to give you an item, but you have no room!");
-            Answer(15, senderKey, kStatusRefused);
+            Answer(MessageCode::GiveItemAnswer, senderKey, kStatusRefused);
             return;
         }
         Sanitise(entry, t);
@@ -296,7 +298,7 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
                    " from " + sender + "!");
         Receive(0, free, entry, "You identified the given item as: ");
         ShowIfShown(0, free);
-        Answer(15, senderKey, kStatusDone);
+        Answer(MessageCode::GiveItemAnswer, senderKey, kStatusDone);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "client/rules/users_link.hpp"
 
 #include "client/data/game_tables.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
@@ -78,9 +78,10 @@ bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool 
         vb::Raise(vb::ErrSubscript);
     const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
     LogMessage("Casting '" + name + "' on \"" + UserCharName(key) + "\"...", 11);
-    LinkToServer().Send(24, {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-                             MessageField::Text(std::to_string(spellLevel)),
-                             MessageField::Text(wholeParty ? "True" : "False")});
+    LinkToServer().Send(MessageCode::CastSpell,
+                        {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
+                         MessageField::Text(std::to_string(spellLevel)),
+                         MessageField::Text(wholeParty ? "True" : "False")});
     return true;
 }
 

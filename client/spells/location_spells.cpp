@@ -20,6 +20,7 @@
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
@@ -180,7 +181,7 @@ bool CastFetchCharacter(SpellCast& cast) {
         ShowDungeonMessage("Character doesn't exist anymore!");
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
-            LinkToServer().Send(24,
+            LinkToServer().Send(MessageCode::CastSpell,
                                 {MessageField::Text(answer), MessageField::Text(std::to_string(cast.spell)),
                                  MessageField::Text("-1")});
         else
@@ -358,8 +359,8 @@ bool CastChestSpell(SpellCast& cast) {
 
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(
-        36, {MessageField::Text("1"), MessageField::Text("9"), MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("1"), MessageField::Text("9"),
+                                                     MessageField::Text(std::to_string(group))});
 }
 
 } // namespace vx

@@ -16,6 +16,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
@@ -234,7 +235,7 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    LinkToServer().Send(47,
+    LinkToServer().Send(MessageCode::Party,
                         {MessageField::Text("10"),
                          MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
 }

@@ -10,8 +10,8 @@
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/group_victory.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -113,7 +113,7 @@ void ChestQuery(ClientMessage& message) {
     SendToConnection(message.sender, std::u16string_view(out));
 }
 
-// 1, 4: monsters of a sub-group killed, charmed away or gone after a talk.
+// 1, 4: monsters of a sub-group killed, charmed away or run away (gone alive, e.g. after a talk).
 void MonstersRemoved(ClientMessage& message) {
     MessageReader& fields = message.fields;
     const int g = GroupAt(fields, 3);
@@ -122,9 +122,9 @@ void MonstersRemoved(ClientMessage& message) {
     if (slot.Count < 1) fields.Fail(4, "no monsters left");
     const auto n = static_cast<std::int16_t>(fields.Number(5, 1, slot.Count));
     const bool charmed = TruthField(fields, 6);
-    const bool talkedAway = TruthField(fields, 7);
+    const bool ranAway = TruthField(fields, 7);
     RequireStandingIn(message, g);
-    const bool killed = !charmed && !talkedAway;
+    const bool killed = !charmed && !ranAway;
     // Checked before the change: the count of kills may not pass its type.
     const std::int16_t kills = killed ? vb::IntAdd(slot.Kills, n) : slot.Kills;
 
@@ -339,7 +339,7 @@ bool SendMonGetGold(std::int32_t requester, int group) {
 }
 
 void InstallDungeonServiceHandler() {
-    InstallMessageHandler(36, ProcessDungeonMessage);
+    InstallMessageHandler(MessageCode::SharedDungeon, ProcessDungeonMessage);
 }
 
 } // namespace vx::server

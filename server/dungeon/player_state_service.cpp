@@ -5,7 +5,7 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 
@@ -108,9 +108,9 @@ bool RequestCharacterData(std::int32_t id) {
 }
 
 void InstallPlayerStateHandlers() {
-    InstallMessageHandler(43, ProcessCompanionMessage);
-    InstallMessageHandler(49, ProcessCharacterData);
-    InstallMessageHandler(50, ProcessActionStatus);
+    InstallMessageHandler(MessageCode::Companion, ProcessCompanionMessage);
+    InstallMessageHandler(MessageCode::CharacterData, ProcessCharacterData);
+    InstallMessageHandler(MessageCode::ActionStatus, ProcessActionStatus);
 }
 
 } // namespace vx::server

@@ -114,7 +114,7 @@ void ProcessSeerRequest(ClientMessage& message) {
 }
 
 void InstallSeerHandler() {
-    InstallMessageHandler(39, ProcessSeerRequest);
+    InstallMessageHandler(MessageCode::Seer, ProcessSeerRequest);
 }
 
 } // namespace vx::server

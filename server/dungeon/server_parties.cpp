@@ -4,7 +4,7 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -219,7 +219,7 @@ void DungeonConnectionParties::LeaveParties(std::int32_t id) {
 }
 
 void InstallPartyHandlers() {
-    InstallMessageHandler(47, ProcessPartyMessage);
+    InstallMessageHandler(MessageCode::Party, ProcessPartyMessage);
 }
 
 } // namespace vx::server

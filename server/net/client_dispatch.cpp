@@ -10,7 +10,8 @@
 
 #include "client/data/system_state.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_code.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 
@@ -65,24 +66,26 @@ void GroupChange(ClientMessage& message) {
 } // namespace
 
 bool ServedBeforeLogin(std::int32_t code) {
-    switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 8:
-    case 21:
-    case 45:
+    switch (static_cast<MessageCode>(code)) {
+    case MessageCode::ServerInfo:
+    case MessageCode::LogIn:
+    case MessageCode::Version:
+    case MessageCode::UserCount:
+    case MessageCode::Ping:
+    case MessageCode::BanCheck:
+    case MessageCode::Echo:
         return true;
     default:
         return false;
     }
 }
 
-MessageHandler InstallMessageHandler(std::int32_t code, MessageHandler handler) {
-    if (code < 0 || code > kLastMessageCode) throw std::out_of_range("message code " + std::to_string(code));
-    MessageHandler previous = std::move(Handlers()[static_cast<std::size_t>(code)]);
-    Handlers()[static_cast<std::size_t>(code)] = std::move(handler);
+MessageHandler InstallMessageHandler(MessageCode code, MessageHandler handler) {
+    const std::int32_t number = CodeNumber(code);
+    if (number < 0 || number > kLastMessageCode)
+        throw std::out_of_range("message code " + std::to_string(number));
+    MessageHandler previous = std::move(Handlers()[static_cast<std::size_t>(number)]);
+    Handlers()[static_cast<std::size_t>(number)] = std::move(handler);
     return previous;
 }
 
@@ -95,15 +98,16 @@ void ResetMessageHandlers() {
 }
 
 void InstallTransportHandlers() {
-    InstallMessageHandler(0, SendServerInfo);
-    InstallMessageHandler(2, VersionCheck);
-    InstallMessageHandler(3, [](ClientMessage& message) {
+    InstallMessageHandler(MessageCode::ServerInfo, SendServerInfo);
+    InstallMessageHandler(MessageCode::Version, VersionCheck);
+    InstallMessageHandler(MessageCode::UserCount, [](ClientMessage& message) {
         SendToConnection(message.sender, std::string_view("3~!:" + std::to_string(Info().NumUsers)));
     });
     // The answer to the keep-alive ping: being served renews the connection's time.
-    InstallMessageHandler(8, [](ClientMessage&) {});
-    InstallMessageHandler(37, GroupChange);
-    InstallMessageHandler(45, [](ClientMessage& message) { SendToConnection(message.sender, u"45"); });
+    InstallMessageHandler(MessageCode::Ping, [](ClientMessage&) {});
+    InstallMessageHandler(MessageCode::GroupChange, GroupChange);
+    InstallMessageHandler(MessageCode::Echo,
+                          [](ClientMessage& message) { SendToConnection(message.sender, u"45"); });
     InstallRelayHandlers();
     InstallLoginHandlers();
     InstallUserListHandlers();

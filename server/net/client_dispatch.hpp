@@ -12,7 +12,8 @@
 
 #include "server/shell/server_loop.hpp"
 
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_code.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +23,14 @@
 
 namespace vx::server {
 
-inline constexpr std::int32_t kLastMessageCode = 50;
-
 // A message that passed its header; `fields` holds the code as field 0.
 struct ClientMessage {
     std::int32_t sender = 0;
-    std::int32_t code = 0;
+    std::int32_t code = 0; // as it came; Code() names it
     std::size_t units = 0;
     MessageReader& fields;
+
+    MessageCode Code() const { return static_cast<MessageCode>(code); }
 };
 
 // Raised by an entry that refuses what a message asks; the reason names no text of it.
@@ -45,7 +46,7 @@ using MessageHandler = std::function<void(ClientMessage&)>;
 bool ServedBeforeLogin(std::int32_t code);
 
 // The entry of a code (0 to 50); the previous entry is returned. An empty handler removes it.
-MessageHandler InstallMessageHandler(std::int32_t code, MessageHandler handler);
+MessageHandler InstallMessageHandler(MessageCode code, MessageHandler handler);
 bool HasMessageHandler(std::int32_t code);
 // Every entry removed: between tests.
 void ResetMessageHandlers();

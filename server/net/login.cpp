@@ -181,8 +181,8 @@ BanResult BanUser(const BannedUser& ban) {
 }
 
 void InstallLoginHandlers() {
-    InstallMessageHandler(1, ProcessLogin);
-    InstallMessageHandler(21, ProcessCheckForBan);
+    InstallMessageHandler(MessageCode::LogIn, ProcessLogin);
+    InstallMessageHandler(MessageCode::BanCheck, ProcessCheckForBan);
 }
 
 } // namespace vx::server

@@ -24,8 +24,8 @@ std::u16string Decimal(std::int32_t value) {
 }
 
 // The outgoing message: the code and each field joined by the separator.
-std::u16string Join(std::int32_t code, std::initializer_list<std::u16string_view> fields) {
-    std::u16string text = Decimal(code);
+std::u16string Join(MessageCode code, std::initializer_list<std::u16string_view> fields) {
+    std::u16string text = Decimal(CodeNumber(code));
     for (const std::u16string_view field : fields) {
         text += kFieldSeparator;
         text += field;
@@ -84,35 +84,35 @@ void RelayRequest(ClientMessage& message) {
     std::u16string out;
     std::int32_t amount = 0;
     std::string record;
-    switch (message.code) {
-    case 12:
+    switch (message.Code()) {
+    case MessageCode::GiveGold:
         amount = fields.Number(2, 1, kMostAmount);
-        out = Join(12, {sender, fields.Units(2)});
+        out = Join(MessageCode::GiveGold, {sender, fields.Units(2)});
         record = "Gave " + std::to_string(amount) + " Gold";
         break;
-    case 14: {
+    case MessageCode::GiveItem: {
         const std::vector<std::uint8_t> entry = fields.Block(2, kInventoryEntryMemorySize);
         const auto itemId = static_cast<std::int16_t>(entry[6] | (entry[7] << 8));
         const int index = FindItemIndex(itemId);
         if (index < 0) throw MessageRefused("an item that does not exist");
-        out = Join(14, {sender, BytesToUnits(entry)});
+        out = Join(MessageCode::GiveItem, {sender, BytesToUnits(entry)});
         record = "Gave Item " + RulesData().ItemTable[static_cast<std::size_t>(index)].Name;
         break;
     }
-    case 16:
+    case MessageCode::RaiseCharacter:
         fields.RequireFields(3);
-        out = Join(16, {sender, fields.Units(2)});
+        out = Join(MessageCode::RaiseCharacter, {sender, fields.Units(2)});
         break;
-    case 18:
-        out = Join(18, {sender});
+    case MessageCode::PickUpCharacter:
+        out = Join(MessageCode::PickUpCharacter, {sender});
         for (std::size_t field = 2; field < fields.FieldCount(); ++field) {
             out += kFieldSeparator;
             out += fields.Units(field);
         }
         break;
-    default: // 24: two fields, and the separator after them that the clients expect
+    default: // CastSpell: two fields, and the separator after them that the clients expect
         fields.RequireFields(4);
-        out = Join(24, {sender, fields.Units(2), fields.Units(3)});
+        out = Join(MessageCode::CastSpell, {sender, fields.Units(2), fields.Units(3)});
         out += kFieldSeparator;
         break;
     }
@@ -128,14 +128,14 @@ void RelayAnswer(ClientMessage& message) {
     const auto request = OpenRequestOf(requester, message.sender, message.code - 1);
     const std::u16string sender = Decimal(message.sender);
     std::u16string out;
-    if (message.code == 13) {
+    if (message.Code() == MessageCode::GiveGoldAnswer) {
         fields.RequireFields(4);
         if (fields.Number(3, 0, kMostAmount) > request->amount)
             throw MessageRefused("more gold than was asked");
-        out = Join(13, {fields.Units(2), fields.Units(3), sender});
+        out = Join(MessageCode::GiveGoldAnswer, {fields.Units(2), fields.Units(3), sender});
     } else {
         fields.RequireFields(3);
-        out = Join(message.code, {fields.Units(2), sender});
+        out = Join(message.Code(), {fields.Units(2), sender});
     }
     NetState().requests.erase(request);
     SendToConnection(requester, std::u16string_view(out));
@@ -144,9 +144,12 @@ void RelayAnswer(ClientMessage& message) {
 } // namespace
 
 void InstallRelayHandlers() {
-    for (const std::int32_t code : {12, 14, 16, 18, 24})
+    for (const MessageCode code : {MessageCode::GiveGold, MessageCode::GiveItem, MessageCode::RaiseCharacter,
+                                   MessageCode::PickUpCharacter, MessageCode::CastSpell})
         InstallMessageHandler(code, RelayRequest);
-    for (const std::int32_t code : {13, 15, 17, 19, 25})
+    for (const MessageCode code :
+         {MessageCode::GiveGoldAnswer, MessageCode::GiveItemAnswer, MessageCode::RaiseAnswer,
+          MessageCode::PickUpAnswer, MessageCode::SpellAnswer})
         InstallMessageHandler(code, RelayAnswer);
 }
 

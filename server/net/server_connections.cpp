@@ -11,7 +11,7 @@
 #include "server/shell/server_settings.hpp"
 
 #include "client/foundation/game_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/text_codec.hpp"

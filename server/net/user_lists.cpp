@@ -248,8 +248,9 @@ bool UpdateServerConnectedList() {
 }
 
 void InstallUserListHandlers() {
-    InstallMessageHandler(5, ProcessUserInfo);
-    InstallMessageHandler(6, [](ClientMessage& message) { SendUserList(message.sender, true); });
+    InstallMessageHandler(MessageCode::UserInfo, ProcessUserInfo);
+    InstallMessageHandler(MessageCode::UserList,
+                          [](ClientMessage& message) { SendUserList(message.sender, true); });
 }
 
 } // namespace vx::server

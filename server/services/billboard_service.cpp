@@ -172,7 +172,7 @@ void ProcessBillboardMessage(ClientMessage& message) {
 }
 
 void InstallBillboardHandler() {
-    InstallMessageHandler(27, ProcessBillboardMessage);
+    InstallMessageHandler(MessageCode::Billboard, ProcessBillboardMessage);
 }
 
 } // namespace vx::server

@@ -125,9 +125,9 @@ void ProcessTavernChatMessage(ClientMessage& message) {
 }
 
 void InstallChatHandlers() {
-    InstallMessageHandler(4, ProcessChatMessage);
-    InstallMessageHandler(32, ProcessTavernChatMessage);
-    InstallMessageHandler(40, ProcessPlaySoundMessage);
+    InstallMessageHandler(MessageCode::Chat, ProcessChatMessage);
+    InstallMessageHandler(MessageCode::TavernNotice, ProcessTavernChatMessage);
+    InstallMessageHandler(MessageCode::Sound, ProcessPlaySoundMessage);
 }
 
 } // namespace vx::server

@@ -6,6 +6,7 @@
 
 #include "server/net/client_dispatch.hpp"
 
+#include "client/protocol/chat_kind.hpp"
 #include "client/rules/game_users.hpp"
 
 #include <cstddef>
@@ -19,10 +20,6 @@ namespace vx::server {
 inline constexpr std::size_t kChatTextLimit = 512;
 // The place of a sound: three Singles X, Y, Z.
 inline constexpr std::size_t kSoundPlaceBytes = 12;
-
-// The chat kinds of the client; the server tells apart the group line, the line without
-// quotation marks and the ignore toggle.
-enum class ChatKind : std::int32_t { Say = 0, Whisper = 1, Area = 2, Action = 3, Party = 4, Ignore = 5 };
 
 // The line as the receivers show it: "<speaker> -- \"text\"", or "<speaker> text" for an action.
 // The speaker is the character's name, or "<user name>" for a user without a character.

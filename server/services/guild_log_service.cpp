@@ -5,7 +5,7 @@
 #include "server/records/board_records.hpp"
 
 #include "client/data/game_tables.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -69,7 +69,7 @@ std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fi
 }
 
 void InstallGuildLogHandlers() {
-    InstallMessageHandler(30, ProcessGuildLogRequest);
+    InstallMessageHandler(MessageCode::GuildLog, ProcessGuildLogRequest);
 }
 
 } // namespace vx::server

@@ -102,7 +102,7 @@ void ProcessGuildMasterMessage(ClientMessage& message) {
 }
 
 void InstallGuildMasterHandler() {
-    InstallMessageHandler(31, ProcessGuildMasterMessage);
+    InstallMessageHandler(MessageCode::GuildMaster, ProcessGuildMasterMessage);
 }
 
 } // namespace vx::server

@@ -19,10 +19,10 @@ void RunRecordService(const char* place, const std::function<void()>& step) {
 }
 
 void InstallRecordServiceHandlers() {
-    InstallMessageHandler(38, ProcessStoryChatMessage);
-    InstallMessageHandler(41, ProcessGuildSpellMessage);
-    InstallMessageHandler(42, ProcessHallMessage);
-    InstallMessageHandler(44, ProcessLibraryRequest);
+    InstallMessageHandler(MessageCode::StoryAndNews, ProcessStoryChatMessage);
+    InstallMessageHandler(MessageCode::GuildSpells, ProcessGuildSpellMessage);
+    InstallMessageHandler(MessageCode::HallOfRecords, ProcessHallMessage);
+    InstallMessageHandler(MessageCode::Library, ProcessLibraryRequest);
 }
 
 } // namespace vx::server

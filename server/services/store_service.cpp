@@ -163,7 +163,7 @@ void ProcessStoreMessage(ClientMessage& message) {
 }
 
 void InstallStoreHandler() {
-    InstallMessageHandler(29, ProcessStoreMessage);
+    InstallMessageHandler(MessageCode::Store, ProcessStoreMessage);
 }
 
 } // namespace vx::server

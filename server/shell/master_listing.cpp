@@ -7,7 +7,8 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -92,7 +93,7 @@ void TcpMasterServerListing::Connected(int status, const std::string& descriptio
     try {
         std::string text;
         if (status == 0 && client_.Connected()) {
-            const int code = mode_ == 0 ? kMasterListCode : kMasterRemoveCode;
+            const MessageCode code = mode_ == 0 ? MessageCode::ListAtMaster : MessageCode::RemoveFromMaster;
             client_.SetDataToSend(
                 WireBytes(code, {MessageField::Raw(ServerInfoWireImage(PublicServerInfo()))}));
             text = kMasterActiveText;

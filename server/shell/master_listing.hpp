@@ -13,8 +13,6 @@ namespace vx::server {
 
 inline constexpr const char* kMasterNotAvailableText = "ERROR!  Master Server not available. Configure!";
 inline constexpr const char* kMasterActiveText = "Master Server ACTIVE";
-inline constexpr int kMasterListCode = 33;
-inline constexpr int kMasterRemoveCode = 34;
 // The listing timer's interval after its first tick.
 inline constexpr int kMasterListingIntervalMs = 50000;
 // Silence from the master server beyond 1.1 listing intervals shows as not responding.

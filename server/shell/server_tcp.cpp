@@ -3,7 +3,7 @@
 #include "server/shell/frm_main.hpp"
 #include "server/shell/server_logs.hpp"
 
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx::server {

@@ -7,9 +7,9 @@
 #include "client/foundation/game_state.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/server_info.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "client/data/record_files.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 
 #include <cstdint>
 #include <cstdlib>

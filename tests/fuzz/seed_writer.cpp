@@ -19,7 +19,6 @@
 #include "client/data/system_state.hpp"
 #include "client/data/world_records.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -27,11 +26,12 @@
 #include "client/maze/new_world_maze_files.hpp"
 #include "client/maze/texture_table.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/net/message_framing.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/user_record.hpp"
 #include "client/presentation/character_sketches.hpp"
 #include "client/presentation/sketch_file.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/story_news.hpp"
@@ -56,8 +56,8 @@
 #include "view/resources/packed_image_file.hpp"
 #include "view/resources/resource_archive.hpp"
 
-#include "client/net/message_framing.hpp"
 #include "client/net/server_info.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "tests/view/resources/resource_module_sample.hpp"
 #include "tools/content/system_builder.hpp"
 
@@ -988,7 +988,8 @@ void NetSeeds() {
             records.insert(records.end(), image.begin(), image.end());
         }
         Put("net_receive", "master_list",
-            With(0, vx::WireBytes(35, {vx::MessageField::Text("2"), vx::MessageField::Raw(records)})));
+            With(0, vx::WireBytes(vx::MessageCode::MasterList,
+                                  {vx::MessageField::Text("2"), vx::MessageField::Raw(records)})));
         Bytes damaged = unit("8");
         damaged[damaged.size() - 7] ^= 1;
         Put("net_receive", "damaged_check", With(3, damaged));

@@ -6,10 +6,10 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
 #include "client/net/server_dispatch.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_tables.hpp"
 
@@ -22,7 +22,7 @@ namespace {
 // Answers go nowhere; a message box answers OK at once.
 class QuietLink : public vx::ServerLink {
   public:
-    void Send(int, const std::vector<vx::MessageField>&) override {}
+    void Send(vx::MessageCode, const std::vector<vx::MessageField>&) override {}
 };
 
 void PrepareState() {

@@ -12,7 +12,7 @@
 
 #include "server/shell/server_loop.hpp"
 
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "platform/tcp/tcp_server.hpp"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "server/net/client_dispatch.hpp"
 #include "server/shell/server_control.hpp"
 
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,8 +10,9 @@
 #include "tests/fuzz/server_message_families.hpp"
 #include "tests/fuzz/server_message_fixture.hpp"
 
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_code.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -33,13 +34,13 @@ const MessageFamily*& Picked() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string_view program = (*argv)[0];
     program = program.substr(program.find_last_of('/') + 1);
-    for (const MessageFamily& family : vxfuzz::MessageFamilies(vx::server::kLastMessageCode))
+    for (const MessageFamily& family : vxfuzz::MessageFamilies(vx::kLastMessageCode))
         if (program == "dispatch_" + std::string(family.name) + "_fuzz") Picked() = &family;
     (void)argc;
     if (!Picked()) {
         std::fprintf(stderr, "%.*s: start it as dispatch_<family>_fuzz, the family one of:",
                      static_cast<int>(program.size()), program.data());
-        for (const MessageFamily& family : vxfuzz::MessageFamilies(vx::server::kLastMessageCode))
+        for (const MessageFamily& family : vxfuzz::MessageFamilies(vx::kLastMessageCode))
             std::fprintf(stderr, " %s", family.name);
         std::fprintf(stderr, "\n");
         std::exit(2);

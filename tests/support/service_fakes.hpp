@@ -12,6 +12,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
@@ -23,11 +24,16 @@
 
 namespace vxtest {
 
-// A message as it goes out: its code as the first field, then the others.
+// A message as it goes out: its code as the first field, then the others. Expected messages
+// name the code by its number, as it travels.
 inline std::vector<vx::MessageField> WithCode(int code, const std::vector<vx::MessageField>& fields) {
     std::vector<vx::MessageField> all{vx::MessageField::Text(std::to_string(code))};
     all.insert(all.end(), fields.begin(), fields.end());
     return all;
+}
+inline std::vector<vx::MessageField> WithCode(vx::MessageCode code,
+                                              const std::vector<vx::MessageField>& fields) {
+    return WithCode(vx::CodeNumber(code), fields);
 }
 
 // The link to the server: every message kept as its fields (the code first), each one
@@ -37,7 +43,7 @@ class RecordingServerLink : public vx::ServerLink {
   public:
     std::vector<std::vector<vx::MessageField>> sent;
     bool refuse = false;
-    void Send(int code, const std::vector<vx::MessageField>& fields) override {
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
         if (refuse) vx::ServerLink::Send(code, fields);
         sent.push_back(WithCode(code, fields));
     }

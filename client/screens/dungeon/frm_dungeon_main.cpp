@@ -26,6 +26,7 @@
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_round.hpp"
@@ -62,7 +63,6 @@ constexpr int kBreathing = 7;
 constexpr int kCompanionSlots = 5;
 constexpr int kActionStatusEntering = 1, kActionStatusInDungeon = 2;
 constexpr int kCombatIntervalMs = 1000;
-constexpr int kDungeonStatusCode = 50;
 constexpr int kEnteredMoveCode = 11;
 constexpr int kHighRenderPriority = 3;
 // A group area's sound kind: a random sound now and then while the party is in it.
@@ -79,7 +79,7 @@ std::array<float, 3> ViewPosition(const CharacterRecord& c) {
 }
 
 void SendActionStatus(int status) {
-    LinkToServer().Send(kDungeonStatusCode, {MessageField::Text(std::to_string(status))});
+    LinkToServer().Send(MessageCode::ActionStatus, {MessageField::Text(std::to_string(status))});
 }
 
 // SendPlayerMovement tells the server when connected; either way the camera follows the party.
@@ -412,7 +412,7 @@ bool FrmDungeonMain::DeactivateDungeon() {
             Users().DeletePlayerObject(key);
         if (InMultiplayerMode()) {
             // SendPlayerRemove: the player's figure leaves the shared view.
-            LinkToServer().Send(5, {MessageField::Text("8")});
+            LinkToServer().Send(MessageCode::UserInfo, {MessageField::Text("8")});
         }
         Flags().InDungeon = false;
         if (!MultiplayerWindowIsActive()) Hide();

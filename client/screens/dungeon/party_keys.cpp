@@ -6,6 +6,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -126,7 +127,7 @@ bool PlayKeys::AskToJoin() {
         }
         Message("Attempting to join \"" + users.UserCharName(keyText) + "\"...");
         party.PartyInfo.Leader = keyText;
-        LinkToServer().Send(47, {MessageField::Text("0"), MessageField::Text(keyText)});
+        LinkToServer().Send(MessageCode::Party, {MessageField::Text("0"), MessageField::Text(keyText)});
         return false;
     }
     if (key == 0) return true;

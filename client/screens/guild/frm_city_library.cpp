@@ -3,8 +3,8 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/screen_focus.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/presentation/character_sketches.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/records/library_texts.hpp"
 #include "client/records/record_replies.hpp"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kModule = "frmCityLibrary";
 constexpr int kBackground = 911;
-constexpr int kLibraryMessage = 44;
 constexpr const char* kLibraryQuery = "2";
 
 struct CommandButton {
@@ -187,7 +186,7 @@ bool FrmCityLibrary::ListFromServer(int kind) {
     auto& answer = AnswerOf(kind);
     // An empty answer list is the cleared flag: the server never answers with no entries.
     answer.clear();
-    LinkToServer().Send(kLibraryMessage, TextFields({kLibraryQuery, std::to_string(kind)}));
+    LinkToServer().Send(MessageCode::Library, TextFields({kLibraryQuery, std::to_string(kind)}));
     const unsigned load = loads_;
     waiting_ = true;
     bool answered = false;

@@ -4,13 +4,13 @@
 // client knows are handed in.
 #pragma once
 
+#include "client/protocol/chat_kind.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vx::screens {
-
-enum class ChatKind : int { Say = 0, Whisper = 1, Area = 2, Action = 3, Party = 4, Ignore = 5 };
 
 // A user the client knows: its character's name and its connection.
 struct ChatUser {

@@ -6,6 +6,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
@@ -18,7 +19,6 @@
 namespace vx::screens {
 namespace {
 
-constexpr int kChatMessageCode = 4;
 // The common key handler shows the chat help for "?" with shift.
 constexpr int kHelpKey = 191, kHelpShift = 1;
 
@@ -114,7 +114,7 @@ bool FrmMain::modParseMessage(const std::string& message) {
             GameLog().qvcharMessage(line.text, -1);
             break;
         case ChatLine::Action::Send:
-            LinkToServer().Send(kChatMessageCode,
+            LinkToServer().Send(MessageCode::Chat,
                                 {MessageField::Text(std::to_string(line.target)),
                                  MessageField::Text(std::to_string(static_cast<int>(line.kind))),
                                  MessageField::Text(line.text)});

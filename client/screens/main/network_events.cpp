@@ -3,6 +3,8 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -38,23 +40,6 @@ template <class Step> void Skipping(Step&& step) {
 
 } // namespace
 
-std::u16string DecodeChunk(std::span<const std::uint8_t> bytes, std::optional<std::uint8_t>& carry) {
-    std::vector<std::uint8_t> all;
-    all.reserve(bytes.size() + 1);
-    if (carry) all.push_back(*carry);
-    carry.reset();
-    all.insert(all.end(), bytes.begin(), bytes.end());
-    if (all.size() % 2 != 0) {
-        carry = all.back();
-        all.pop_back();
-    }
-    std::u16string text;
-    text.reserve(all.size() / 2);
-    for (std::size_t i = 0; i + 1 < all.size(); i += 2)
-        text.push_back(static_cast<char16_t>(all[i] | (all[i + 1] << 8)));
-    return text;
-}
-
 MainWindowNetwork::MainWindowNetwork(forms::Label& pingLabel, tcp::TcpClient& ipMain, tcp::IcmpEcho& icmpPing)
     : lblPing_(pingLabel), ipMain_(ipMain), icmpPing_(icmpPing) {
     ipMain_.onConnected = [this](int status, const std::string& text) { ipMain_Connected(status, text); };
@@ -87,7 +72,8 @@ void MainWindowNetwork::ipMain_Connected(int statusCode, const std::string& desc
         }
         if (!connection.SetServerConnected(true)) NotAvailable("The multiplayer client");
         if (connection.ClientState() == kStateMasterQuery)
-            LinkToServer().Send(kServerListRequest, {MessageField::Text(std::to_string(kServerListRequest))});
+            LinkToServer().Send(MessageCode::MasterList,
+                                {MessageField::Text(std::to_string(CodeNumber(MessageCode::MasterList)))});
     });
 }
 

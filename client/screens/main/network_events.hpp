@@ -16,7 +16,6 @@
 namespace vx::screens {
 
 inline constexpr int kStateConnecting = 1, kStateLoggedIn = 5, kStateMasterQuery = 7;
-inline constexpr int kServerListRequest = 35;
 
 class MainWindowNetwork {
   public:
@@ -41,9 +40,5 @@ class MainWindowNetwork {
     // The last byte of a chunk of odd length: the first half of the next chunk's first character.
     std::optional<std::uint8_t> carried_;
 };
-
-// The text of a chunk of UTF-16LE bytes: whole characters only; an odd last byte goes to `carry`
-// (and a byte already carried comes first).
-std::u16string DecodeChunk(std::span<const std::uint8_t> bytes, std::optional<std::uint8_t>& carry);
 
 } // namespace vx::screens

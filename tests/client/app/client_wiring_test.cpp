@@ -43,6 +43,7 @@
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/records_service.hpp"
 #include "client/records/story_news.hpp"
@@ -582,8 +583,9 @@ testing::AssertionResult NotAvailable(const std::function<void()>& call) {
 const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
     {"multiplayer sends nothing and has no user number",
      [] {
-         EXPECT_TRUE(NotAvailable([] { vx::LinkToServer().Send(50, {vx::MessageField::Text("x")}); }));
-         EXPECT_FALSE(vx::TrySendToServer(50, {vx::MessageField::Text("x")}));
+         EXPECT_TRUE(NotAvailable(
+             [] { vx::LinkToServer().Send(vx::MessageCode::ActionStatus, {vx::MessageField::Text("x")}); }));
+         EXPECT_FALSE(vx::TrySendToServer(vx::MessageCode::ActionStatus, {vx::MessageField::Text("x")}));
          EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
          EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue());
          // The multiplayer window is there for the menu to open, and not loaded.

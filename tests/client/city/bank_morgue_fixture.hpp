@@ -7,6 +7,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/maze/maze_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/spell_record.hpp"

@@ -7,6 +7,7 @@
 #include "client/city/companion_deals.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_windows.hpp"

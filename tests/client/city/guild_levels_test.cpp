@@ -11,6 +11,7 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"

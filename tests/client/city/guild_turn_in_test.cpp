@@ -4,7 +4,7 @@
 
 #include "client/city/guild_turn_in.hpp"
 #include "client/data/base_records.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "tests/client/city/guild_fixture.hpp"
 #include "tests/support/param_name.hpp"

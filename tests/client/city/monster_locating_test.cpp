@@ -11,7 +11,7 @@
 
 #include "client/city/monster_locating.hpp"
 #include "client/data/data_paths.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "tests/client/city/seer_fixture.hpp"
 #include "tests/support/param_name.hpp"

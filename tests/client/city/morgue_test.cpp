@@ -2,8 +2,8 @@
 // stored character, another player's raise through the server, refusals by dead state, and
 // the rescuers' coordinates, fee, loss, reach and each outcome.
 #include "client/city/morgue.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "tests/client/city/bank_morgue_fixture.hpp"

@@ -13,6 +13,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_windows.hpp"

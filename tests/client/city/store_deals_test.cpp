@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client/city/store_deals.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "tests/client/city/city_fixture.hpp"

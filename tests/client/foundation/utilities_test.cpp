@@ -16,20 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TextCase {
+struct PathCase {
     std::string name;
     std::string in;
     std::string out;
 };
 
-class FileNamePart : public testing::TestWithParam<TextCase> {};
+class FileNamePart : public testing::TestWithParam<PathCase> {};
 
 TEST_P(FileNamePart, IsThePartAfterTheLastSeparator) {
     EXPECT_EQ(vx::GetFileNamePart(GetParam().in), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FileNamePart,
-                         testing::ValuesIn(std::vector<TextCase>{
+                         testing::ValuesIn(std::vector<PathCase>{
                              {"WindowsPath", "C:\\GAMES\\SAVE.DAT", "SAVE.DAT"},
                              {"SlashPath", "/games/save/SAVE.DAT", "SAVE.DAT"},
                              {"NameOnly", "SAVE.DAT", "SAVE.DAT"},
@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, FileNamePart,
                          }),
                          vxtest::ParamName());
 
-class AddBackslashCase : public testing::TestWithParam<TextCase> {};
+class AddBackslashCase : public testing::TestWithParam<PathCase> {};
 
 TEST_P(AddBackslashCase, EndsThePathWithOneSeparator) {
     EXPECT_EQ(vx::AddBackslash(GetParam().in), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AddBackslashCase,
-                         testing::ValuesIn(std::vector<TextCase>{
+                         testing::ValuesIn(std::vector<PathCase>{
                              {"Plain", "/games", "/games/"},
                              {"AlreadySlash", "/games/", "/games/"},
                              {"AlreadyBackslash", "C:\\", "C:\\"},

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "client/foundation/maze_hooks.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -17,6 +16,7 @@
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"

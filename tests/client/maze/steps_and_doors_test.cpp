@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "client/foundation/server_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/movement_fixture.hpp"

@@ -13,8 +13,8 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -45,7 +45,7 @@ class RecordingLink : public rulestest::FakeServices, public vx::ServerLink {
         storyWrites.push_back(entry);
         story.insert(entry);
     }
-    void Send(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::vector<std::string> texts;
         for (const auto& field : vxtest::WithCode(code, rest))
             texts.push_back(field.text);

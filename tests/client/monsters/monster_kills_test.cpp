@@ -42,7 +42,7 @@ class MonsterKillsTest : public monstertest::MonsterSceneTest {
 
 struct KillCase {
     const char* name;
-    bool byCompanion, charmed, leftAfterTalk;
+    bool byCompanion, charmed, ranAway;
     int remoteUser;
     std::vector<std::string> viewCalls;
     std::vector<std::int32_t> removedFromView;
@@ -113,7 +113,7 @@ TEST_P(KillTest, FigureTalliesKillsAndNotice) {
     vx::GameUsersData().users["5"].SetLocationX(4);
     vx::GameUsersData().users["5"].SetLocationY(1);
     vx::GameUsersData().users["5"].SetLocationZ(4);
-    ASSERT_TRUE(vx::monKillMonster(0, 0, c.byCompanion, 1, c.charmed, c.leftAfterTalk, c.remoteUser));
+    ASSERT_TRUE(vx::monKillMonster(0, 0, c.byCompanion, 1, c.charmed, c.ranAway, c.remoteUser));
     EXPECT_EQ(mv_.Done(), c.viewCalls);
     EXPECT_EQ(mv_.removed, c.removedFromView);
     EXPECT_EQ(Chain(1, 0), c.chainAfter);

@@ -14,7 +14,6 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_records.hpp"
 #include "client/monsters/group_state.hpp"
@@ -23,6 +22,7 @@
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -553,8 +553,8 @@ TEST_F(DungeonParticlesTest, ASentEffectIsPlacedOnTheEndsItsPartiesName) {
     class Capture : public vx::ServerLink {
       public:
         std::vector<MessageField> fields;
-        void Send(int code, const std::vector<MessageField>& rest) override {
-            EXPECT_EQ(code, 36);
+        void Send(vx::MessageCode code, const std::vector<MessageField>& rest) override {
+            EXPECT_EQ(vx::CodeNumber(code), 36);
             fields = rest;
         }
     } capture;

@@ -6,6 +6,7 @@
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "tests/client/net/player_fixture.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/support/param_name.hpp"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "client/city/morgue.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/inventory.hpp"

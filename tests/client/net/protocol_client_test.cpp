@@ -3,9 +3,9 @@
 #include "tests/support/protocol_client/protocol_client.hpp"
 
 #include "client/foundation/fixed_seed.hpp"
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
 #include "client/net/server_info.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 

@@ -4,7 +4,8 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -154,7 +155,7 @@ TEST_F(NetConnectionTest, TheLinkRefusesWithoutAConnection) {
     for (const bool connected : {false, true}) {
         vx::Flags().Connected = connected;
         try {
-            link.Send(8, {});
+            link.Send(vx::MessageCode::Ping, {});
             FAIL() << "sent without a connection";
         } catch (const vb::RuntimeError& error) {
             EXPECT_EQ(error.description(), "The game server connection is not available");

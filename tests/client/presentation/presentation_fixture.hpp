@@ -5,13 +5,13 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_library.hpp"
 #include "client/presentation/sound_setup.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/data_fakes.hpp"
@@ -126,8 +126,8 @@ class RecordingMultiplayer : public PumpDriver, public vx::ServerLink {
         std::vector<vx::MessageField> fields;
     };
     std::vector<Sent> sent;
-    void Send(int code, const std::vector<vx::MessageField>& fields) override {
-        sent.push_back({code, fields});
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+        sent.push_back({vx::CodeNumber(code), fields});
     }
 };
 

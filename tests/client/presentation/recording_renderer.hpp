@@ -8,6 +8,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 
@@ -84,8 +85,8 @@ class ScriptedServices : public vx::ViewBridgeServices {
     class Link : public vx::ServerLink {
       public:
         explicit Link(ScriptedServices& owner) : owner_(owner) {}
-        void Send(int code, const std::vector<vx::MessageField>& fields) override {
-            owner_.sent.emplace_back(code, fields);
+        void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+            owner_.sent.emplace_back(vx::CodeNumber(code), fields);
         }
 
       private:

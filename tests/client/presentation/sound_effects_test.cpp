@@ -1,7 +1,7 @@
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/presentation/sound_bridge.hpp"
 #include "client/presentation/view_adapters.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "tests/client/presentation/presentation_fixture.hpp"
 

@@ -1,10 +1,10 @@
 // The renderer's callbacks, camera placement and particle effects, on the recording renderer.
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/presentation/view_adapters.hpp"
+#include "client/protocol/server_link.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // forms and a hall that cannot be read.
 #include "client/data/record_files.hpp"
 #include "client/data/secured_io.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/abilities.hpp"

@@ -2,7 +2,7 @@
 // marker, invisible kinds, kills, the connected form, and the library file's round trip.
 #include "client/data/record_files.hpp"
 #include "client/data/secured_io.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/library_recording.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/client/records/records_fixture.hpp"

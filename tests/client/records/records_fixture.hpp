@@ -8,6 +8,7 @@
 #include "client/data/world_records.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "client/foundation/renderer_object_exports.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/monster_attack.hpp"

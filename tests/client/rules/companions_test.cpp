@@ -1,4 +1,4 @@
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/companions.hpp"
 
 #include "client/rules/stored_characters.hpp"

@@ -1,4 +1,4 @@
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 
 #include "client/foundation/program_role.hpp"
@@ -184,7 +184,7 @@ TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {
     {
         vx::ServerLink noConnection;
         vx::ScopedService<vx::ServerLink> installed(noConnection);
-        EXPECT_THROW(vx::LinkToServer().Send(12, {}), vb::RuntimeError);
+        EXPECT_THROW(vx::LinkToServer().Send(vx::MessageCode::GiveGold, {}), vb::RuntimeError);
     }
     EXPECT_THROW(local.UserName("404"), vb::RuntimeError);
 

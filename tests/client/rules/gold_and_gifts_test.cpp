@@ -1,4 +1,4 @@
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 
 #include "client/rules/item_identification.hpp"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "client/foundation/maze_hooks.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/item_use.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/rules/party_fixture.hpp"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "client/protocol/server_link.hpp"
 #include "client/rules/users_link.hpp"
 #include "tests/support/service_fakes.hpp"
 

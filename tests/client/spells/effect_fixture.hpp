@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/server_link.hpp"
 #include "client/maze/maze_view.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/companions.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
@@ -58,7 +58,7 @@ class EffectServices : public SpellServices, public vx::ServerLink, public vx::S
     bool MultiplayerGame() override { return multiplayerGame; }
     std::vector<std::int32_t> PartyMemberConnectionIds() override { return partyIds; }
     std::int32_t UserConnectionID(const std::string& key) override { return 100 + std::stoi(key); }
-    void Send(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::string text;
         for (const auto& field : vxtest::WithCode(code, rest))
             text += (text.empty() ? "" : "~!:") + field.text;

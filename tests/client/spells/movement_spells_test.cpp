@@ -1,7 +1,7 @@
 // Targeted and movement spells: the life-force source with its scripted relief, the teleport
 // and displacement prompts and their results, the portal's wrap, rock, object and
 // anti-teleport cases, and rock detection.
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/spells/movement_spells.hpp"
 
 #include <algorithm>

@@ -10,12 +10,12 @@
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
@@ -38,7 +38,7 @@ class PartySpellServices : public SpellServices, public vx::ServerLink {
     std::string UserCharName(const std::string& key) override { return vx::UsersLink::UserCharName(key); }
     int UserCIIndex(const std::string& key) override { return vx::UsersLink::UserCIIndex(key); }
     bool MultiplayerGame() override { return multiplayerGame; }
-    void Send(int code, const std::vector<vx::MessageField>& rest) override {
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::string line;
         for (const auto& field : vxtest::WithCode(code, rest)) {
             if (!line.empty()) line += "~!:";

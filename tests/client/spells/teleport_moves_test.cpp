@@ -1,7 +1,7 @@
 // Teleport moves: the reach and the facing of typed offsets, wrapping round the level, every
 // outcome with the party's death in parties of one and several, the editor's move, and the
 // follower's move after its leader's message.
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/spells/teleport_moves.hpp"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "client/foundation/fixed_seed.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/message_code.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/server/net/net_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -142,19 +143,20 @@ TEST_F(Dispatcher, ACodeWithoutAnEntryIsReportedOnce) {
 
 TEST_F(Dispatcher, InstalledEntriesReplaceAndAreReplaced) {
     std::vector<std::string> seen;
-    const MessageHandler previous = InstallMessageHandler(4, [&](ClientMessage& message) {
+    const MessageHandler previous = InstallMessageHandler(vx::MessageCode::Chat, [&](ClientMessage& message) {
         seen.push_back(std::to_string(message.sender) + ":" + message.fields.Text(2));
     });
     EXPECT_FALSE(previous);
     EXPECT_EQ(Dispatch(2, "4~!:0~!:hello"), MessageOutcome::Served);
     EXPECT_EQ(seen, Strings{"2:hello"});
-    EXPECT_TRUE(InstallMessageHandler(4, {}));
+    EXPECT_TRUE(InstallMessageHandler(vx::MessageCode::Chat, {}));
     EXPECT_FALSE(HasMessageHandler(4));
-    EXPECT_THROW(InstallMessageHandler(51, {}), std::out_of_range);
+    EXPECT_THROW(InstallMessageHandler(static_cast<vx::MessageCode>(51), {}), std::out_of_range);
 }
 
 TEST_F(Dispatcher, AnEntrysErrorIsShownWithTheCode) {
-    InstallMessageHandler(4, [](ClientMessage&) { throw vb::RuntimeError(6, "Overflow"); });
+    InstallMessageHandler(vx::MessageCode::Chat,
+                          [](ClientMessage&) { throw vb::RuntimeError(6, "Overflow"); });
     EXPECT_EQ(Dispatch(2, "4~!:0~!:x"), MessageOutcome::Refused);
     EXPECT_EQ(Lines().back(),
               "Error 'Overflow' (4) occurred in (VEXMOR Server)modServer:ProcessMessageFromClient!");
@@ -166,8 +168,9 @@ class Gate : public Dispatcher, public testing::WithParamInterface<int> {};
 TEST_P(Gate, BeforeLogInOnlyTheLogInCodesAreServed) {
     const int code = GetParam();
     std::vector<int> reached;
-    for (int c = 0; c <= kLastMessageCode; ++c)
-        InstallMessageHandler(c, [&reached](ClientMessage& message) { reached.push_back(message.code); });
+    for (int c = 0; c <= vx::kLastMessageCode; ++c)
+        InstallMessageHandler(static_cast<vx::MessageCode>(c),
+                              [&reached](ClientMessage& message) { reached.push_back(message.code); });
     const std::string payload = std::to_string(code) + "~!:2";
     const bool before = ServedBeforeLogin(code);
     EXPECT_EQ(Dispatch(1, payload), before ? MessageOutcome::Served : MessageOutcome::Refused);
@@ -178,11 +181,11 @@ TEST_P(Gate, BeforeLogInOnlyTheLogInCodesAreServed) {
                            " units from connection 1 refused: not logged in"));
     }
 }
-INSTANTIATE_TEST_SUITE_P(Dispatcher, Gate, testing::Range(0, kLastMessageCode + 1));
+INSTANTIATE_TEST_SUITE_P(Dispatcher, Gate, testing::Range(0, vx::kLastMessageCode + 1));
 
 TEST_F(Dispatcher, TheLogInCodesAreExactlyThese) {
     std::vector<int> codes;
-    for (int c = -1; c <= kLastMessageCode + 1; ++c)
+    for (int c = -1; c <= vx::kLastMessageCode + 1; ++c)
         if (ServedBeforeLogin(c)) codes.push_back(c);
     EXPECT_EQ(codes, (std::vector<int>{0, 1, 2, 3, 8, 21, 45}));
 }

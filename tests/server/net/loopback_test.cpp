@@ -8,7 +8,7 @@
 #include "server/shell/server_tcp.hpp"
 
 #include "client/foundation/settings.hpp"
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 

@@ -11,8 +11,8 @@
 #include "server/shell/server_settings.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 
-#include "client/net/message_framing.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
 #include <functional>

@@ -239,7 +239,8 @@ TEST_F(Connections, AConnectionOverItsShareOfTheRingPausesUntilHalfIsTaken) {
 
 TEST_F(Connections, TheMessagesOfAnEndedConnectionAreNeverDispatched) {
     std::vector<int> served;
-    InstallMessageHandler(45, [&served](ClientMessage& message) { served.push_back(message.sender); });
+    InstallMessageHandler(vx::MessageCode::Echo,
+                          [&served](ClientMessage& message) { served.push_back(message.sender); });
     Receive(3, "45");
     Receive(2, "45");
     TerminateConnection(3);

@@ -51,7 +51,7 @@ TEST_F(MasterListing, ListsWithTheDescriptionOnAConnectionItClosesAtOnce) {
     EXPECT_TRUE(visit.closedByServer);
     EXPECT_EQ(visit.refused, 0u);
     ASSERT_EQ(visit.messages.size(), 1u) << "one message a connection";
-    EXPECT_EQ(visit.Code(), kMasterListCode);
+    EXPECT_EQ(visit.Code(), 33);
     const auto info = visit.Info();
     ASSERT_TRUE(info);
     EXPECT_EQ(vxproto::Trimmed(info->serverName), "Loopback Hall");
@@ -79,8 +79,8 @@ TEST_F(MasterListing, SilenceBeyondOneListingAndATenthShowsAsNotResponding) {
 }
 
 TEST_F(MasterListing, RemovalSendsCode34AndTheNextListing33Again) {
-    EXPECT_EQ(Visit(-1).Code(), kMasterRemoveCode);
-    EXPECT_EQ(Visit(0).Code(), kMasterListCode);
+    EXPECT_EQ(Visit(-1).Code(), 34);
+    EXPECT_EQ(Visit(0).Code(), 33);
     EXPECT_EQ(master.VisitCount(), 2u);
 }
 

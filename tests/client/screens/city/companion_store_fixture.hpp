@@ -10,6 +10,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/presentation/character_sketches.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_place_screens.hpp"

@@ -3,8 +3,8 @@
 // information command, the stock polling of internet play and the monsters' sounds.
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/program_flags.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/presentation/sound_effects.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/companions.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/city_shop_windows.hpp"

@@ -9,6 +9,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_place_screens.hpp"

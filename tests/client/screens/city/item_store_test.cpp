@@ -1,6 +1,6 @@
 // The item store through the forms layer: buttons by state, the info pane, keys, realigning,
 // the stock browser, the search, the polling in internet play and each deal.
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/screens/city/city_place_screens.hpp"

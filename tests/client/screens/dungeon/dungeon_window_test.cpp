@@ -3,8 +3,8 @@
 // leaving, the keys and the chat and spell line.
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/main_window_hooks.hpp"
-#include "client/foundation/server_link.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/spells_pane.hpp"
@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DungeonKeys,
 
 class RecordingLink : public vx::ServerLink {
   public:
-    void Send(int code, const std::vector<vx::MessageField>& fields) override {
-        std::string line = std::to_string(code);
+    void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+        std::string line = std::to_string(vx::CodeNumber(code));
         for (const auto& f : fields)
             line += "|" + f.text;
         sent.push_back(line);

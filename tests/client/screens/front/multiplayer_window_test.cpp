@@ -18,6 +18,7 @@
 #include "client/net/multiplayer_client.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/server_ping.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/screens/main/network_events.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/registry/registry.hpp"

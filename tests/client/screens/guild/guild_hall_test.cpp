@@ -5,7 +5,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/experience.hpp"
 #include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/guild/frm_city_guild.hpp"

@@ -7,7 +7,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/forms/input.hpp"

@@ -7,7 +7,7 @@
 
 namespace {
 
-using vx::screens::ChatKind;
+using vx::ChatKind;
 using vx::screens::ChatLine;
 using Action = ChatLine::Action;
 

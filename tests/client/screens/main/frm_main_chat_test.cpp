@@ -5,7 +5,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"

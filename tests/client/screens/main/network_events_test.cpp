@@ -1,17 +1,15 @@
 // The main window's connection events against a recording multiplayer client: what each
-// event shows, sends, queues and ends, the chunks decoded (an odd byte kept for the next),
-// the ping warning against the highest reply, both ping labels, and "not available" without
-// a client.
+// event shows, sends, queues and ends, the ping warning against the highest reply, both ping
+// labels, and "not available" without a client.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/protocol/server_link.hpp"
 #include "client/screens/main/network_events.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace {
-
-using vx::screens::DecodeChunk;
 
 // The multiplayer client as the events reach it: its hooks and its connection, one journal.
 class RecordingClient : public vx::MultiplayerConnection {
@@ -29,8 +27,8 @@ class RecordingClient : public vx::MultiplayerConnection {
     class Link : public vx::ServerLink {
       public:
         explicit Link(std::vector<std::string>& calls) : calls_(calls) {}
-        void Send(int code, const std::vector<vx::MessageField>& fields) override {
-            std::string line = "Send " + std::to_string(code);
+        void Send(vx::MessageCode code, const std::vector<vx::MessageField>& fields) override {
+            std::string line = "Send " + std::to_string(vx::CodeNumber(code));
             for (const auto& f : fields)
                 line += " " + f.text;
             calls_.push_back(line);
@@ -124,28 +122,6 @@ TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting)
                                         "Show IPPort Error 'Reset' -- processing disconnection",
                                         "ProcessDisconnection"}));
 }
-
-struct ChunkCase {
-    std::string name;
-    std::vector<std::vector<std::uint8_t>> chunks;
-    std::vector<std::u16string> texts;
-};
-const ChunkCase kChunks[] = {
-    {"EightBytesFourCharacters", {{'H', 0, 'i', 0, '~', 0, 0x3A, 0x26}}, {u"Hi~\u263A"}},
-    {"OddByteCarriedOver", {{'A', 0, 'B'}, {0, 'C', 0}}, {u"A", u"BC"}},
-    {"SingleByte", {{'Z'}, {0}}, {u"", u"Z"}},
-    {"Empty", {{}}, {u""}},
-};
-class Chunks : public testing::TestWithParam<ChunkCase> {};
-TEST_P(Chunks, DecodeWholeCharacters) {
-    std::optional<std::uint8_t> carry;
-    std::vector<std::u16string> texts;
-    for (const auto& chunk : GetParam().chunks)
-        texts.push_back(DecodeChunk(chunk, carry));
-    EXPECT_EQ(texts, GetParam().texts);
-    EXPECT_FALSE(carry.has_value());
-}
-INSTANTIATE_TEST_SUITE_P(Bytes, Chunks, testing::ValuesIn(kChunks), vxtest::ParamName());
 
 TEST_F(NetworkEvents, DataIsQueuedWhileConnectedAndPartialWithoutTheLineEnd) {
     const std::vector<std::uint8_t> chunk{'o', 0, 'k', 0};

@@ -1,4 +1,4 @@
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include "platform/vbrt/text_codec.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -32,11 +32,11 @@ std::u16string ServerMessageText(int code, const std::vector<MessageField>& fiel
     return text;
 }
 
-void ServerLink::Send(int, const std::vector<MessageField>&) {
+void ServerLink::Send(MessageCode, const std::vector<MessageField>&) {
     vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
 }
 
-bool TrySendToServer(int code, const std::vector<MessageField>& fields) {
+bool TrySendToServer(MessageCode code, const std::vector<MessageField>& fields) {
     try {
         LinkToServer().Send(code, fields);
         return true;

@@ -1,6 +1,6 @@
 // The one way to the game server: the code and the fields apart, texts apart from raw bytes;
 // a message that did not go out is reported, by the default link too, never passed off as sent.
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -13,13 +13,13 @@ using vx::MessageField;
 
 TEST(ServerLink, WithoutAConnectionTheSendIsReportedNotAvailable) {
     try {
-        vx::LinkToServer().Send(24, {MessageField::Text("1")});
+        vx::LinkToServer().Send(vx::MessageCode::CastSpell, {MessageField::Text("1")});
         FAIL() << "the default link answered as if it had sent";
     } catch (const vb::RuntimeError& error) {
         EXPECT_EQ(error.number(), vb::ErrObjectRequired);
         EXPECT_EQ(error.description(), "The game server connection is not available");
     }
-    EXPECT_FALSE(vx::TrySendToServer(24, {}));
+    EXPECT_FALSE(vx::TrySendToServer(vx::MessageCode::CastSpell, {}));
 }
 
 struct SendCase {
@@ -35,13 +35,13 @@ TEST_P(Sends, KeepTheCodeAndTheFieldsApartOrReportTheFailure) {
     link.refuse = GetParam().refuse;
     vx::ScopedService<vx::ServerLink> installed(link);
     const std::vector<MessageField> fields{MessageField::Text("Bör"), MessageField::Raw({1, 2, 3})};
-    EXPECT_EQ(vx::TrySendToServer(36, fields), GetParam().sent);
+    EXPECT_EQ(vx::TrySendToServer(vx::MessageCode::SharedDungeon, fields), GetParam().sent);
     if (!GetParam().sent) {
-        EXPECT_THROW(vx::LinkToServer().Send(36, fields), vb::RuntimeError);
+        EXPECT_THROW(vx::LinkToServer().Send(vx::MessageCode::SharedDungeon, fields), vb::RuntimeError);
         EXPECT_TRUE(link.sent.empty());
         return;
     }
-    vx::LinkToServer().Send(45, {});
+    vx::LinkToServer().Send(vx::MessageCode::Echo, {});
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0], (std::vector<MessageField>{MessageField::Text("36"), fields[0], fields[1]}));
     EXPECT_EQ(link.sent[1], (std::vector<MessageField>{MessageField::Text("45")}));

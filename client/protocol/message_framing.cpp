@@ -1,9 +1,10 @@
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 
 #include "client/data/sec_library.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
@@ -106,8 +107,25 @@ std::vector<std::uint8_t> WireBytes(std::u16string_view payload) {
     return UnitsToBytes(unit);
 }
 
-std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields) {
-    return WireBytes(ServerMessageText(code, fields));
+std::vector<std::uint8_t> WireBytes(MessageCode code, const std::vector<MessageField>& fields) {
+    return WireBytes(ServerMessageText(CodeNumber(code), fields));
+}
+
+std::u16string DecodeChunk(std::span<const std::uint8_t> bytes, std::optional<std::uint8_t>& carry) {
+    std::vector<std::uint8_t> all;
+    all.reserve(bytes.size() + 1);
+    if (carry) all.push_back(*carry);
+    carry.reset();
+    all.insert(all.end(), bytes.begin(), bytes.end());
+    if (all.size() % 2 != 0) {
+        carry = all.back();
+        all.pop_back();
+    }
+    std::u16string text;
+    text.reserve(all.size() / 2);
+    for (std::size_t i = 0; i + 1 < all.size(); i += 2)
+        text.push_back(static_cast<char16_t>(all[i] | (all[i + 1] << 8)));
+    return text;
 }
 
 } // namespace vx

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
+#include "client/protocol/message_code.hpp"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,7 @@ class ServerLink {
     virtual ~ServerLink() = default;
     // Writes the message to the server's connection. Raises a runtime error when it was not
     // written: "The game server connection is not available" while there is no connection.
-    virtual void Send(int code, const std::vector<MessageField>& fields);
+    virtual void Send(MessageCode code, const std::vector<MessageField>& fields);
 };
 VX_DECLARE_SERVICE(ServerLink);
 
@@ -47,6 +48,6 @@ inline ServerLink& LinkToServer() {
 
 // Sends where the caller goes on without the server: false (and nothing raised) when the
 // message did not go out.
-bool TrySendToServer(int code, const std::vector<MessageField>& fields);
+bool TrySendToServer(MessageCode code, const std::vector<MessageField>& fields);
 
 } // namespace vx

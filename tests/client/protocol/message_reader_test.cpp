@@ -1,6 +1,6 @@
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
-#include "client/foundation/server_link.hpp"
+#include "client/protocol/server_link.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-#include "client/net/message_framing.hpp"
+#include "client/protocol/message_framing.hpp"
 
 #include "client/data/sec_library.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
+#include "client/protocol/server_link.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 
@@ -32,7 +33,7 @@ class Framing : public testing::Test {
 // Pinned bytes: the check value, the scrambling and the end mark as every peer must send them
 // with the default fixed seed. A change here breaks the server and the master server.
 TEST_F(Framing, GoldenWireBytes) {
-    EXPECT_EQ(Hex(vx::WireBytes(21, {vx::MessageField::Text("abc")})),
+    EXPECT_EQ(Hex(vx::WireBytes(vx::MessageCode::BanCheck, {vx::MessageField::Text("abc")})),
               "534d803f3f0e01df25925feda79786e578f1120075f16f436f3480b2ecb15c97736d7f0d7e1153c13d98d75c7c007c"
               "007c00");
     EXPECT_EQ(Hex(vx::WireBytes(u"")),
@@ -191,5 +192,29 @@ TEST_F(Framing, TheWireUnitIsTheMangledPayloadAndTheMark) {
     // The log-in's empty fourth field still ends with its separator.
     EXPECT_EQ(unit, u"1~!:name~!:id~!:pw~!:");
 }
+
+// The bytes of a connection arrive in chunks of any length: whole characters only, an odd
+// byte kept for the next chunk.
+struct ChunkCase {
+    std::string name;
+    std::vector<std::vector<std::uint8_t>> chunks;
+    std::vector<std::u16string> texts;
+};
+const ChunkCase kChunks[] = {
+    {"EightBytesFourCharacters", {{'H', 0, 'i', 0, '~', 0, 0x3A, 0x26}}, {u"Hi~\u263A"}},
+    {"OddByteCarriedOver", {{'A', 0, 'B'}, {0, 'C', 0}}, {u"A", u"BC"}},
+    {"SingleByte", {{'Z'}, {0}}, {u"", u"Z"}},
+    {"Empty", {{}}, {u""}},
+};
+class Chunks : public testing::TestWithParam<ChunkCase> {};
+TEST_P(Chunks, DecodeWholeCharacters) {
+    std::optional<std::uint8_t> carry;
+    std::vector<std::u16string> texts;
+    for (const auto& chunk : GetParam().chunks)
+        texts.push_back(vx::DecodeChunk(chunk, carry));
+    EXPECT_EQ(texts, GetParam().texts);
+    EXPECT_FALSE(carry.has_value());
+}
+INSTANTIATE_TEST_SUITE_P(Bytes, Chunks, testing::ValuesIn(kChunks), vxtest::ParamName());
 
 } // namespace

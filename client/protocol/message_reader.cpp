@@ -1,4 +1,4 @@
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
 
 #include "platform/vbrt/text_codec.hpp"
 

@@ -4,11 +4,13 @@
 // speak and hides nothing (anyone with a build can unscramble it).
 #pragma once
 
-#include "client/foundation/server_link.hpp"
-#include "client/net/message_reader.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,10 @@ bool UnMangleMessage(std::u16string& text, const FramingDebugLog& debugLog = {})
 // The bytes one message takes on the wire: the mangled payload and the end mark, 16-bit
 // little-endian. Raises the library's error when it cannot be mangled.
 std::vector<std::uint8_t> WireBytes(std::u16string_view payload);
-std::vector<std::uint8_t> WireBytes(int code, const std::vector<MessageField>& fields);
+std::vector<std::uint8_t> WireBytes(MessageCode code, const std::vector<MessageField>& fields);
+
+// The text of a chunk of UTF-16LE bytes: whole characters only; an odd last byte goes to `carry`
+// (and a byte already carried comes first).
+std::u16string DecodeChunk(std::span<const std::uint8_t> bytes, std::optional<std::uint8_t>& carry);
 
 } // namespace vx
