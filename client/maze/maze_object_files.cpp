@@ -1,6 +1,7 @@
 // The object kinds file and the two files of the maze object index.
 #include "client/data/secured_io.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/maze_object_index.hpp"
@@ -163,6 +164,7 @@ std::int16_t LoadMazeObjectIndexData(bool singlePlayer) {
 
 std::int16_t SaveMazeObjectIndexData(bool progress, const std::string& folder, bool singlePlayer) {
     if (Flags().Connected) return -1;
+    MultiplayerWindowView().AddMessage("*** Saving Single-player game data! ***");
     const char* name = singlePlayer ? kPlayObjectIndexFileName : kBaseObjectIndexFileName;
     const MazeObjectSet& set = singlePlayer ? Maze().playSet : Maze().baseSet;
     if (progress) {

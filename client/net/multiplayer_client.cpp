@@ -1,8 +1,8 @@
 #include "client/net/multiplayer_client.hpp"
 
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_ping.hpp"

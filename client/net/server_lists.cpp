@@ -1,11 +1,11 @@
 #include "client/net/server_lists.hpp"
 
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/multiplayer_window_link.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -46,8 +46,6 @@ bool& Filling() {
 }
 
 } // namespace
-
-VX_DEFINE_SERVICE(MultiplayerWindowLink, MultiplayerWindowLink)
 
 std::vector<std::string> ServerFactLines(const ServerInfo& info) {
     return {

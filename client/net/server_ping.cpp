@@ -2,9 +2,9 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_identity.hpp"
 #include "platform/tcp/icmp_echo.hpp"
 #include "platform/vbrt/clock_random.hpp"

@@ -5,7 +5,7 @@
 // multiplayer client's, which reaches the window through MultiplayerWindowLink.
 #pragma once
 
-#include "client/net/multiplayer_window_link.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "platform/forms/forms.hpp"
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/new_world_maze_files.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
@@ -57,6 +58,13 @@ class ObjectIndexTest : public mazetest::MazeTest {
 
     std::vector<vx::MazeObject> objects_;
     std::vector<std::int32_t> ids_;
+};
+
+// The multiplayer window, open in the main menu: a save of single-player data tells it.
+struct OpenMultiplayerWindow : vx::MultiplayerWindowLink {
+    bool Loaded() override { return true; }
+    void AddMessage(const std::string& text) override { lines.push_back(text); }
+    std::vector<std::string> lines;
 };
 
 TEST_F(ObjectIndexTest, TwoPlayObjectsInAnEmptyCell) {
@@ -322,8 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
     vxtest::ParamName());
 
 TEST_F(ObjectIndexTest, PlaySetSaveAndLoad) {
+    OpenMultiplayerWindow window;
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot(window);
     vx::AddObject(2, Object(3), 9);
     ASSERT_EQ(vx::SaveMazeObjectIndexData(true, "", true), 0);
+    EXPECT_THAT(window.lines, ElementsAre("*** Saving Single-player game data! ***"));
     EXPECT_EQ(UnsealedData("VEXMORObjectsISP.VXD"), vx::MazeObjectIndexData(vx::Maze().playSet));
     EXPECT_EQ(data_.loading.caption, "Saving");
     EXPECT_EQ(data_.loading.info, "Saving Game Object Data...");
@@ -339,8 +350,11 @@ TEST_F(ObjectIndexTest, SaveWhileConnectedWritesNothing) {
     const mazetest::Bytes before = ReadDisk("VEXMORObjectsISP.VXD");
     vx::AddObject(2, Object(3), 9);
     vx::Flags().Connected = true;
+    OpenMultiplayerWindow window;
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot(window);
     EXPECT_EQ(vx::SaveMazeObjectIndexData(false, "", true), -1);
     EXPECT_EQ(ReadDisk("VEXMORObjectsISP.VXD"), before);
+    EXPECT_TRUE(window.lines.empty());
 }
 
 TEST_F(ObjectIndexTest, MissingIndexFileLeavesTheSet) {

@@ -3,12 +3,12 @@
 #include "client/net/server_lists.hpp"
 
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/perception.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/multiplayer_window_link.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/server_ping.hpp"
 #include "client/rules/game_users.hpp"

@@ -1,7 +1,7 @@
-// What the multiplayer client shows in its window (frmMultiPlayer, a screen above this
-// layer): the window declares nothing of its own to the client; the client reaches it through
-// this slot, which the wiring fills with the window. The default is a window that is never
-// loaded: every display call does nothing.
+// What the multiplayer window shows (frmMultiPlayer, a screen above this layer): the window
+// declares nothing of its own to the client; the multiplayer client, and the maze when it
+// saves single-player data, reach it through this slot, which the wiring fills with the window.
+// The default is a window that is never loaded: every display call does nothing.
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
