@@ -40,6 +40,8 @@ namespace {
 
 const std::string kMain = "frmMain"; // the main window, by its form's name
 constexpr int kMostLegs = 8;         // walks towards a place before the play gives up
+constexpr int kParalysed = 2;        // the condition that holds a member's keys
+constexpr int kMostSecondsHeld = 60; // the play waits for a paralysed party to come free
 
 } // namespace
 
@@ -437,8 +439,34 @@ void FightTheGroupHere(Player& p) {
     if (group > 0 && vx::monNumMonsters(group) > 0) FightOffTheGroupOnTheWay(p);
 }
 
+namespace {
+
+bool Free(const vx::CharacterRecord& c) {
+    return c.Conditions[kParalysed] == 0 && c.DeathState == 0 && c.Hits > 0;
+}
+
+// The arrow keys do nothing while the active member is paralysed: the player picks a member that
+// can act, by its portrait, or waits for the paralysis to wear off when none can.
+void ActiveMemberFree(Player& p) {
+    auto& party = vx::Party();
+    for (int second = 0; second < kMostSecondsHeld; ++second) {
+        if (party.Member(party.ActiveCharacter).Conditions[kParalysed] == 0) return;
+        for (int m = 0; m <= party.UpperBound(); ++m) {
+            if (!Free(party.Member(m))) continue;
+            const std::string name = vb::RTrim(party.Member(m).Name);
+            p.Click(kMain, Player::Tip(name), name);
+            p.Play(name + " leads the walk");
+            return;
+        }
+        p.Idle(kTurnsASecond);
+    }
+}
+
+} // namespace
+
 void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
     for (int leg = 0; leg < kMostLegs; ++leg) {
+        ActiveMemberFree(p);
         const Spot at = Here();
         if (at.column == to.column && at.row == to.row) return;
         if (leg > 0 && HeldByAGroup()) {
@@ -452,6 +480,7 @@ void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
         // in, and is carried on from there.
         std::vector<std::string> before = MembersAndCarried();
         for (const char side : way) {
+            ActiveMemberFree(p);
             Walk(p, facing, std::string(1, side));
             p.Play("to " + what);
             CarryTheFallen(p, before);
