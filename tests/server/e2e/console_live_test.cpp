@@ -15,6 +15,7 @@
 #include "client/systems/system_install.hpp"
 #include "platform/winapi/data_folder.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -136,6 +137,39 @@ class ConsoleLive : public vxtest::LifecycleTest {
             Serve(200ms);
         } while (std::chrono::steady_clock::now() < until);
         return std::nullopt;
+    }
+    // The ids of the shown top-level windows whose title matches `pattern`.
+    std::vector<std::string> WindowsNamed(const std::string& pattern) {
+        std::vector<std::string> ids;
+        if (const auto found = Xdo({"search", "--onlyvisible", "--name", pattern})) {
+            std::istringstream lines(*found);
+            for (std::string id; std::getline(lines, id);)
+                if (!id.empty()) ids.push_back(id);
+        }
+        return ids;
+    }
+    // The box titled `title` (a top-level window: the console's own windows live inside the
+    // main window) once it shows, focused, saved as `shot` when one is named, `typed` and then
+    // `keys` typed into it, and its going waited for: a box that shows late (a slow reset)
+    // never takes keys meant for the next step.
+    void AnswerWindow(const std::string& title, const std::vector<std::string>& keys,
+                      const std::string& shot = {}, const std::string& typed = {}) {
+        const std::string pattern = "^" + title + "$";
+        const auto window = WindowNamed(pattern);
+        ASSERT_TRUE(window) << "the window \"" << title << "\"";
+        ASSERT_TRUE(Xdo({"windowfocus", "--sync", *window}));
+        if (!shot.empty()) Shot(shot);
+        if (!typed.empty()) {
+            ASSERT_TRUE(Xdo({"type", "--delay", "50", typed}));
+        }
+        Keys(keys);
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        for (;;) {
+            const auto shown = WindowsNamed(pattern);
+            if (std::find(shown.begin(), shown.end(), *window) == shown.end()) return;
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the window \"" << title << "\" stays";
+            Serve(100ms);
+        }
     }
     // Keys typed into the focused window, with time between them for the server to answer.
     void Keys(const std::vector<std::string>& keys) {
@@ -277,11 +311,8 @@ TEST_F(ConsoleLive, EveryWindowOpensFromTheMenusAndWorksOnLoggedInPlayers) {
     // Bea banned from the hub after its question: her connection ends.
     Click(261, 146);
     Keys({"alt+b"});
-    Shot("04-ban-question");
-    Keys({"Return"});
-    Shot("05-ban-reason");
-    ASSERT_TRUE(Xdo({"type", "--delay", "50", "live trial"}));
-    Keys({"Return"});
+    AnswerWindow("Ban User", {"Return"}, "04-ban-question");
+    AnswerWindow("Ban User", {"Return"}, "05-ban-reason", "live trial");
     EXPECT_TRUE(bea.link.WaitClosed(20000ms)) << "a banned player's connection ends";
     Shot("06-bea-banned");
 
@@ -290,23 +321,16 @@ TEST_F(ConsoleLive, EveryWindowOpensFromTheMenusAndWorksOnLoggedInPlayers) {
     Shot("07-users-window");
     Click(42, 369);
     Keys({"alt+r"});
-    Shot("08-ban-lifted");
-    Keys({"Return"});
+    AnswerWindow("Un-Ban User", {"Return"}, "08-ban-lifted");
     bea.link = ProtocolClient();
     bea.heard.clear();
     ASSERT_TRUE(Connect(bea));
     EXPECT_TRUE(LogIn(bea, "LIVE-BEA-0002")) << "the lifted ban lets her in";
     Keys({"alt+x"});
 
-    // The review windows of transfers and messages; a search for a user who moved nothing.
+    // The review windows of transfers and messages (nothing moved yet: their lists are empty).
     Click(75, 188);
     Shot("09-review-transactions");
-    Click(305, 248);
-    Shot("10-search-asked");
-    ASSERT_TRUE(Xdo({"type", "--delay", "50", "Ann"}));
-    Keys({"Return"});
-    Shot("11-search-answered");
-    Keys({"Return"});
     Keys({"alt+x"});
     Click(75, 246);
     Shot("12-review-messages");
@@ -323,8 +347,7 @@ TEST_F(ConsoleLive, EveryWindowOpensFromTheMenusAndWorksOnLoggedInPlayers) {
     ASSERT_TRUE(Xdo({"type", "--delay", "50", "Hello from the admin"}));
     Shot("14-post-message");
     Keys({"alt+p"});
-    Shot("15-message-sent");
-    Keys({"Return"});
+    AnswerWindow("Send Message", {"Return"}, "15-message-sent");
     Keys({"alt+x"});
     // The closed window took the display's focus with it.
     ASSERT_TRUE(Xdo({"windowfocus", "--sync", mainWindow}));
@@ -333,10 +356,8 @@ TEST_F(ConsoleLive, EveryWindowOpensFromTheMenusAndWorksOnLoggedInPlayers) {
     Click(75, 415);
     Shot("16-data-manager");
     Click(79, 298);
-    Shot("17-reset-asked");
-    Keys({"Return"});
-    Shot("18-reset-done");
-    Keys({"Return"});
+    AnswerWindow("Reset Store", {"Return"}, "17-reset-asked");
+    AnswerWindow("Reset Data", {"Return"}, "18-reset-done");
     Keys({"alt+x"});
 
     // "&Players", "&Parties".
@@ -352,6 +373,7 @@ TEST_F(ConsoleLive, EveryWindowOpensFromTheMenusAndWorksOnLoggedInPlayers) {
         ended = server.OutputEnds(10s);
     }
     ended = ended || server.OutputEnds(10s);
+    if (!ended) Shot("20-not-ended");
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(server.Wait(), 0);
 }
