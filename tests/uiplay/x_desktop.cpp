@@ -111,7 +111,8 @@ const Colour kNight = [](int r, int g, int b) {
 const Colour kGold = [](int r, int g, int b) { return r > 150 && g > 110 && r > b + 50; };
 const Colour kYellow = [](int r, int g, int b) { return r > 180 && g > 180 && b < 100; };
 const Colour kBlack = [](int r, int g, int b) { return std::max({r, g, b}) < 12; };
-const Colour kParchment = [](int r, int g, int b) { return std::min({r, g, b}) > 170 && r >= b; };
+// Warmer than the toolkit's grey (212, 208, 200) of a progress window, which is no box to answer.
+const Colour kParchment = [](int r, int g, int b) { return std::min({r, g, b}) > 170 && r >= b + 24; };
 
 const std::vector<Region>& MenuRegions() {
     static const std::vector<Region> regions{
