@@ -7,6 +7,7 @@
 //
 // Member types and how they travel:
 //   std::int32_t              a number in decimal text
+//   an enum over std::int32_t its number in decimal text
 //   std::string               a Windows-1252 text
 //   msg::Units                units passed on exactly as they arrived in another message
 //   msg::Bytes                raw bytes two to a unit, of any length (read to the next separator)
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace vx::msg {
@@ -45,6 +47,11 @@ void Put(std::vector<MessageField>& out, const std::string& text);
 void Put(std::vector<MessageField>& out, const Units& units);
 void Put(std::vector<MessageField>& out, const Bytes& bytes);
 void Put(std::vector<MessageField>& out, const UnitList& list);
+template <class Enum>
+requires std::is_enum_v<Enum>
+void Put(std::vector<MessageField>& out, Enum value) {
+    Put(out, static_cast<std::int32_t>(value));
+}
 template <std::size_t N> void Put(std::vector<MessageField>& out, const Record<N>& record) {
     Put(out, record.bytes);
 }
@@ -57,6 +64,13 @@ void Get(MessageReader& reader, std::size_t& field, std::string& text);
 void Get(MessageReader& reader, std::size_t& field, Units& units);
 void Get(MessageReader& reader, std::size_t& field, Bytes& bytes);
 void Get(MessageReader& reader, std::size_t& field, UnitList& list);
+template <class Enum>
+requires std::is_enum_v<Enum>
+void Get(MessageReader& reader, std::size_t& field, Enum& value) {
+    std::int32_t number = 0;
+    Get(reader, field, number);
+    value = static_cast<Enum>(number);
+}
 template <std::size_t N> void Get(MessageReader& reader, std::size_t& field, Record<N>& record) {
     record.bytes = reader.Block(field++, N);
 }

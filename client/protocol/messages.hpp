@@ -3,6 +3,7 @@
 // (message_fields.hpp) serves its writer and its reader.
 #pragma once
 
+#include "client/protocol/chat_kind.hpp"
 #include "client/protocol/message_fields.hpp"
 
 namespace vx::msg {
@@ -57,7 +58,7 @@ struct UserCount {
 // (4, kind, line): a chat line as the receivers show it (`ChatKind`).
 struct Chat {
     static constexpr MessageCode kCode = MessageCode::Chat;
-    std::int32_t kind = 0;
+    ChatKind kind = ChatKind::Say;
     std::string line;
     static constexpr auto kFields = std::tuple{&Chat::kind, &Chat::line};
     bool operator==(const Chat&) const = default;
