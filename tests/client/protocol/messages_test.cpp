@@ -2,6 +2,7 @@
 // read (the texts below are written out by hand, as the protocol document lays them out), and
 // reading that payload through the same list gives the struct back.
 #include "client/foundation/message_units.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "client/protocol/messages.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -134,5 +135,29 @@ TEST(MessageStructs, TheLinkGetsTheCodeAndTheFieldsApart) {
     const std::vector<vx::MessageField> expected{vx::MessageField::Text("1"), vx::MessageField::Text("line")};
     EXPECT_EQ(msg::Fields(message), expected);
 }
+
+struct MarkCase {
+    std::string name;
+    std::string text;
+    bool holds;
+};
+
+const MarkCase kMarks[] = {
+    {"Plain", "Kira the Bold", false},
+    {"Separator", "a~!:b", true},
+    {"EndMark", "done|||", true},
+    {"SeparatorCut", "~!x:", false},
+    {"TwoBars", "a||b", false},
+    {"HighCodePage", "B\xf6r~\xa1:", false},
+    {"Empty", "", false},
+};
+
+class MessageMarks : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(MessageMarks, AreFoundWhereATextWouldBreakItsMessage) {
+    EXPECT_EQ(vx::HoldsMessageMark(GetParam().text), GetParam().holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, MessageMarks, testing::ValuesIn(kMarks), vxtest::ParamName());
 
 } // namespace message_structs
