@@ -10,6 +10,8 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/monsters/bounty_records.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/messages.hpp"
+#include "client/protocol/server_sends.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -42,9 +44,9 @@ void Announce(int group, const std::string& text, bool asMessage) {
             AskMessageBox("\"" + text + "\"", kInformation, "As the battle ends...");
         return;
     }
-    std::string payload = std::string("46~!:") + (asMessage ? "1" : "0") + "~!:\"" + text + "\"";
-    if (!asMessage) payload += "~!:As the battle ends...";
-    Service<GroupVictoryHooks>().SendToGroupClients(group, payload);
+    msg::GameMessage message{asMessage ? 1 : 0, "\"" + text + "\"", {}};
+    if (!asMessage) message.title = "As the battle ends...";
+    Service<ServerSends>().Send(ToGroup(group), message);
 }
 
 // Whether a text guarded by [n] and <m> shows now; both marks are cut out of `text`.
@@ -94,8 +96,6 @@ void PostBounty(const MonsterRecord& kind) {
 }
 
 } // namespace
-
-VX_DEFINE_SERVICE(GroupVictoryHooks, GroupVictoryHooks)
 
 bool monCheckGroupActivates(int group, std::optional<std::int32_t> reporter) {
     bool result = false;

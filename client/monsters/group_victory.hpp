@@ -7,19 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "client/foundation/service_slot.hpp"
-
 namespace vx {
-
-// What the server's form asks of the server: the players of the group told. The default
-// tells no one.
-class GroupVictoryHooks {
-  public:
-    virtual ~GroupVictoryHooks() = default;
-    // SendMessageToGroupClients: the payload to every user standing in the group.
-    virtual void SendToGroupClients(int /*group*/, const std::string& /*payload*/) {}
-};
-VX_DECLARE_SERVICE(GroupVictoryHooks);
 
 // Shows, records and posts the victory text, story step and bounty of the kind of the
 // group's first sub-group, when the party killed at least one of it. True when the kind

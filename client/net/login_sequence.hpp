@@ -31,7 +31,7 @@ bool ProcessCheckBanned(const MessageReader& message);
 bool ProcessVersion(const MessageReader& message);
 bool ProcessLogin(const MessageReader& message);
 bool ProcessMasterList(MessageReader& message);
-// Connects to the master server for its list (state 7); its connected event sends "35~!:35".
+// Connects to the master server for its list (state 7); its connected event sends (35, 35).
 bool QueryMasterServer();
 
 // Whether two installation identifiers name the same installation: a blank one names nobody.

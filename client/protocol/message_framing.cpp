@@ -38,6 +38,13 @@ std::vector<std::uint8_t> EndMarkBytes() {
     return UnitsToBytes(kEndMark);
 }
 
+bool HoldsMessageMark(std::string_view text) {
+    // The marks are ASCII: each byte stands for the unit of the same value.
+    const std::u16string units(text.begin(), text.end());
+    return units.find(kFieldSeparator) != std::u16string::npos ||
+           units.find(kEndMark) != std::u16string::npos;
+}
+
 std::int32_t MessageCheckValue(std::u16string_view payload) {
     return SecVerify(UnitBytes(payload), FixedSeed());
 }

@@ -22,6 +22,10 @@ inline constexpr std::u16string_view kEndMark = u"|||";
 // The end mark as the wire carries it, 16-bit little-endian.
 std::vector<std::uint8_t> EndMarkBytes();
 
+// True when a Windows-1252 text holds the field separator or the end mark: sent as a field, it
+// would split its message or end it early.
+bool HoldsMessageMark(std::string_view text);
+
 // The check value of a payload: over its units as little-endian bytes with the fixed seed.
 std::int32_t MessageCheckValue(std::u16string_view payload);
 

@@ -6,6 +6,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/protocol/message_framing.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -22,7 +23,7 @@ std::string CharacterNameRefusal(const std::string& name) {
         const auto b = static_cast<unsigned char>(c);
         return b < 0x20 || b == 0x7F;
     });
-    if (control || name.find("~!:") != std::string::npos || name.find("|||") != std::string::npos)
+    if (control || HoldsMessageMark(name))
         return "A character name may not contain \"~!:\", \"|||\" or control characters!";
     return {};
 }

@@ -6,8 +6,8 @@
 
 namespace vx {
 
-// Why a name cannot be a character's (it would break a message: the field separator
-// "~!:", the end mark "|||" or a control character), or empty when it can.
+// Why a name cannot be a character's (it would break a message: the field separator, the end
+// mark or a control character), or empty when it can.
 std::string CharacterNameRefusal(const std::string& name);
 
 // Fills in everything else PartyCharacters(0) starts with: -1 when done, 0 after an error

@@ -5,7 +5,6 @@
 #include "server/console/frm_data_manager.hpp"
 #include "server/console/frm_management.hpp"
 #include "server/console/frm_parties.hpp"
-#include "server/dungeon/battle_end.hpp"
 #include "server/dungeon/combat_queues.hpp"
 #include "server/dungeon/dungeon_service.hpp"
 #include "server/dungeon/player_state_service.hpp"
@@ -152,6 +151,8 @@ void WireServer() {
     // The transport: the socket's events, the dispatcher and its table's own entries.
     static ConnectionTransport transport;
     InstallService<ServerTransport>(&transport);
+    static NetServerSends sends;
+    InstallService<ServerSends>(&sends);
     static ClientMessageDispatcher dispatcher;
     InstallService<MessageDispatcher>(&dispatcher);
     InstallTransportHandlers();
@@ -162,8 +163,6 @@ void WireServer() {
     // messages, and the story index and news on the server's own files.
     static ServerCombatMembership membership;
     InstallService<CombatMembership>(&membership);
-    static ServerVictoryHooks victory;
-    InstallService<GroupVictoryHooks>(&victory);
     static RecordsService records;
     InstallService<WorldRecordsLink>(&records);
     InstallService<StoryRecordServices>(&records);

@@ -13,14 +13,9 @@
 namespace vx::server {
 namespace {
 
-constexpr const char* kInactivityNotice = "4~!:1~!:"
-                                          "Due to inactivity, you have been removed "
+constexpr const char* kInactivityNotice = "Due to inactivity, you have been removed "
                                           "from the combat queue of this encounter!  Exit the room and "
                                           "re-enter to reactivate...";
-
-std::string CombatTurn(std::int32_t group) {
-    return "36~!:2~!:0~!:" + std::to_string(group);
-}
 
 // The group's mood and whether any of its four sub-groups has monsters left.
 bool FightGoesOn(std::int32_t group) {
@@ -46,7 +41,7 @@ void GiveTurn(CombatQueue& queue) {
     queue.CurrentPlayer = next;
     queue.TurnGiven = true;
     queue.CombatTime = vb::MonotonicSeconds();
-    SendToConnection(*next, std::string_view(CombatTurn(queue.Group)));
+    Send(ToConnection(*next), msg::CombatTurn{queue.Group});
 }
 
 // Whether the queue's turn moves on this tick; drops a current player over its time.
@@ -54,7 +49,7 @@ bool Advances(CombatQueue& queue) {
     if (queue.CombatComplete || !queue.CurrentPlayer || !queue.TurnGiven) return true;
     if (vb::MonotonicSeconds() - queue.CombatTime <= kTurnLimitSeconds) return false;
     const std::int32_t idle = *queue.CurrentPlayer;
-    SendToConnection(idle, std::string_view(kInactivityNotice));
+    Send(ToConnection(idle), msg::Chat{ChatKind::Whisper, kInactivityNotice});
     queue.PlayersInQueue.erase(idle);
     if (!queue.PlayersInQueue.empty()) return true;
     // The last player left: whoever enters next starts the queue afresh.

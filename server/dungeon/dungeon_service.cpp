@@ -32,16 +32,6 @@ constexpr std::int16_t kSummoningTrap = 15;   // new monsters, of the trap's own
 constexpr std::int16_t kReinforcingTrap = 16; // new monsters
 constexpr std::int16_t kDestroyingTrap = 17;  // the chest is gone
 
-const std::u16string kSep(kFieldSeparator);
-
-std::u16string Units(const std::string& text) {
-    return vb::Cp1252ToUtf16(text);
-}
-
-std::u16string Number(std::int64_t value) {
-    return Units(std::to_string(value));
-}
-
 // The standard report of this module's procedures; false after it.
 template <class Step> bool Reported(const char* procedure, Step&& step) {
     try {
@@ -53,16 +43,16 @@ template <class Step> bool Reported(const char* procedure, Step&& step) {
     }
 }
 
-void SendToEach(const std::vector<std::int32_t>& ids, std::u16string_view payload, std::int32_t except = 0) {
-    for (const std::int32_t id : ids)
-        if (id != except) SendToConnection(id, payload);
-}
-
 // A group of the tables, read from the field.
 int GroupAt(const MessageReader& fields, std::size_t field) {
     const std::size_t groups = Groups().TreasureInfoTable.size();
     if (Groups().MonsInfoTable.size() < groups * 4) fields.Fail(field, "the tables are not set up");
     return static_cast<int>(fields.Index(field, groups));
+}
+
+// The group's chest as it is now, under the group as the request named it.
+msg::ChestContents ChestOf(const MessageReader& fields, int g) {
+    return msg::ChestContents{msg::Units(fields.Units(3)), {TreasureInfoImage(GroupTreasure(g))}};
 }
 
 // A notice that changes the group: only a user standing in it may send it.
@@ -74,16 +64,19 @@ void RequireStandingIn(const ClientMessage& message, int group) {
 // 1, 0: the four sub-groups, the seed and the creation id.
 void GroupQuery(ClientMessage& message) {
     const int g = GroupAt(message.fields, 3);
-    std::u16string out = u"36~!:1~!:0~!:" + Number(g) + kSep;
-    for (int s = 0; s < 4; ++s)
-        out += MonsInfoUnits(GroupSlot(g, s));
+    msg::GroupContents contents{g, {}, {}, {}};
+    for (int s = 0; s < 4; ++s) {
+        const std::vector<std::uint8_t> image = MonsInfoImage(GroupSlot(g, s));
+        contents.monsters.insert(contents.monsters.end(), image.begin(), image.end());
+    }
     const auto& seeds = Groups().GroupSeeds;
     const float seed = static_cast<std::size_t>(g) < seeds.size() ? seeds[static_cast<std::size_t>(g)] : 0.0f;
     const auto& ids = DungeonState().GroupCreatedIDs;
     const std::string id = static_cast<std::size_t>(g) < ids.size() ? ids[static_cast<std::size_t>(g)]
                                                                     : std::string(kCreatedIdWidth, '\0');
-    out += kSep + Units(vb::CStr(seed)) + kSep + Units(id);
-    SendToConnection(message.sender, std::u16string_view(out));
+    contents.seed = vb::CStr(seed);
+    contents.createdId = id;
+    Send(ToConnection(message.sender), contents);
 }
 
 // 1, 1: a sub-group replaced by the client (a companion turned on the party).
@@ -108,9 +101,7 @@ void SubGroupReplaced(ClientMessage& message) {
 // 1, 2: the group's chest.
 void ChestQuery(ClientMessage& message) {
     const int g = GroupAt(message.fields, 3);
-    const std::u16string out = u"36~!:1~!:2~!:" + std::u16string(message.fields.Units(3)) + kSep +
-                               TreasureInfoUnits(GroupTreasure(g));
-    SendToConnection(message.sender, std::u16string_view(out));
+    Send(ToConnection(message.sender), ChestOf(message.fields, g));
 }
 
 // 1, 4: monsters of a sub-group killed, charmed away or run away (gone alive, e.g. after a talk).
@@ -131,11 +122,10 @@ void MonstersRemoved(ClientMessage& message) {
     slot.Count = static_cast<std::int16_t>(slot.Count - n);
     slot.Kills = kills;
     if (charmed) slot.JoinCount = 0;
-    const std::u16string out = u"36~!:1~!:4~!:" + std::u16string(fields.Units(3)) + kSep +
-                               std::u16string(fields.Units(4)) + kSep + std::u16string(fields.Units(5)) +
-                               kSep + Number(message.sender) + kSep + std::u16string(fields.Units(6)) + kSep +
-                               std::u16string(fields.Units(7));
-    SendToEach(GroupConnections(g), out, message.sender);
+    Send(ToGroup(g, message.sender),
+         msg::MonstersRemoved{msg::Units(fields.Units(3)), msg::Units(fields.Units(4)),
+                              msg::Units(fields.Units(5)), message.sender, msg::Units(fields.Units(6)),
+                              msg::Units(fields.Units(7))});
 
     int none = -1;
     if (slot.Count < 1 && monGetGroup(none, g) == -1) {
@@ -149,7 +139,7 @@ void MonstersRemoved(ClientMessage& message) {
 void ChestOpened(ClientMessage& message) {
     const int g = GroupAt(message.fields, 3);
     RequireStandingIn(message, g);
-    BroadcastMessage(std::u16string_view(u"36~!:3~!:" + Number(g)));
+    Send(ToLoggedIn(), msg::ChestOpened{g});
     SendMonGetGold(message.sender, g);
     TreasureInfo& chest = GroupTreasure(g);
     chest.Opened = -1;
@@ -173,9 +163,8 @@ void TrapWentOff(ClientMessage& message) {
         GroupTreasure(g).ContainerKind = 0;
         GroupTreasure(g).Gold = 0;
     }
-    const std::u16string out =
-        u"36~!:1~!:6~!:" + std::u16string(fields.Units(3)) + kSep + std::u16string(fields.Units(4));
-    SendToEach(GroupConnections(g), out, message.sender);
+    Send(ToGroup(g, message.sender),
+         msg::TrapWentOff{msg::Units(fields.Units(3)), msg::Units(fields.Units(4))});
     GroupTreasure(g).TrapKind = 0;
 }
 
@@ -184,16 +173,14 @@ void TrapRemoved(ClientMessage& message) {
     const int g = GroupAt(message.fields, 3);
     RequireStandingIn(message, g);
     GroupTreasure(g).TrapKind = 0;
-    const std::u16string out = u"36~!:1~!:2~!:" + std::u16string(message.fields.Units(3)) + kSep +
-                               TreasureInfoUnits(GroupTreasure(g));
-    SendToEach(GroupConnections(g), out);
+    Send(ToGroup(g), ChestOf(message.fields, g));
 }
 
 // 1, 9: the chest unlocked.
 void ChestUnlocked(ClientMessage& message) {
     const int g = GroupAt(message.fields, 3);
     RequireStandingIn(message, g);
-    BroadcastMessage(std::u16string_view(u"36~!:1~!:9~!:" + Number(g)), message.sender);
+    Send(ToLoggedIn(message.sender), msg::ChestUnlocked{g});
     GroupTreasure(g).MagicLock = -1;
 }
 
@@ -242,7 +229,7 @@ void CombatNotice(ClientMessage& message) {
     case 1: { // a round done: the queue under exactly that key moves every tick from now on
         const std::u16string_view key = fields.Units(3);
         const std::optional<std::int32_t> group = StrictNumber(key);
-        if (!group || Number(*group) != key || !FindCombatQueue(*group)) break;
+        if (!group || vb::Cp1252ToUtf16(std::to_string(*group)) != key || !FindCombatQueue(*group)) break;
         RequireStandingIn(message, *group);
         SetCombatComplete(*group);
         break;
@@ -260,11 +247,10 @@ void Effect(ClientMessage& message) {
     fields.RequireFields(kEffectFields);
     const clsUserInfo* sender = ServerUser(message.sender);
     if (!sender) throw MessageRefused("a sender without a user");
-    std::u16string out = u"36";
+    msg::DungeonEffect effect;
     for (std::size_t i = 1; i < kEffectFields; ++i)
-        out += kSep + std::u16string(fields.Units(i));
-    out += kSep;
-    SendToEach(GroupConnections(sender->Group()), out, message.sender);
+        effect.fields.emplace_back(fields.Units(i));
+    Send(ToGroup(sender->Group(), message.sender), effect);
 }
 
 void ProcessDungeonMessage(ClientMessage& message) {
@@ -272,8 +258,7 @@ void ProcessDungeonMessage(ClientMessage& message) {
     switch (fields.Number(1)) {
     case 0: { // a door opened: every player hears it, the sender too
         const std::vector<std::uint8_t> cell = fields.Block(2, kDoorCellBytes);
-        const std::u16string out = u"36~!:0~!:" + BytesToUnits(cell) + kSep + std::u16string(fields.Units(3));
-        BroadcastMessage(std::u16string_view(out));
+        Send(ToLoggedIn(), msg::DoorOpened{{cell}, msg::Units(fields.Units(3))});
         break;
     }
     case 1:
@@ -295,7 +280,7 @@ void ProcessDungeonMessage(ClientMessage& message) {
 bool SendQueryNewMonsters(int group) {
     return Reported("SendQueryNewMonsters", [&] {
         if (NetState().ServerUsers.empty()) return;
-        SendMessageToGroupClients(group, std::u16string_view(u"36~!:1~!:1~!:" + Number(group)));
+        Send(ToGroup(group), msg::GroupOutdated{group});
     });
 }
 
@@ -332,9 +317,8 @@ bool SendMonGetGold(std::int32_t requester, int group) {
         const float r = vb::Rnd() * 100;
         const std::optional<int> index = ItemRecipientIndex(static_cast<int>(users.size()), r);
         const std::int32_t recipient = index ? users[static_cast<std::size_t>(*index)] : 0;
-        const std::u16string out = u"36~!:1~!:7~!:" + Number(group) + kSep + Units(opener->CharName) + kSep +
-                                   TreasureInfoUnits(copy) + kSep + Number(recipient);
-        SendToEach(users, out);
+        Send(ToConnections(users),
+             msg::GoldShare{group, opener->CharName, {TreasureInfoImage(copy)}, recipient});
     });
 }
 

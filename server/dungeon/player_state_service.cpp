@@ -24,10 +24,6 @@ std::int16_t IntegerAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-std::u16string Units(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 clsUserInfo& Requester(const ClientMessage& message) {
     clsUserInfo* user = ServerUser(message.sender);
     if (!user) throw MessageRefused("a sender without a user");
@@ -43,8 +39,6 @@ void ProcessCompanionMessage(ClientMessage& message) {
     const auto slot = static_cast<std::int16_t>(fields.Index(2, static_cast<std::size_t>(kCompanionSlots)));
     const std::string key = std::to_string(slot);
     clsUserInfo& user = Requester(message);
-    std::u16string out =
-        Units("43~!:" + std::to_string(subCode) + "~!:" + std::to_string(message.sender) + "~!:" + key);
     if (subCode == 5) {
         const std::vector<std::uint8_t> image = fields.Block(3, kCompanionImageBytes);
         const std::int16_t kind = IntegerAt(image, 0);
@@ -56,12 +50,11 @@ void ProcessCompanionMessage(ClientMessage& message) {
         companion.MaxHits = IntegerAt(image, 4);
         companion.Index = slot;
         user.Companions[key] = companion;
-        out += kFieldSeparator;
-        out += BytesToUnits(image);
+        Send(ToLoggedIn(message.sender), msg::CompanionAppeared{message.sender, slot, {image}});
     } else {
         user.Companions.erase(key);
+        Send(ToLoggedIn(message.sender), msg::CompanionGone{message.sender, slot});
     }
-    BroadcastMessage(std::u16string_view(out), message.sender);
 }
 
 // The record the viewer asked for, from the connection it asked.
@@ -102,7 +95,7 @@ void ResetViewedCharacter() {
 }
 
 bool RequestCharacterData(std::int32_t id) {
-    if (!SendToConnection(id, std::string_view("49"))) return false;
+    if (!Send(ToConnection(id), msg::CharacterRequest{})) return false;
     ViewedCharacter().asked = id;
     return true;
 }

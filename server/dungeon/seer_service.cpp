@@ -96,18 +96,16 @@ void ProcessSeerRequest(ClientMessage& message) {
     try {
         const auto place = SeerAnswer(static_cast<std::int16_t>(id));
         if (!place) {
-            SendToConnection(message.sender, u"39~!:0");
+            Send(ToConnection(message.sender), msg::SeerAnswer{0, {}});
             return;
         }
-        std::array<std::uint8_t, 6> bytes{};
+        std::vector<std::uint8_t> bytes(6);
         std::size_t at = 0;
         for (const std::int16_t value : {place->column, place->row, place->level}) {
             bytes[at++] = static_cast<std::uint8_t>(value & 0xFF);
             bytes[at++] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
         }
-        std::u16string out = u"39~!:-1~!:";
-        out += BytesToUnits(bytes);
-        SendToConnection(message.sender, std::u16string_view(out));
+        Send(ToConnection(message.sender), msg::SeerAnswer{-1, msg::Record<6>{bytes}});
     } catch (const std::exception& error) {
         ReportServerError(ServerErrorText(AsRuntimeError(error), "modServerMessages:ProcessSeermessage"));
     }

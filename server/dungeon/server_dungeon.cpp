@@ -325,7 +325,7 @@ bool ServerGenerationHooks::ShuttingDown() {
 }
 
 void ServerGenerationHooks::ChestNotice(int group) {
-    BroadcastMessage(std::string_view("36~!:4~!:" + std::to_string(group)));
+    Send(ToLoggedIn(), msg::ChestRenewed{group});
 }
 
 void ServerGenerationHooks::GroupRenewed(int group) {

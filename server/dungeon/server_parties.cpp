@@ -17,10 +17,6 @@ VX_DEFINE_SERVICE(server::PartiesWindow, server::PartiesWindow)
 namespace vx::server {
 namespace {
 
-std::string Id(std::int32_t id) {
-    return std::to_string(id);
-}
-
 // The members' connection ids in joining order (the keys are ids this file wrote).
 std::vector<std::int32_t> MemberIds(const clsPartyInfo& party) {
     std::vector<std::int32_t> ids;
@@ -35,16 +31,16 @@ std::int16_t PositionOf(std::int32_t id) {
     return user ? user->PartyPosition : -1;
 }
 
-std::string PositionMessage(std::int32_t member) {
-    return "47~!:2~!:" + Id(member) + "~!:" + std::to_string(PositionOf(member));
+// The answers of 47 that carry a status alone.
+constexpr std::int32_t kLeft = 1, kNotJoined = 2, kPartyFull = 3, kAlignment = 4, kKicked = 6,
+                       kPartyEnded = 7, kLeftBehind = 8;
+
+msg::PartyPlace PlaceOf(std::int32_t member) {
+    return msg::PartyPlace{member, PositionOf(member)};
 }
 
-void Send(std::int32_t id, const std::string& payload) {
-    SendToConnection(id, std::string_view(payload));
-}
-
-void Refuse(std::int32_t joiner, const char* subCode) {
-    Send(joiner, std::string("47~!:") + subCode);
+void Refuse(std::int32_t joiner, std::int32_t status) {
+    Send(ToConnection(joiner), msg::PartyAnswer{status});
 }
 
 clsUserInfo* LoggedInUser(std::int32_t id) {
@@ -62,7 +58,7 @@ void DropParty(const std::string& key) {
 void RemoveLedMember(ClientMessage& message, bool kicked) {
     const std::int32_t member = message.fields.Number(2);
     const clsPartyInfo* party = PartyLedBy(message.sender);
-    if (!party || member == message.sender || !party->HasMember(Id(member)))
+    if (!party || member == message.sender || !party->HasMember(std::to_string(member)))
         throw MessageRefused("a removal of a member of a party the sender does not lead");
     RemovePlayerFromParty(member, kicked, !kicked);
 }
@@ -72,17 +68,14 @@ void RemoveLedMember(ClientMessage& message, bool kicked) {
 void PassToMembers(ClientMessage& message, std::int32_t subCode) {
     MessageReader& fields = message.fields;
     const std::vector<std::uint8_t> place = fields.Block(2, 6);
-    std::u16string out = u"47~!:" + std::u16string(subCode == 9 ? u"9" : u"10") +
-                         std::u16string(kFieldSeparator) + BytesToUnits(place);
-    if (subCode == 9) {
-        static_cast<void>(fields.Number(3)); // the facing: a number, passed on as it came
-        out += kFieldSeparator;
-        out += fields.Units(3);
-    }
+    if (subCode == 9) static_cast<void>(fields.Number(3)); // the facing: a number, passed on as it came
     const clsPartyInfo* party = PartyLedBy(message.sender);
     if (!party || party->Members().size() < 2) return;
-    for (const std::int32_t member : MemberIds(*party))
-        SendToConnection(member, std::u16string_view(out));
+    const SendTarget members = ToConnections(MemberIds(*party));
+    if (subCode == 9)
+        Send(members, msg::LeaderMoved{{place}, msg::Units(fields.Units(3))});
+    else
+        Send(members, msg::LeaderTeleported{{place}});
 }
 
 void ProcessPartyMessage(ClientMessage& message) {
@@ -122,14 +115,14 @@ void ResetServerParties() {
 }
 
 clsPartyInfo* PartyOf(std::int32_t id) {
-    const std::string key = Id(id);
+    const std::string key = std::to_string(id);
     for (clsPartyInfo& party : PartiesState().Parties)
         if (party.HasMember(key)) return &party;
     return nullptr;
 }
 
 clsPartyInfo* PartyLedBy(std::int32_t id) {
-    const std::string key = Id(id);
+    const std::string key = std::to_string(id);
     for (clsPartyInfo& party : PartiesState().Parties)
         if (party.Key == key) return &party;
     return nullptr;
@@ -140,7 +133,7 @@ bool AddPlayerToParty(std::int32_t joiner, std::int32_t target) {
     clsUserInfo* targetUser = LoggedInUser(target);
     // One party at a time: a second would leave the user's places in two parties at odds.
     if (!joining || !targetUser || joiner == target || PartyOf(joiner)) {
-        Refuse(joiner, "2");
+        Refuse(joiner, kNotJoined);
         return false;
     }
     auto& parties = PartiesState().Parties;
@@ -148,7 +141,7 @@ bool AddPlayerToParty(std::int32_t joiner, std::int32_t target) {
     const bool made = party == nullptr;
     if (made) {
         clsPartyInfo fresh;
-        fresh.Key = Id(target);
+        fresh.Key = std::to_string(target);
         fresh.Leader = fresh.Key;
         fresh.AddMember(fresh.Key);
         targetUser->PartyPosition = 0;
@@ -156,43 +149,37 @@ bool AddPlayerToParty(std::int32_t joiner, std::int32_t target) {
         party = &parties.back();
     }
     const std::string leaderKey = party->Leader;
-    const auto refuse = [&](const char* subCode) {
-        Refuse(joiner, subCode);
+    const auto refuse = [&](std::int32_t status) {
+        Refuse(joiner, status);
         if (made) DropParty(leaderKey);
         return false;
     };
     for (const std::int32_t member : MemberIds(*party)) {
         const clsUserInfo* user = ServerUser(member);
-        if (user && std::abs(user->Alignment - joining->Alignment) > 1) return refuse("4");
+        if (user && std::abs(user->Alignment - joining->Alignment) > 1) return refuse(kAlignment);
     }
-    if (party->Members().size() + 1 > kMostPartyMembers) return refuse("3");
-    party->AddMember(Id(joiner));
+    if (party->Members().size() + 1 > kMostPartyMembers) return refuse(kPartyFull);
+    party->AddMember(std::to_string(joiner));
     joining->PartyPosition = static_cast<std::int16_t>(party->Members().size() - 1);
     const std::vector<std::int32_t> members = MemberIds(*party);
-    const std::string joined =
-        "47~!:0~!:" + Id(joiner) + "~!:" + std::to_string(joining->PartyPosition) + "~!:" + leaderKey;
+    Send(ToConnections(members), msg::PartyJoined{joiner, joining->PartyPosition, leaderKey});
     for (const std::int32_t member : members)
-        Send(member, joined);
-    for (const std::int32_t member : members)
-        if (member != joiner) Send(joiner, PositionMessage(member));
+        if (member != joiner) Send(ToConnection(joiner), PlaceOf(member));
     return true;
 }
 
 bool RemovePlayerFromParty(std::int32_t id, bool kicked, bool leftBehind) {
     clsPartyInfo* party = PartyOf(id);
     if (!party) return false;
-    const std::string key = Id(id);
+    const std::string key = std::to_string(id);
     const bool leader = party->Leader == key;
-    const std::string notice = leader ? std::string("47~!:7")
-                                      : std::string("47~!:") +
-                                            (kicked       ? "6"
-                                             : leftBehind ? "8"
-                                                          : "1") +
-                                            "~!:" + key;
     // A member put out by the leader hears it too; one who left or disconnected knows.
     const bool putOut = !leader && (kicked || leftBehind);
-    for (const std::int32_t member : MemberIds(*party))
-        if (member != id || putOut) Send(member, notice);
+    const SendTarget told = ToConnections(MemberIds(*party), putOut ? 0 : id);
+    if (leader)
+        Send(told, msg::PartyAnswer{kPartyEnded});
+    else
+        Send(told, msg::PartyMemberGone{kicked ? kKicked : leftBehind ? kLeftBehind : kLeft, id});
     const std::int16_t place = PositionOf(id);
     party->RemoveMember(key);
     if (party->Members().size() < 2 || leader) {
@@ -207,7 +194,7 @@ bool RemovePlayerFromParty(std::int32_t id, bool kicked, bool leftBehind) {
     }
     for (const std::int32_t receiver : rest)
         for (const std::int32_t member : rest)
-            Send(receiver, PositionMessage(member));
+            Send(ToConnection(receiver), PlaceOf(member));
     return true;
 }
 

@@ -35,9 +35,7 @@ void Refuse(const ClientMessage& message, const std::string& reason) {
 
 // (0, the server's description): the password field only tells whether one is set.
 void SendServerInfo(ClientMessage& message) {
-    std::u16string payload = u"0~!:";
-    payload += BytesToUnits(ServerInfoWireImage(PublicServerInfo()));
-    SendToConnection(message.sender, std::u16string_view(payload));
+    Send(ToConnection(message.sender), msg::ServerInfo{ServerInfoWireImage(PublicServerInfo())});
 }
 
 // Accepted when the system code is the loaded one and its version is not older.
@@ -48,12 +46,13 @@ void VersionCheck(ClientMessage& message) {
     if (accepted) accepted = !(vb::Val(header.SystemVersion) > vb::Val(fields.Text(2)));
     if (accepted) {
         NetState().checks[message.sender].versionPassed = true;
-        SendToConnection(message.sender,
-                         std::string_view(HasServerPassword(Info().ServerPassword) ? "2~!:1~!:1" : "2~!:1"));
+        msg::VersionAccepted answer;
+        if (HasServerPassword(Info().ServerPassword)) answer.passwordAsked = 1;
+        Send(ToConnection(message.sender), answer);
         return;
     }
-    SendToConnection(message.sender, std::string_view("2~!:2~!:" + header.SystemCode + "~!:" +
-                                                      header.SystemVersion + "~!:" + header.SystemName));
+    Send(ToConnection(message.sender),
+         msg::VersionRefused{header.SystemCode, header.SystemVersion, header.SystemName});
     DisconnectUser(message.sender);
 }
 
@@ -101,13 +100,13 @@ void InstallTransportHandlers() {
     InstallMessageHandler(MessageCode::ServerInfo, SendServerInfo);
     InstallMessageHandler(MessageCode::Version, VersionCheck);
     InstallMessageHandler(MessageCode::UserCount, [](ClientMessage& message) {
-        SendToConnection(message.sender, std::string_view("3~!:" + std::to_string(Info().NumUsers)));
+        Send(ToConnection(message.sender), msg::UserCount{Info().NumUsers});
     });
     // The answer to the keep-alive ping: being served renews the connection's time.
     InstallMessageHandler(MessageCode::Ping, [](ClientMessage&) {});
     InstallMessageHandler(MessageCode::GroupChange, GroupChange);
     InstallMessageHandler(MessageCode::Echo,
-                          [](ClientMessage& message) { SendToConnection(message.sender, u"45"); });
+                          [](ClientMessage& message) { Send(ToConnection(message.sender), msg::Echo{}); });
     InstallRelayHandlers();
     InstallLoginHandlers();
     InstallUserListHandlers();

@@ -71,7 +71,7 @@ void KeepAliveTick() {
                 if (!entering) drops.emplace_back(id, "silent too long");
                 return;
             }
-            SendToConnection(id, std::string_view("8"));
+            Send(ToConnection(id), msg::Ping{});
             SendUserList(id);
         });
     }
@@ -79,7 +79,7 @@ void KeepAliveTick() {
     // Every one told before any ends: an end's notices reach the others.
     for (const auto& drop : drops) {
         const std::int32_t id = drop.first;
-        Step([&] { SendToConnection(id, std::string_view("10")); });
+        Step([&] { Send(ToConnection(id), msg::Disconnection{}); });
     }
     for (const auto& drop : drops) {
         const std::int32_t id = drop.first;

@@ -16,15 +16,21 @@
 namespace vx::server {
 namespace {
 
-std::string Id(std::int32_t id) {
-    return std::to_string(id);
-}
-
-void Refuse(std::int32_t id, std::string_view reply, const std::string& reason) {
-    AddProcess("Log-in of connection " + Id(id) + " refused: " + reason);
-    if (!reply.empty()) SendToConnection(id, reply);
+// The refusal's answer, sent before the connection ends, then the reason in the process log.
+template <class Answer> void Refuse(std::int32_t id, const Answer& answer, const std::string& reason) {
+    AddProcess("Log-in of connection " + std::to_string(id) + " refused: " + reason);
+    Send(ToConnection(id), answer);
     TerminateConnection(id);
 }
+
+// A log-in that ends without an answer.
+void EndLogin(std::int32_t id, const std::string& reason) {
+    AddProcess("Log-in of connection " + std::to_string(id) + " refused: " + reason);
+    TerminateConnection(id);
+}
+
+constexpr std::int32_t kLoggedIn = 1, kRefused = 2, kNameTaken = 3, kWrongServerPassword = 4;
+constexpr std::int32_t kNotBanned = 1, kBanned = 2;
 
 // One more attempt from the connection's host; false when the host used up its minute.
 bool WithinLoginAttempts(std::int32_t id) {
@@ -78,8 +84,8 @@ void SendLoginNotices(std::int32_t id, clsUserInfo& user, const std::string& pas
         SendUserList(id, true);
         monAddUser(LoginUser{user.Name, user.QVUID, user.Address, user.CharName}, password);
     }
-    BroadcastMessage("3~!:" + std::to_string(Info().NumUsers), id);
-    BroadcastMessage("4~!:0~!:*** " + vb::Trim(user.Name) + " connected ***", id);
+    Send(ToLoggedIn(id), msg::UserCount{Info().NumUsers});
+    Send(ToLoggedIn(id), msg::Chat{ChatKind::Say, "*** " + vb::Trim(user.Name) + " connected ***"});
 }
 
 } // namespace
@@ -88,20 +94,20 @@ void ProcessCheckForBan(ClientMessage& message) {
     const std::int32_t id = message.sender;
     const std::string qvuid = message.fields.Text(1);
     if (IsBanned(qvuid)) {
-        Refuse(id, "21~!:2", "its installation is banned");
+        Refuse(id, msg::BanCheckAnswer{kBanned}, "its installation is banned");
         return;
     }
     LoginChecks& checks = NetState().checks[id];
     checks.banChecked = true;
     checks.qvuid = qvuid;
-    SendToConnection(id, std::string_view("21~!:1"));
+    Send(ToConnection(id), msg::BanCheckAnswer{kNotBanned});
 }
 
 bool ProcessUserRegistration(std::int32_t id, const std::string& name, const std::string& qvuid,
                              const std::string& password) {
     // "#" names are the administrator's own.
     if (!name.empty() && name.front() == '#') {
-        SendToConnection(id, std::string_view("1~!:3"));
+        Send(ToConnection(id), msg::LogInAnswer{kNameTaken, {}});
         AddProcess("Name reserved for the administrator: '" + name + "'");
         return false;
     }
@@ -112,7 +118,7 @@ bool ProcessUserRegistration(std::int32_t id, const std::string& name, const std
     for (const RegisteredUser& registered : UserRecords().RegisteredUsers) {
         if (vb::UCase(registered.Name) != wanted || vb::UCase(registered.QVUID) == installation) continue;
         if (RegistrationPasswordMatches(password, registered.Password)) continue;
-        SendToConnection(id, std::string_view("1~!:3"));
+        Send(ToConnection(id), msg::LogInAnswer{kNameTaken, {}});
         AddProcess("Name already registered for User '" + name + "'");
         return false;
     }
@@ -121,7 +127,7 @@ bool ProcessUserRegistration(std::int32_t id, const std::string& name, const std
 
 bool SendWelcomeMessage(std::int32_t id) {
     const std::string& text = Settings().WelcomeText;
-    if (!text.empty()) SendToConnection(id, std::string_view("23~!:" + text));
+    if (!text.empty()) Send(ToConnection(id), msg::Welcome{text});
     return true;
 }
 
@@ -132,22 +138,26 @@ void ProcessLogin(ClientMessage& message) {
     clsUserInfo* user = ServerUser(id);
     if (!connection || !user) return;
     MessageReader& fields = message.fields;
-    if (!WithinLoginAttempts(id)) return Refuse(id, "1~!:2", "too many log-in attempts from its address");
-    if (!fields.Has(3)) return Refuse(id, "", "its log-in lacks fields");
+    if (!WithinLoginAttempts(id))
+        return Refuse(id, msg::LogInAnswer{kRefused, {}}, "too many log-in attempts from its address");
+    if (!fields.Has(3)) return EndLogin(id, "its log-in lacks fields");
     const std::string name = fields.Text(1);
     const std::string qvuid = fields.Text(2);
     std::string password = fields.Text(3);
     const auto checks = NetState().checks.find(id);
     if (checks == NetState().checks.end() || !checks->second.banChecked || !checks->second.versionPassed ||
         checks->second.qvuid != qvuid)
-        return Refuse(id, "1~!:2", "without the ban and version checks of its installation");
-    if (IsBanned(qvuid)) return Refuse(id, "21~!:2", "its installation is banned");
-    if (LoggedInConnections() + 1 > PlayerLimit()) return Refuse(id, "1~!:2", "the server is full");
+        return Refuse(id, msg::LogInAnswer{kRefused, {}},
+                      "without the ban and version checks of its installation");
+    if (IsBanned(qvuid)) return Refuse(id, msg::BanCheckAnswer{kBanned}, "its installation is banned");
+    if (LoggedInConnections() + 1 > PlayerLimit())
+        return Refuse(id, msg::LogInAnswer{kRefused, {}}, "the server is full");
     if (!ProcessUserRegistration(id, name, qvuid, password)) {
         TerminateConnection(id);
         return;
     }
-    if (!ServerPasswordMatches(fields)) return Refuse(id, "1~!:4", "a wrong server password");
+    if (!ServerPasswordMatches(fields))
+        return Refuse(id, msg::LogInAnswer{kWrongServerPassword, {}}, "a wrong server password");
 
     connection->Name = name;
     connection->LoggedIn = true;
@@ -158,8 +168,8 @@ void ProcessLogin(ClientMessage& message) {
     connection->Active = true;
     std::string line = user->Name + " Connected!";
     AddServerMessage(line);
-    AddProcess(user->Name + " Connected! (" + Id(id) + ")");
-    SendToConnection(id, std::string_view("1~!:1~!:" + Id(id)));
+    AddProcess(user->Name + " Connected! (" + std::to_string(id) + ")");
+    Send(ToConnection(id), msg::LogInAnswer{kLoggedIn, id});
     SendLoginNotices(id, *user, password);
     password.assign(password.size(), '\0');
 }
@@ -172,9 +182,9 @@ BanResult BanUser(const BannedUser& ban) {
         if (IsLoggedIn(id) && vb::UCase(user.QVUID) == vb::UCase(ban.QVUID)) banned.push_back(id);
     // Every one told before any ends: an end's notices reach the others.
     for (const std::int32_t id : banned)
-        SendToConnection(id, std::string_view("22~!:" + vb::Trim(ban.Reason)));
+        Send(ToConnection(id), msg::Banned{vb::Trim(ban.Reason)});
     for (const std::int32_t id : banned) {
-        AddProcess("Connection " + Id(id) + " ended: its installation was banned");
+        AddProcess("Connection " + std::to_string(id) + " ended: its installation was banned");
         TerminateConnection(id);
     }
     return result;

@@ -18,21 +18,6 @@ namespace {
 
 constexpr std::int32_t kMostAmount = std::numeric_limits<std::int32_t>::max();
 
-std::u16string Decimal(std::int32_t value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-
-// The outgoing message: the code and each field joined by the separator.
-std::u16string Join(MessageCode code, std::initializer_list<std::u16string_view> fields) {
-    std::u16string text = Decimal(CodeNumber(code));
-    for (const std::u16string_view field : fields) {
-        text += kFieldSeparator;
-        text += field;
-    }
-    return text;
-}
-
 void ExpireRequests() {
     const double oldest = vb::MonotonicSeconds() - static_cast<double>(Limits().requestSeconds);
     auto& requests = NetState().requests;
@@ -80,14 +65,14 @@ void RelayRequest(ClientMessage& message) {
     const std::int32_t target = RelayTarget(message);
     ExpireRequests();
     RequireRoomForRequest(message.sender);
-    const std::u16string sender = Decimal(message.sender);
+    const std::int32_t sender = message.sender;
     std::u16string out;
     std::int32_t amount = 0;
     std::string record;
     switch (message.Code()) {
     case MessageCode::GiveGold:
         amount = fields.Number(2, 1, kMostAmount);
-        out = Join(MessageCode::GiveGold, {sender, fields.Units(2)});
+        out = msg::Payload(msg::GiveGold{sender, msg::Units(fields.Units(2))});
         record = "Gave " + std::to_string(amount) + " Gold";
         break;
     case MessageCode::GiveItem: {
@@ -95,30 +80,29 @@ void RelayRequest(ClientMessage& message) {
         const auto itemId = static_cast<std::int16_t>(entry[6] | (entry[7] << 8));
         const int index = FindItemIndex(itemId);
         if (index < 0) throw MessageRefused("an item that does not exist");
-        out = Join(MessageCode::GiveItem, {sender, BytesToUnits(entry)});
+        out = msg::Payload(msg::GiveItem{sender, {entry}});
         record = "Gave Item " + RulesData().ItemTable[static_cast<std::size_t>(index)].Name;
         break;
     }
     case MessageCode::RaiseCharacter:
         fields.RequireFields(3);
-        out = Join(MessageCode::RaiseCharacter, {sender, fields.Units(2)});
+        out = msg::Payload(msg::RaiseCharacter{sender, msg::Units(fields.Units(2))});
         break;
-    case MessageCode::PickUpCharacter:
-        out = Join(MessageCode::PickUpCharacter, {sender});
-        for (std::size_t field = 2; field < fields.FieldCount(); ++field) {
-            out += kFieldSeparator;
-            out += fields.Units(field);
-        }
+    case MessageCode::PickUpCharacter: {
+        msg::PickUpCharacter pickUp{sender, {}};
+        for (std::size_t field = 2; field < fields.FieldCount(); ++field)
+            pickUp.fields.emplace_back(fields.Units(field));
+        out = msg::Payload(pickUp);
         break;
+    }
     default: // CastSpell: two fields, and the separator after them that the clients expect
         fields.RequireFields(4);
-        out = Join(MessageCode::CastSpell, {sender, fields.Units(2), fields.Units(3)});
-        out += kFieldSeparator;
+        out = msg::Payload(msg::CastSpell{sender, msg::Units(fields.Units(2)), msg::Units(fields.Units(3))});
         break;
     }
     if (!record.empty()) RecordTransfer(message.sender, target, record);
     OpenRequestFor(message.sender, target, message.code, amount);
-    SendToConnection(target, std::u16string_view(out));
+    SendPayload(ToConnection(target), out);
 }
 
 void RelayAnswer(ClientMessage& message) {
@@ -126,19 +110,19 @@ void RelayAnswer(ClientMessage& message) {
     const std::int32_t requester = RelayTarget(message);
     ExpireRequests();
     const auto request = OpenRequestOf(requester, message.sender, message.code - 1);
-    const std::u16string sender = Decimal(message.sender);
     std::u16string out;
     if (message.Code() == MessageCode::GiveGoldAnswer) {
         fields.RequireFields(4);
         if (fields.Number(3, 0, kMostAmount) > request->amount)
             throw MessageRefused("more gold than was asked");
-        out = Join(MessageCode::GiveGoldAnswer, {fields.Units(2), fields.Units(3), sender});
+        out = msg::Payload(
+            msg::GiveGoldAnswer{msg::Units(fields.Units(2)), msg::Units(fields.Units(3)), message.sender});
     } else {
         fields.RequireFields(3);
-        out = Join(message.Code(), {fields.Units(2), sender});
+        out = msg::Payload(msg::RelayAnswer{message.Code(), msg::Units(fields.Units(2)), message.sender});
     }
     NetState().requests.erase(request);
-    SendToConnection(requester, std::u16string_view(out));
+    SendPayload(ToConnection(requester), out);
 }
 
 } // namespace

@@ -27,10 +27,6 @@ VX_DEFINE_SERVICE(server::ConnectionParties, server::ConnectionParties)
 namespace vx::server {
 namespace {
 
-std::string Id(std::int32_t id) {
-    return std::to_string(id);
-}
-
 // Every step of the end of a connection runs, whatever an earlier one raised.
 template <class Body> void RunStep(const char* place, Body&& step) {
     try {
@@ -189,7 +185,7 @@ bool RequestConnection(std::int32_t id) {
     user.ConnectionID = id;
     user.PartyPosition = -1; // in no party
     user.Address = connection.Address;
-    user.Key = Id(id);
+    user.Key = std::to_string(id);
     state.ServerConnections.emplace(id, std::move(connection));
     state.ServerUsers.emplace(id, std::move(user));
     ++Info().NumUsers;
@@ -209,19 +205,51 @@ bool Hand(std::int32_t id, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-} // namespace
-
-bool SendToConnection(std::int32_t id, std::u16string_view payload) {
+// Hands the framed bytes to the connection, or holds them behind the records that wait for
+// their journals' flush.
+bool HandOrHold(std::int32_t id, const std::vector<std::uint8_t>& bytes) {
     try {
         if (!IsValidConnection(id)) return false;
-        std::vector<std::uint8_t> bytes = WireBytes(payload);
         auto& held = NetState().held;
         if (held.empty() && !JournalsPending()) return Hand(id, bytes);
-        held.emplace_back(id, std::move(bytes));
+        held.emplace_back(id, bytes);
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::vector<std::int32_t> TargetIds(const SendTarget& target) {
+    switch (target.kind) {
+    case SendTarget::Kind::Connection:
+        return {target.id};
+    case SendTarget::Kind::Group:
+        return GroupConnections(target.id);
+    case SendTarget::Kind::Connections:
+        return target.ids;
+    case SendTarget::Kind::LoggedIn:
+        break;
+    }
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, connection] : NetState().ServerConnections)
+        if (id != 0 && connection.LoggedIn) ids.push_back(id);
+    return ids;
+}
+
+} // namespace
+
+bool SendPayload(const SendTarget& target, std::u16string_view payload) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = WireBytes(payload);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (target.kind == SendTarget::Kind::Connection) return HandOrHold(target.id, bytes);
+    // Collected first: a send that fails may end a connection and change the set walked.
+    for (const std::int32_t id : TargetIds(target))
+        if (id != target.except) HandOrHold(id, bytes);
+    return true;
 }
 
 void ReleaseHeldSends() {
@@ -238,23 +266,6 @@ void ReleaseHeldSends() {
     }
 }
 
-bool SendToConnection(std::int32_t id, std::string_view payload) {
-    return SendToConnection(id, std::u16string_view(vb::Cp1252ToUtf16(payload)));
-}
-
-void BroadcastMessage(std::u16string_view payload, std::int32_t except) {
-    // Collected first: a failed send must not change the set walked.
-    std::vector<std::int32_t> targets;
-    for (const auto& [id, connection] : NetState().ServerConnections)
-        if (id != except && id != 0 && connection.LoggedIn) targets.push_back(id);
-    for (const std::int32_t id : targets)
-        SendToConnection(id, payload);
-}
-
-void BroadcastMessage(std::string_view payload, std::int32_t except) {
-    BroadcastMessage(std::u16string_view(vb::Cp1252ToUtf16(payload)), except);
-}
-
 std::vector<std::int32_t> GroupConnections(std::int32_t group) {
     std::vector<std::int32_t> targets;
     for (const auto& [id, user] : NetState().ServerUsers)
@@ -262,17 +273,10 @@ std::vector<std::int32_t> GroupConnections(std::int32_t group) {
     return targets;
 }
 
-bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload) {
-    // The list first: a send that fails may end a connection and its user.
-    for (const std::int32_t id : GroupConnections(group))
-        SendToConnection(id, payload);
-    return true;
-}
-
 bool DisconnectUser(std::int32_t id) {
     RunStep("modServer:DisconnectUser", [&] { Service<ConnectionParties>().LeaveParties(id); });
-    BroadcastMessage("5~!:6~!:" + Id(id), id);
-    SendToConnection(id, std::string_view("10"));
+    Send(ToLoggedIn(id), msg::UserGone{id});
+    Send(ToConnection(id), msg::Disconnection{});
     return TerminateConnection(id);
 }
 
@@ -290,7 +294,7 @@ bool TerminateConnection(std::int32_t id) {
         const std::string name = vb::Trim(user->Name);
         if (!name.empty()) notice = "*** " + name + " disconnected ***";
     }
-    BroadcastMessage("4~!:0~!:" + notice, id);
+    Send(ToLoggedIn(id), msg::Chat{ChatKind::Say, notice});
     // The count follows the connection: its user may be gone already (its own 5/6).
     if (state.ServerConnections.erase(id)) --Info().NumUsers;
     ReleaseServerUser(id);
@@ -299,9 +303,9 @@ bool TerminateConnection(std::int32_t id) {
     state.checks.erase(id);
     RunState().queue.Forget(id);
     ForgetRequests(id);
-    AddProcess("Connection " + Id(id) + " was TERMINATED!");
-    BroadcastMessage("5~!:6~!:" + Id(id));
-    BroadcastMessage("3~!:" + std::to_string(Info().NumUsers));
+    AddProcess("Connection " + std::to_string(id) + " was TERMINATED!");
+    Send(ToLoggedIn(), msg::UserGone{id});
+    Send(ToLoggedIn(), msg::UserCount{Info().NumUsers});
     // Its last answers go before it closes.
     if (std::any_of(state.held.begin(), state.held.end(),
                     [id](const auto& send) { return send.first == id; }))
@@ -314,7 +318,7 @@ bool TerminateConnection(std::int32_t id) {
 }
 
 void DropConnection(std::int32_t id, const std::string& reason) {
-    AddProcess("Connection " + Id(id) + " dropped: " + reason);
+    AddProcess("Connection " + std::to_string(id) + " dropped: " + reason);
     TerminateConnection(id);
 }
 
@@ -339,12 +343,13 @@ void ConnectionTransport::Deactivated() {
 }
 
 void ConnectionTransport::Accepted(int id) {
-    AddProcess("Socket Connection Request! " + Id(id));
+    AddProcess("Socket Connection Request! " + std::to_string(id));
     const std::string host = HostOf(Service<ServerControl>().RemoteAddress(id));
     const PendingByHost pending = PendingConnections();
     const auto refuse = [&](const char* why) {
         CountPlaceLost(host);
-        AddProcess("Connection " + Id(id) + " closed: too many connections waiting to log in" + why);
+        AddProcess("Connection " + std::to_string(id) + " closed: too many connections waiting to log in" +
+                   why);
         Service<ServerControl>().Close(id);
     };
     if (pending.From(host) >= Limits().pendingPerAddress) return refuse(" from its address");
@@ -370,7 +375,7 @@ void ConnectionTransport::Received(int id, const std::vector<std::uint8_t>& line
     if (!WithinFloodBudget(id, line.size())) return DropConnection(id, "over its flood budget");
     auto& queue = RunState().queue;
     if (queue.Queue(id, std::string(line.begin(), line.end())) == ServerMessageRing::Queued::Full) {
-        AddProcess("A message of connection " + Id(id) + " refused: the receive ring is full");
+        AddProcess("A message of connection " + std::to_string(id) + " refused: the receive ring is full");
         return;
     }
     if (queue.Waiting(id) >= Limits().queueShare && NetState().paused.insert(id).second)
@@ -382,7 +387,8 @@ void ConnectionTransport::ReceiveFailed(int id, int, const std::string&) {
 }
 
 void ConnectionTransport::Ended(int id, int status, const std::string& description) {
-    AddProcess("Socket Disconnection " + Id(id) + " -- " + description + " (" + std::to_string(status) + ")");
+    AddProcess("Socket Disconnection " + std::to_string(id) + " -- " + description + " (" +
+               std::to_string(status) + ")");
     if (ServerConnection(id)) TerminateConnection(id);
 }
 
@@ -412,9 +418,8 @@ bool ConnectionTransport::DisconnectUser(int id) {
     return server::DisconnectUser(id);
 }
 
-bool ConnectionTransport::BroadcastMessage(const std::string& payload) {
-    server::BroadcastMessage(std::string_view(payload));
-    return true;
+bool NetServerSends::SendPayload(const SendTarget& target, std::u16string_view payload) {
+    return server::SendPayload(target, payload);
 }
 
 } // namespace vx::server

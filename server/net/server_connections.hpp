@@ -12,6 +12,8 @@
 
 #include "client/foundation/service_slot.hpp"
 #include "client/net/connection_records.hpp"
+#include "client/protocol/messages.hpp"
+#include "client/protocol/server_sends.hpp"
 #include "client/rules/game_users.hpp"
 
 #include <cstdint>
@@ -93,18 +95,18 @@ void ReleaseServerUser(std::int32_t id);
 bool RequestConnection(std::int32_t id);
 // True while the control holds the id and it is connected.
 bool IsValidConnection(std::int32_t id);
-// Frames a copy of the payload and hands it to the connection: true when it was. While records
-// wait for their journals' flush, what is sent waits behind them (true when the connection is
-// there now): no answer leaves before the records that came before it are on disk.
-bool SendToConnection(std::int32_t id, std::u16string_view payload);
-bool SendToConnection(std::int32_t id, std::string_view payload);
-// Every logged-in connection but `except` (0: none).
-void BroadcastMessage(std::u16string_view payload, std::int32_t except = 0);
-void BroadcastMessage(std::string_view payload, std::int32_t except = 0);
+// Send's framing and handing, for a payload its struct wrote.
+bool SendPayload(const SendTarget& target, std::u16string_view payload);
+// The server's one send: the message framed once and handed to each connection of the target
+// (a connection no longer there is left out). While records wait for their journals' flush,
+// what is sent waits behind them: no answer leaves before the records that came before it are
+// on disk. True when the one connection of ToConnection had it (or will, once the
+// records are flushed); true for targets of many once each was tried.
+template <class Message> bool Send(const SendTarget& target, const Message& message) {
+    return SendPayload(target, msg::Payload(message));
+}
 // The connections of the logged-in users standing in `group`, in ServerUsers order.
 std::vector<std::int32_t> GroupConnections(std::int32_t group);
-// The logged-in users standing in `group`.
-bool SendMessageToGroupClients(std::int32_t group, std::u16string_view payload);
 // Out of its party, the others told, code 10 to it, then ended.
 bool DisconnectUser(std::int32_t id);
 // Ends the connection, its user out of every party first; completes whatever records it
@@ -123,7 +125,12 @@ class ConnectionTransport : public ServerTransport {
     void KeepAliveTick() override;
     void PassEnded() override;
     bool DisconnectUser(int id) override;
-    bool BroadcastMessage(const std::string& payload) override;
+};
+
+// The send as the code below the connections reaches it.
+class NetServerSends : public ServerSends {
+  protected:
+    bool SendPayload(const SendTarget& target, std::u16string_view payload) override;
 };
 
 // Flushes the journals, then hands every held send to its connection. Messages still wait in

@@ -21,14 +21,6 @@ namespace {
 // Change-list items a client may not set: its name, address and connection id are the server's.
 constexpr int kNameItem = 2, kAddressItem = 4, kConnectionItem = 5, kGroupItem = 13;
 
-std::u16string Units(std::string_view text) {
-    return vb::Cp1252ToUtf16(text);
-}
-
-std::u16string RecordUnits(const clsUserInfo& user) {
-    return BytesToUnits(UserRecordBytes(UserRecordOf(user)));
-}
-
 void CheckGroup(std::int32_t group) {
     if (group < -1 || group > GroupCount() - 1) throw MessageRefused("a group outside the dungeon");
 }
@@ -88,19 +80,17 @@ void Movement(ClientMessage& message) {
     if (!user) return;
     MessageReader& fields = message.fields;
     fields.RequireFields(3);
-    const std::u16string kind(fields.Units(2));
+    const msg::Units kind(fields.Units(2));
     const std::vector<std::uint8_t> position = fields.Block(3, 6);
     fields.RequireFields(5);
-    const std::u16string facing(fields.Units(4));
+    const msg::Units facing(fields.Units(4));
     auto at = [&](std::size_t byte) {
         return static_cast<std::int16_t>(position[byte] | (position[byte + 1] << 8));
     };
     user->SetLocationX(at(0));
     user->SetLocationY(at(4));
     user->SetLocationZ(at(2));
-    std::u16string relay = u"5~!:7~!:" + Units(std::to_string(id)) + u"~!:" + kind + u"~!:" +
-                           BytesToUnits(position) + u"~!:" + facing;
-    BroadcastMessage(std::u16string_view(relay), id);
+    Send(ToLoggedIn(id), msg::UserMoved{id, kind, {position}, facing});
 }
 
 // 5/48: the changes, the server's own identity kept.
@@ -122,8 +112,8 @@ void ChangeList(ClientMessage& message) {
 void LeftTheWorld(ClientMessage& message) {
     const std::int32_t id = message.sender;
     ReleaseServerUser(id);
-    BroadcastMessage("5~!:6~!:" + std::to_string(id), id);
-    BroadcastMessage("3~!:" + std::to_string(Info().NumUsers), id);
+    Send(ToLoggedIn(id), msg::UserGone{id});
+    Send(ToLoggedIn(id), msg::UserCount{Info().NumUsers});
 }
 
 std::int64_t ClockMinute() {
@@ -149,7 +139,7 @@ void BeginUserListPass() {
 }
 
 bool SendUserList(std::int32_t target, bool complete) {
-    SendToConnection(target, std::string_view("3~!:" + std::to_string(Info().NumUsers)));
+    Send(ToConnection(target), msg::UserCount{Info().NumUsers});
     auto& users = NetState().ServerUsers;
     if (users.empty()) return true;
     if (!complete) {
@@ -160,22 +150,23 @@ bool SendUserList(std::int32_t target, bool complete) {
             SendUserInfo(id, target, false);
         return true;
     }
-    std::u16string payload = u"5~!:5~!:" + Units(std::to_string(users.size())) + u"~!:";
-    for (const auto& [id, user] : users)
-        payload += RecordUnits(user);
-    SendToConnection(target, std::u16string_view(payload));
+    msg::UserRecords records{static_cast<std::int32_t>(users.size()), {}};
+    for (const auto& [id, user] : users) {
+        const std::vector<std::uint8_t> bytes = UserRecordBytes(UserRecordOf(user));
+        records.records.insert(records.records.end(), bytes.begin(), bytes.end());
+    }
+    Send(ToConnection(target), records);
     for (const auto& [id, user] : users) {
         if (id == target) continue;
         for (const auto& [key, companion] : user.Companions) {
-            const std::uint8_t bytes[6] = {static_cast<std::uint8_t>(companion.CompType() & 0xFF),
-                                           static_cast<std::uint8_t>((companion.CompType() >> 8) & 0xFF),
-                                           static_cast<std::uint8_t>(companion.Hits() & 0xFF),
-                                           static_cast<std::uint8_t>((companion.Hits() >> 8) & 0xFF),
-                                           static_cast<std::uint8_t>(companion.MaxHits & 0xFF),
-                                           static_cast<std::uint8_t>((companion.MaxHits >> 8) & 0xFF)};
-            const std::u16string line = u"43~!:5~!:" + Units(std::to_string(user.ConnectionID)) + u"~!:" +
-                                        Units(std::to_string(companion.Index)) + u"~!:" + BytesToUnits(bytes);
-            SendToConnection(target, std::u16string_view(line));
+            const std::vector<std::uint8_t> image = {
+                static_cast<std::uint8_t>(companion.CompType() & 0xFF),
+                static_cast<std::uint8_t>((companion.CompType() >> 8) & 0xFF),
+                static_cast<std::uint8_t>(companion.Hits() & 0xFF),
+                static_cast<std::uint8_t>((companion.Hits() >> 8) & 0xFF),
+                static_cast<std::uint8_t>(companion.MaxHits & 0xFF),
+                static_cast<std::uint8_t>((companion.MaxHits >> 8) & 0xFF)};
+            Send(ToConnection(target), msg::CompanionAppeared{user.ConnectionID, companion.Index, {image}});
         }
     }
     return true;
@@ -185,8 +176,7 @@ bool SendUserInfo(std::int32_t userId, std::int32_t target, bool complete) {
     const clsUserInfo* user = ServerUser(userId);
     if (!user) return false;
     if (complete || UserLists().wholePass) {
-        const std::u16string payload = u"5~!:5~!:1~!:" + RecordUnits(*user);
-        SendToConnection(target, std::u16string_view(payload));
+        Send(ToConnection(target), msg::UserRecords{1, UserRecordBytes(UserRecordOf(*user))});
         return true;
     }
     auto& last = UserLists().LastSentUsers;
@@ -194,7 +184,7 @@ bool SendUserInfo(std::int32_t userId, std::int32_t target, bool complete) {
     if (it == last.end()) it = last.emplace(userId, UserRecordOf(clsUserInfo{})).first;
     const std::string list = UserChangeList(UserRecordOf(*user), it->second, ChangeListTexts::Trimmed);
     if (list.empty()) return true;
-    SendToConnection(target, std::string_view("48~!:" + std::to_string(user->ConnectionID) + "~!:" + list));
+    Send(ToConnection(target), msg::RemoteUserInfo{user->ConnectionID, list});
     return true;
 }
 
@@ -209,7 +199,7 @@ void ProcessUserInfo(ClientMessage& message) {
         case 7:
             return Movement(message);
         case 8:
-            BroadcastMessage("5~!:8~!:" + std::to_string(message.sender), message.sender);
+            Send(ToLoggedIn(message.sender), msg::FigureRemoved{message.sender});
             return;
         case 48:
             return ChangeList(message);

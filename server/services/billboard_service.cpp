@@ -12,7 +12,8 @@
 namespace vx::server {
 namespace {
 
-constexpr const char* kSeparator = "~!:";
+// The answers of 27.
+constexpr std::int32_t kDone = 1, kNotDone = 2;
 
 // The fields after the sub-code, as the client laid them out.
 constexpr std::size_t kFirstField = 2;
@@ -69,8 +70,8 @@ template <class Step> bool RecordReported(const char* procedure, Step&& step) {
         std::forward<Step>(step));
 }
 
-void Answer(std::int32_t connectionId, const std::string& payload) {
-    SendToConnection(connectionId, std::string_view(payload));
+void Answer(std::int32_t connectionId, std::int32_t result) {
+    Send(ToConnection(connectionId), msg::BillboardAnswer{result});
 }
 
 } // namespace
@@ -111,26 +112,20 @@ bool RecordPersonalMessage(std::int32_t connectionId, const MessageReader& field
 
 bool SendBounty(std::int32_t connectionId, const clsBounty& bounty) {
     const bool own = SameInstallation(IdOf(connectionId), bounty.QVUID);
-    std::string payload = "27~!:22~!:";
-    for (const std::string& field :
-         {std::to_string(bounty.BountyID), bounty.EMailAddress, own ? bounty.QVUID : std::string(),
-          std::to_string(static_cast<std::int32_t>(bounty.Offered)), std::to_string(bounty.OfferedValue),
-          bounty.SourceCharName, bounty.SourceMessage, bounty.SourceUserName, bounty.Time,
-          std::to_string(static_cast<std::int32_t>(bounty.Wanted)), std::to_string(bounty.WantedValue)})
-        payload += field + kSeparator;
-    Answer(connectionId, payload);
+    Send(ToConnection(connectionId),
+         msg::Bounty{bounty.BountyID, bounty.EMailAddress, own ? bounty.QVUID : std::string(),
+                     static_cast<std::int32_t>(bounty.Offered), bounty.OfferedValue, bounty.SourceCharName,
+                     bounty.SourceMessage, bounty.SourceUserName, bounty.Time,
+                     static_cast<std::int32_t>(bounty.Wanted), bounty.WantedValue});
     return true;
 }
 
 bool SendPersonalMessage(std::int32_t connectionId, const clsPrivateMessage& personal) {
     const clsBaseMessage& message = personal.Message;
     const bool own = SameInstallation(IdOf(connectionId), message.QVUID);
-    std::string payload = "27~!:25~!:";
-    for (const std::string& field :
-         {message.CharacterName, own ? message.QVUID : std::string(), message.Message, message.Time,
-          message.UserName, std::to_string(message.MessageID)})
-        payload += field + kSeparator;
-    Answer(connectionId, payload);
+    Send(ToConnection(connectionId),
+         msg::PersonalMessage{message.CharacterName, own ? message.QVUID : std::string(), message.Message,
+                              message.Time, message.UserName, message.MessageID});
     return true;
 }
 
@@ -143,7 +138,7 @@ void ProcessBillboardMessage(ClientMessage& message) {
             SendBounty(sender, bounty);
         return;
     case 23:
-        if (RecordBounty(sender, fields)) Answer(sender, "27~!:1");
+        if (RecordBounty(sender, fields)) Answer(sender, kDone);
         return;
     case 24: {
         const std::string id = IdOf(sender);
@@ -152,19 +147,20 @@ void ProcessBillboardMessage(ClientMessage& message) {
         return;
     }
     case 26:
-        Answer(sender, RecordPersonalMessage(sender, fields) ? "27~!:26~!:1" : "27~!:26~!:2");
+        Send(ToConnection(sender),
+             msg::PersonalMessageAnswer{RecordPersonalMessage(sender, fields) ? kDone : kNotDone});
         return;
     case 27:
-        if (RecordServerMessage(sender, fields)) Answer(sender, "27~!:1");
+        if (RecordServerMessage(sender, fields)) Answer(sender, kDone);
         return;
     case 28:
         Answer(sender,
-               WithdrawBounty(IdOf(sender), fields.Text(2)) == Withdrawal::Removed ? "27~!:1" : "27~!:2");
+               WithdrawBounty(IdOf(sender), fields.Text(2)) == Withdrawal::Removed ? kDone : kNotDone);
         return;
     case 29:
         Answer(sender, WithdrawPersonalMessage(IdOf(sender), fields.Text(2)) == Withdrawal::Removed
-                           ? "27~!:1"
-                           : "27~!:2");
+                           ? kDone
+                           : kNotDone);
         return;
     default:
         return;

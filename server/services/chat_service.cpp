@@ -28,10 +28,6 @@ std::optional<std::int32_t> NamedUser(const MessageReader& fields, std::size_t f
     return id;
 }
 
-std::string ChatPayload(ChatKind kind, const std::string& text) {
-    return "4~!:" + std::to_string(static_cast<std::int32_t>(kind)) + "~!:" + text;
-}
-
 void Log(const clsUserInfo& sender, const std::string& composed) {
     std::string text = " (" + sender.Name + ") " + composed;
     AddServerMessage(text);
@@ -47,7 +43,7 @@ std::string ToggleIgnore(clsUserInfo& sender, std::int32_t target) {
         sender.IgnoreList.emplace(name, name);
         notice = "You have been added to " + sender.CharName + "'s Ignore list!";
     }
-    SendToConnection(target, std::string_view(ChatPayload(ChatKind::Ignore, notice)));
+    Send(ToConnection(target), msg::Chat{ChatKind::Ignore, notice});
     return notice;
 }
 
@@ -57,10 +53,10 @@ std::string SayPrivately(const clsUserInfo& sender, std::int32_t senderId, std::
     const clsUserInfo& listener = *ServerUser(target);
     if (listener.IgnoreList.count(sender.CharName) != 0) {
         const std::string notice = listener.CharName + " has you on their Ignore list!";
-        SendToConnection(senderId, std::string_view(ChatPayload(ChatKind::Whisper, notice)));
+        Send(ToConnection(senderId), msg::Chat{ChatKind::Whisper, notice});
         return notice;
     }
-    SendToConnection(target, std::string_view(ChatPayload(kind, line)));
+    Send(ToConnection(target), msg::Chat{kind, line});
     return line;
 }
 
@@ -99,11 +95,7 @@ void ProcessChatMessage(ClientMessage& message) {
             composed = SayPrivately(*sender, message.sender, *target, kind, line);
     } else {
         if (Options().RecordMessages != 0) RecordMessage(message.sender, line);
-        const std::u16string payload = vb::Cp1252ToUtf16(ChatPayload(kind, line));
-        if (kind == ChatKind::Area)
-            SendMessageToGroupClients(sender->Group(), payload);
-        else
-            BroadcastMessage(std::u16string_view(payload));
+        Send(kind == ChatKind::Area ? ToGroup(sender->Group()) : ToLoggedIn(), msg::Chat{kind, line});
     }
     Log(*sender, composed);
 }
@@ -116,11 +108,10 @@ void ProcessTavernChatMessage(ClientMessage& message) {
         if (sub != "45" && sub != "46") return;
         fields.RequireFields(3);
         const std::int32_t group = fields.LenientNumber(2);
-        std::string out =
-            "32~!:" + sub + "~!:" + CappedText(fields, 2) + "~!:" + std::to_string(message.sender);
+        msg::TavernNotice notice{sub, CappedText(fields, 2), message.sender, {}};
         // The other group travels only when it is the last field.
-        if (fields.FieldCount() == 4) out += "~!:" + CappedText(fields, 3);
-        SendMessageToGroupClients(group, vb::Cp1252ToUtf16(out));
+        if (fields.FieldCount() == 4) notice.note = CappedText(fields, 3);
+        Send(ToGroup(group), notice);
     });
 }
 

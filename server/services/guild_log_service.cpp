@@ -47,9 +47,8 @@ void ProcessGuildLogRequest(ClientMessage& message) {
 } // namespace
 
 bool monSendGuildLogEntry(std::int32_t connectionId, const clsGuildLogEntry& entry) {
-    const std::string text = "30~!:39~!:" + std::to_string(entry.EntryID) + "~!:" + entry.CharName +
-                             "~!:" + entry.LogEntry + "~!:" + entry.Time + "~!:" + entry.UserName;
-    return SendToConnection(connectionId, std::string_view(text));
+    return Send(ToConnection(connectionId), msg::GuildLogEntry{entry.EntryID, entry.CharName, entry.LogEntry,
+                                                               entry.Time, entry.UserName});
 }
 
 std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fields) {

@@ -15,7 +15,7 @@ class MessageReader;
 
 namespace vx::server {
 
-// Sends "30~!:39~!:<id>~!:<character>~!:<text>~!:<time>~!:<user>"; true when handed over.
+// Sends the entry (msg::GuildLogEntry); true when handed over.
 bool monSendGuildLogEntry(std::int32_t connectionId, const clsGuildLogEntry& entry);
 // Refuses (MessageRefused) what it must not keep; the new entry's id.
 std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fields);

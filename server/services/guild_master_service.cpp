@@ -19,19 +19,17 @@
 namespace vx::server {
 namespace {
 
-constexpr const char* kSeparator = "~!:";
+// The answers to a level made.
+constexpr std::int32_t kMaster = 1, kNotHigher = 2;
 
 void SendMaster(std::int32_t sender, const std::string& key) {
     const clsGuildMaster* master = ServerGuildMasters().Find(key);
     if (!master) throw MessageRefused("no guild master under that guild");
     const clsUserInfo* user = ServerUser(sender);
     const bool own = user && SameInstallation(user->QVUID, master->QVUID);
-    std::string payload = "31~!:42~!:";
-    for (const std::string& field :
-         {master->CharName, std::to_string(master->Experience), std::to_string(master->Guild),
-          std::to_string(master->Level), own ? master->QVUID : std::string(), master->Time, master->UserName})
-        payload += field + kSeparator;
-    SendToConnection(sender, std::string_view(payload));
+    Send(ToConnection(sender),
+         msg::GuildMasterEntry{master->CharName, master->Experience, master->Guild, master->Level,
+                               own ? master->QVUID : std::string(), master->Time, master->UserName});
 }
 
 // A number as the language's Val reads it, rounded half to even, within [min, max].
@@ -58,9 +56,9 @@ void ReportLevel(std::int32_t sender, const MessageReader& fields) {
     clsGuildMaster* master = ServerGuildMasters().Find(std::to_string(guild));
     if (!master) throw MessageRefused("no guild master under that guild");
 
-    std::string answer = "31~!:2~!:";
+    msg::GuildLevelAnswer answer{kNotHigher};
     if (level > master->Level) {
-        answer = "31~!:1~!:";
+        answer.result = kMaster;
         if (SameInstallation(user->QVUID, master->QVUID)) {
             master->Level = level;
         } else {
@@ -81,7 +79,7 @@ void ReportLevel(std::int32_t sender, const MessageReader& fields) {
         user->CharName + " (" + user->Name + ") just made level " + std::to_string(level) + " in the " +
         Possessive(row < data.GuildTable.size() ? data.GuildTable[row].Name : std::string()) + " Guild.";
     AddServerMessage(line);
-    SendToConnection(sender, std::string_view(answer));
+    Send(ToConnection(sender), answer);
 }
 
 } // namespace

@@ -49,8 +49,7 @@ void SendTable(std::int32_t target) {
             PutInteger(table, spell.GuildLevel(static_cast<std::size_t>(g)));
         }
     }
-    const std::u16string payload = u"41~!:0~!:" + BytesToUnits(table);
-    SendToConnection(target, std::u16string_view(payload));
+    Send(ToConnection(target), msg::GuildSpellTable{table});
 }
 
 void Teach(ClientMessage& message) {
@@ -62,8 +61,7 @@ void Teach(ClientMessage& message) {
     const auto g = static_cast<std::size_t>(guild);
     entry.SetGuildLevel(g, Taught(entry.GuildLevel(g)));
     entry.SetGuildValue(g, Taught(entry.GuildValue(g)));
-    BroadcastMessage(
-        std::string_view("41~!:" + fields.Text(1) + "~!:" + fields.Text(2) + "~!:" + fields.Text(3)));
+    Send(ToLoggedIn(), msg::SpellTaught{fields.Text(1), fields.Text(2), fields.Text(3)});
 }
 
 } // namespace

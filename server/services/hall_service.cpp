@@ -61,9 +61,7 @@ int KindRow(std::int64_t value) {
 
 void Answer(std::int32_t target, const std::string& sub, const std::string& category,
             const HallRecord& record) {
-    const std::u16string payload =
-        vb::Cp1252ToUtf16("42~!:" + sub + "~!:" + category + "~!:") + BytesToUnits(ToMemoryBytes(record));
-    SendToConnection(target, std::u16string_view(payload));
+    Send(ToConnection(target), msg::HallEntry{sub, category, {ToMemoryBytes(record)}});
 }
 
 void ReadRecord(ClientMessage& message, int category) {

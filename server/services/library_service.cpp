@@ -88,10 +88,7 @@ void SendSeenEntries(ClientMessage& message) {
         records.insert(records.end(), slot.begin(), slot.end());
         ++seen;
     }
-    const std::u16string payload =
-        vb::Cp1252ToUtf16("44~!:2~!:" + fields.Text(2) + "~!:" + std::to_string(seen) + "~!:") +
-        BytesToUnits(records);
-    SendToConnection(message.sender, std::u16string_view(payload));
+    Send(ToConnection(message.sender), msg::LibraryList{fields.Text(2), seen, records});
 }
 
 } // namespace

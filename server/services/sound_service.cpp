@@ -48,20 +48,13 @@ void ProcessPlaySoundMessage(ClientMessage& message) {
         const std::vector<std::uint8_t> place = fields.Block(3, kSoundPlaceBytes);
         const float x = SingleAt(place, 0), y = SingleAt(place, 4), z = SingleAt(place, 8);
 
-        std::u16string out = u"40";
-        for (const std::size_t field : {std::size_t{1}, std::size_t{2}}) {
-            out += kFieldSeparator;
-            out += fields.Units(field);
-        }
-        out += kFieldSeparator;
-        out += BytesToUnits(place);
         // Collected first: a failed send must not change the set walked.
         std::vector<std::int32_t> receivers;
         for (const auto& [id, user] : NetState().ServerUsers)
             if (id != message.sender && IsLoggedIn(id) && SoundReaches(user, x, y, z))
                 receivers.push_back(id);
-        for (const std::int32_t id : receivers)
-            SendToConnection(id, std::u16string_view(out));
+        Send(ToConnections(receivers),
+             msg::Sound{msg::Units(fields.Units(1)), msg::Units(fields.Units(2)), {place}});
     });
 }
 

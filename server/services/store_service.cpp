@@ -27,7 +27,6 @@ VX_DEFINE_SERVICE(server::DataManagerWindow, server::DataManagerWindow)
 namespace vx::server {
 namespace {
 
-constexpr std::int32_t kRefused = 2;
 constexpr std::int32_t kItemList = 30, kItemNotice = 31, kItemTrade = 32;
 constexpr std::int32_t kCompanionList = 33, kCompanionNotice = 34, kCompanionTrade = 35;
 // The variants a trade may name: those the transfer texts have a mark for.
@@ -62,24 +61,17 @@ std::string KindName(const Store& store, std::int32_t row) {
     return vb::RTrim(MonsterKind(row).Name);
 }
 
-std::u16string Decimal(std::int64_t value) {
-    return vb::Cp1252ToUtf16(std::to_string(value));
-}
-
-std::u16string EntryUnits(const StoreStockEntry& entry) {
-    return BytesToUnits(ToMemoryBytes(entry));
-}
-
 void SendList(std::int32_t target, const Store& store) {
-    std::u16string payload =
-        u"29~!:" + Decimal(store.listSub) + u"~!:" + Decimal(store.stock.size()) + u"~!:";
-    for (const StoreStockEntry& entry : store.stock)
-        payload += EntryUnits(entry);
-    SendToConnection(target, std::u16string_view(payload));
+    msg::StockList list{store.listSub, static_cast<std::int32_t>(store.stock.size()), {}};
+    for (const StoreStockEntry& entry : store.stock) {
+        const std::vector<std::uint8_t> bytes = ToMemoryBytes(entry);
+        list.entries.insert(list.entries.end(), bytes.begin(), bytes.end());
+    }
+    Send(ToConnection(target), list);
 }
 
 void Refuse(std::int32_t requester) {
-    SendToConnection(requester, std::string_view("29~!:" + std::to_string(kRefused)));
+    Send(ToConnection(requester), msg::TradeRefused{});
 }
 
 // Applies a sale to the entry's count: the item store holds at most nine of a variant and
@@ -132,11 +124,11 @@ void Trade(ClientMessage& message, const Store& store) {
 
     if (Options().RecordTransactions != 0) monRecordTransaction(message.sender, kStoreConnection, text);
     Service<DataManagerWindow>().UpdateStore(store.goods == StoreGoods::Item ? 0 : 1);
-    std::u16string notice =
-        u"29~!:" + Decimal(store.noticeSub) + u"~!:" + Decimal(row) + u"~!:" + EntryUnits(entry);
-    if (store.goods == StoreGoods::Item) notice += u"~!:1";
-    BroadcastMessage(std::u16string_view(notice), message.sender);
-    SendToConnection(message.sender, std::u16string_view(notice));
+    msg::StockChanged notice{store.noticeSub, row, ToMemoryBytes(entry), {}};
+    // The item store's notice ends in 1.
+    if (store.goods == StoreGoods::Item) notice.item = 1;
+    Send(ToLoggedIn(message.sender), notice);
+    Send(ToConnection(message.sender), notice);
 }
 
 } // namespace

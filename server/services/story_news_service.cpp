@@ -28,13 +28,12 @@ void CheckStory(ClientMessage& message) {
         // A story file without content has no current index: 0.
         std::int16_t index = 0;
         qvCheckStoryIndex(index, true);
-        SendToConnection(message.sender, std::string_view("38~!:0~!:" + std::to_string(index) + "~!:-1"));
+        Send(ToConnection(message.sender), msg::StoryIndex{std::to_string(index), -1});
         return;
     }
     std::int16_t index = asked;
     const bool done = qvCheckStoryIndex(index, false);
-    SendToConnection(message.sender,
-                     std::string_view("38~!:0~!:" + fields.Text(2) + "~!:" + (done ? "1" : "0")));
+    Send(ToConnection(message.sender), msg::StoryIndex{fields.Text(2), done ? 1 : 0});
 }
 
 void WriteStory(ClientMessage& message) {
@@ -59,7 +58,7 @@ void ReadNews(ClientMessage& message) {
         ReportServerError("News entry " + std::to_string(number) + " is not in the news index.");
     else
         text = qvReadNewsEntry(static_cast<std::int16_t>(number));
-    SendToConnection(message.sender, std::string_view("38~!:3~!:" + fields.Text(2) + "~!:" + text));
+    Send(ToConnection(message.sender), msg::NewsEntry{fields.Text(2), text});
 }
 
 void WriteNews(ClientMessage& message) {
@@ -81,8 +80,7 @@ void ProcessStoryChatMessage(ClientMessage& message) {
         else if (sub == "1")
             WriteStory(message);
         else if (sub == "2")
-            SendToConnection(message.sender,
-                             std::string_view("38~!:2~!:" + std::to_string(qvGetNumNewsEntries())));
+            Send(ToConnection(message.sender), msg::NewsCount{qvGetNumNewsEntries()});
         else if (sub == "3")
             ReadNews(message);
         else if (sub == "4")

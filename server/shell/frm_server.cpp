@@ -9,6 +9,8 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/protocol/messages.hpp"
+#include "client/protocol/server_sends.hpp"
 
 #include <charconv>
 #include <memory>
@@ -138,7 +140,10 @@ void FrmServer::ServerButtonClick(int index) {
         if (answer.empty()) break;
         std::string text = "FROM SERVER -- " + answer;
         // Logged as sent only when it was.
-        if (!Service<ServerTransport>().BroadcastMessage("4~!:0~!:" + text)) break;
+        if (!Service<ServerSends>().Send(ToLoggedIn(), msg::Chat{ChatKind::Say, text})) {
+            CommandNotAvailable("Sending a message to the players");
+            break;
+        }
         std::string line = " (SERVER) " + text;
         AddServerMessage(line);
         break;

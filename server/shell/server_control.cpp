@@ -26,9 +26,4 @@ bool ServerTransport::DisconnectUser(int) {
     return false;
 }
 
-bool ServerTransport::BroadcastMessage(const std::string&) {
-    CommandNotAvailable("Sending a message to the players");
-    return false;
-}
-
 } // namespace vx::server

@@ -78,7 +78,6 @@ class ServerTransport {
     virtual void PassEnded() {}
     // The status window's commands: true when done; the default says "not available".
     virtual bool DisconnectUser(int id);
-    virtual bool BroadcastMessage(const std::string& payload);
 };
 
 // The forms layer's message box flags for the icons the server's boxes carry.

@@ -1,5 +1,6 @@
 #include "client/screens/main/chat_line.hpp"
 
+#include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/strings.hpp"
 
 namespace vx::screens {
@@ -17,10 +18,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& start) {
 }
 
 } // namespace
-
-bool HoldsReservedText(const std::string& text) {
-    return text.find("~!:") != std::string::npos || text.find("|||") != std::string::npos;
-}
 
 ChatLine ParseChatLine(const std::string& typed, const ChatContext& context) {
     ChatLine result;
@@ -69,7 +66,7 @@ ChatLine ParseChatLine(const std::string& typed, const ChatContext& context) {
         if (found && vb::UCase(name) == vb::UCase(vb::Trim(context.ownName)))
             return Refusal("SendMessage: You cannot select yourself!");
         if (!found || name.empty()) return Refusal("SendMessage: Error -- no name defined!");
-        if (HoldsReservedText(name)) return Refusal("SendMessage: Message contains reserved characters!");
+        if (HoldsMessageMark(name)) return Refusal("SendMessage: Message contains reserved characters!");
         bool matched = false;
         for (const auto& user : context.users)
             if (StartsWithNoCase(user.charName, name)) {
@@ -79,7 +76,7 @@ ChatLine ParseChatLine(const std::string& typed, const ChatContext& context) {
             }
         if (!matched) return Refusal("SendMessage: Player '" + name + "' not found!");
     }
-    if (HoldsReservedText(text)) return Refusal("SendMessage: Message contains reserved characters!");
+    if (HoldsMessageMark(text)) return Refusal("SendMessage: Message contains reserved characters!");
     result.action = ChatLine::Action::Send;
     result.kind = kind;
     result.target = target;

@@ -33,7 +33,4 @@ struct ChatLine {
 
 ChatLine ParseChatLine(const std::string& line, const ChatContext& context);
 
-// Texts the server's message format reserves (its field separator and its frame mark).
-bool HoldsReservedText(const std::string& text);
-
 } // namespace vx::screens

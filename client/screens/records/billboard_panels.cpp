@@ -3,15 +3,9 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/protocol/message_framing.hpp"
 
 namespace vx::screens {
-namespace {
-
-// The field separator and the frame end of the server's messages.
-constexpr const char* kFieldMark = "~!:";
-constexpr const char* kFrameMark = "|||";
-
-} // namespace
 
 void MakePicturePanel(forms::SSPanel& panel, float left, float top, float width, float height, int normal,
                       int over) {
@@ -30,8 +24,7 @@ void ShowDialogBackground(forms::Form& form, int number) {
 
 bool TextsFitAMessage(std::initializer_list<const std::string*> texts, const std::string& title) {
     for (const std::string* text : texts) {
-        if (text->find(kFieldMark) == std::string::npos && text->find(kFrameMark) == std::string::npos)
-            continue;
+        if (!HoldsMessageMark(*text)) continue;
         qvMessageBox("Your text may not contain \"~!:\" or \"|||\".  Please change it and post again.",
                      kExclamation, title);
         return false;

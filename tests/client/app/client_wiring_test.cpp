@@ -126,7 +126,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"FrontEndHooks", "vx::screens::FrontEndScreens"},
     {"GameUsersBuilder", "vx::MazeGameUsers"},
     {"GroupGenerationHooks", "vx::GroupGenerationServices"},
-    {"GroupVictoryHooks", ""},
     {"GuildHallScreen", "vx::screens::GuildHallWindow"},
     {"IdentifierSource", "vx::RandomIdentifiers"},
     {"InteractDialog", "vx::screens::FrmInteract"},
@@ -159,6 +158,8 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"RulesEnvironment", "vx::MonsterRulesEnvironment"},
     {"SeerLocating", "vx::CityLocating"},
     {"ServerLink", "vx::NetServerLink"},
+    // The server's: the client sends through its link.
+    {"ServerSends", ""},
     {"SoundLibrary", "vx::BoundSoundLibrary"},
     {"SoundServices", "vx::GameSoundServices"},
     {"SpeechLanguages", "vx::GameSpeechLanguages"},

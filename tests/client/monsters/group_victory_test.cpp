@@ -7,6 +7,8 @@
 #include "client/data/info_files.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/monsters/group_victory.hpp"
+#include "client/protocol/server_sends.hpp"
+#include "platform/vbrt/text_codec.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
 #include "tests/support/param_name.hpp"
@@ -197,10 +199,14 @@ TEST_F(GroupVictoryTest, WithoutTheRecordsTheFailureIsReported) {
 // the deed names the reporting connection, kinds start at row 1 and no bounty is posted.
 class ServerVictoryTest : public GroupVictoryTest {
   protected:
-    struct SentToGroup : vx::GroupVictoryHooks {
+    struct SentToGroup : vx::ServerSends {
         std::vector<std::pair<int, std::string>> sent;
-        void SendToGroupClients(int group, const std::string& payload) override {
-            sent.emplace_back(group, payload);
+
+      protected:
+        bool SendPayload(const vx::SendTarget& target, std::u16string_view payload) override {
+            EXPECT_EQ(target.kind, vx::SendTarget::Kind::Group);
+            sent.emplace_back(target.id, vb::Utf16ToCp1252(payload));
+            return true;
         }
     };
     void SetUp() override {
@@ -210,7 +216,7 @@ class ServerVictoryTest : public GroupVictoryTest {
     std::vector<std::pair<int, std::string>> Sent() const { return hooks_.sent; }
 
     SentToGroup hooks_;
-    vx::ScopedService<vx::GroupVictoryHooks> hooksSlot_{hooks_};
+    vx::ScopedService<vx::ServerSends> hooksSlot_{hooks_};
 };
 
 struct ServerTextCase {

@@ -42,9 +42,10 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     EXPECT_FALSE(vx::ServiceIsDefault<ServerDungeon>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupGenerationHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<ServerBoardRecords>());
-    // The shared dungeon's: the users' combat queues, the battle end's messages, the records.
+    // The send as the shared rules (the battle end's messages) and the shell reach it.
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::ServerSends>());
+    // The shared dungeon's: the users' combat queues, the records.
     EXPECT_FALSE(vx::ServiceIsDefault<vx::CombatMembership>());
-    EXPECT_FALSE(vx::ServiceIsDefault<vx::GroupVictoryHooks>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::WorldRecordsLink>());
     EXPECT_FALSE(vx::ServiceIsDefault<vx::StoryRecordServices>());
     EXPECT_FALSE(vx::ServiceIsDefault<ConnectionParties>());

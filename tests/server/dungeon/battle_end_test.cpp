@@ -1,7 +1,8 @@
-// The battle end's message on the server reaches the logged-in players standing in the group.
+// The battle end's message on the server reaches the logged-in players standing in the group,
+// through the send as the shared rules reach it.
 #include <gtest/gtest.h>
 
-#include "server/dungeon/battle_end.hpp"
+#include "server/net/server_connections.hpp"
 #include "tests/server/net/net_fixture.hpp"
 
 namespace battle_end_test {
@@ -18,8 +19,8 @@ TEST_F(BattleEndTest, TheMessageGoesToTheLoggedInPlayersOfTheGroupOnly) {
     vx::server::ServerUser(3)->SetGroup(7);
     vx::server::ServerUser(4)->SetGroup(7);
     ClearSent();
-    vx::server::ServerVictoryHooks hooks;
-    hooks.SendToGroupClients(7, "46~!:1~!:\"The troll falls.\"");
+    EXPECT_TRUE(vx::Service<vx::ServerSends>().Send(vx::ToGroup(7),
+                                                    vx::msg::GameMessage{1, "\"The troll falls.\"", {}}));
     EXPECT_EQ(Sent(1), std::vector<std::string>{"46~!:1~!:\"The troll falls.\""});
     EXPECT_TRUE(Sent(2).empty());
     EXPECT_TRUE(Sent(3).empty());

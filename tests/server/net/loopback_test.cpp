@@ -157,7 +157,7 @@ TEST_P(Loopback, APeerThatStopsReadingIsDroppedAtTheUnsentLimitAndTheOthersGoOn)
     int broadcasts = 0;
     std::string beaRead;
     const auto Broadcast = [&] {
-        BroadcastMessage(std::string_view("4~!:0~!:" + std::to_string(broadcasts++) + padding));
+        Send(vx::ToLoggedIn(), vx::msg::Chat{vx::ChatKind::Say, std::to_string(broadcasts++) + padding});
     };
     ASSERT_TRUE(Serve([&] {
         beaRead += bea->ReadAvailable();

@@ -1,6 +1,6 @@
 // The transport's tests: the shell's fixture with a socket stand-in that records per
-// connection what was sent (unscrambled), closed and paused, and the real transport, dispatcher
-// and entries installed. Messages go in as the socket would hand them: framed lines.
+// connection what was sent (unscrambled), closed and paused, and the real transport, send,
+// dispatcher and entries installed. Messages go in as the socket would hand them: framed lines.
 #pragma once
 
 #include "server/net/client_dispatch.hpp"
@@ -142,6 +142,8 @@ class NetTest : public ServerShellTest {
     vx::server::ClientMessageDispatcher dispatcher;
     vx::ScopedService<vx::server::MessageDispatcher> dispatcherSlot{dispatcher};
     vx::ScopedService<vx::server::ServerTransport> transportSlot{transport};
+    vx::server::NetServerSends sends;
+    vx::ScopedService<vx::ServerSends> sendsSlot{sends};
 };
 
 } // namespace vxtest

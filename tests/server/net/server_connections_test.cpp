@@ -48,21 +48,31 @@ TEST_F(Connections, EachAcceptedConnectionHasItsPairOfRecords) {
 }
 
 TEST_F(Connections, BroadcastsAndGroupSendsReachLoggedInConnectionsOnly) {
-    BroadcastMessage(std::string_view("4~!:0~!:all"));
-    BroadcastMessage(std::string_view("4~!:0~!:others"), 1);
+    using vx::ChatKind;
+    EXPECT_TRUE(Send(vx::ToLoggedIn(), vx::msg::Chat{ChatKind::Say, "all"}));
+    EXPECT_TRUE(Send(vx::ToLoggedIn(1), vx::msg::Chat{ChatKind::Say, "others"}));
     ServerUser(1)->SetGroup(4);
+    ServerUser(2)->SetGroup(4);
     ServerUser(3)->SetGroup(4);
-    SendMessageToGroupClients(4, u"36~!:group");
-    EXPECT_EQ(Sent(1), (Strings{"4~!:0~!:all", "36~!:group"}));
-    EXPECT_EQ(Sent(2), (Strings{"4~!:0~!:all", "4~!:0~!:others"}));
+    EXPECT_TRUE(Send(vx::ToGroup(4), vx::msg::GroupOutdated{4}));
+    EXPECT_TRUE(Send(vx::ToGroup(4, 2), vx::msg::ChestOpened{4}));
+    EXPECT_EQ(Sent(1), (Strings{"4~!:0~!:all", "36~!:1~!:1~!:4", "36~!:3~!:4"}));
+    EXPECT_EQ(Sent(2), (Strings{"4~!:0~!:all", "4~!:0~!:others", "36~!:1~!:1~!:4"}));
     EXPECT_TRUE(Sent(3).empty());
 }
 
+TEST_F(Connections, AListOfConnectionsIsSentToInItsOrderLeavingOutTheOneExcepted) {
+    EXPECT_TRUE(Send(vx::ToConnections({3, 2, 1}, 1), vx::msg::Ping{}));
+    EXPECT_EQ(Sent(3), Strings{"8"}) << "a list names its connections, logged in or not";
+    EXPECT_EQ(Sent(2), Strings{"8"});
+    EXPECT_TRUE(Sent(1).empty());
+}
+
 TEST_F(Connections, SendingCountsTheBytesAndFailsForAConnectionThatIsGone) {
-    EXPECT_TRUE(SendToConnection(3, std::string_view("45")));
+    EXPECT_TRUE(Send(vx::ToConnection(3), vx::msg::Echo{}));
     socket.connected.erase(3);
-    EXPECT_FALSE(SendToConnection(3, std::string_view("45")));
-    EXPECT_FALSE(SendToConnection(9, std::string_view("45")));
+    EXPECT_FALSE(Send(vx::ToConnection(3), vx::msg::Echo{}));
+    EXPECT_FALSE(Send(vx::ToConnection(9), vx::msg::Echo{}));
     EXPECT_EQ(Sent(3), Strings{"45"});
 }
 

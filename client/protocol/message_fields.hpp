@@ -1,0 +1,129 @@
+// One field list per message, for writing and reading alike. A message is a struct with its
+// code (`kCode`, or a member `code` where one struct serves several codes of one shape), the
+// fixed sub-codes that follow the code (`kSubCodes`), its members in wire order (`kFields`, a
+// tuple of member pointers) and, where the peers expect one, a separator after the last field
+// (`kClosingSeparator`). Fields(message) gives what the client's link and the server's send
+// write; Read<Message>(reader) reads the same list back through the bounds-checked reader.
+//
+// Member types and how they travel:
+//   std::int32_t              a number in decimal text
+//   an enum over std::int32_t its number in decimal text
+//   std::string               a Windows-1252 text
+//   msg::Units                units passed on exactly as they arrived in another message
+//   msg::Bytes                raw bytes two to a unit, of any length (read to the next separator)
+//   msg::Record<N>            raw bytes of exactly N (read by its length: it may hold the separator)
+//   msg::UnitList             every remaining field, each passed on as it arrived
+//   std::optional<T>          a last field that travels only when set
+#pragma once
+
+#include "client/protocol/message_code.hpp"
+#include "client/protocol/message_reader.hpp"
+#include "client/protocol/server_link.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace vx::msg {
+
+using Units = std::u16string;
+using Bytes = std::vector<std::uint8_t>;
+using UnitList = std::vector<std::u16string>;
+
+template <std::size_t N> struct Record {
+    Bytes bytes;
+    bool operator==(const Record&) const = default;
+};
+
+namespace detail {
+
+void Put(std::vector<MessageField>& out, std::int32_t value);
+void Put(std::vector<MessageField>& out, const std::string& text);
+void Put(std::vector<MessageField>& out, const Units& units);
+void Put(std::vector<MessageField>& out, const Bytes& bytes);
+void Put(std::vector<MessageField>& out, const UnitList& list);
+template <class Enum>
+requires std::is_enum_v<Enum>
+void Put(std::vector<MessageField>& out, Enum value) {
+    Put(out, static_cast<std::int32_t>(value));
+}
+template <std::size_t N> void Put(std::vector<MessageField>& out, const Record<N>& record) {
+    Put(out, record.bytes);
+}
+template <class T> void Put(std::vector<MessageField>& out, const std::optional<T>& value) {
+    if (value) Put(out, *value);
+}
+
+void Get(MessageReader& reader, std::size_t& field, std::int32_t& value);
+void Get(MessageReader& reader, std::size_t& field, std::string& text);
+void Get(MessageReader& reader, std::size_t& field, Units& units);
+void Get(MessageReader& reader, std::size_t& field, Bytes& bytes);
+void Get(MessageReader& reader, std::size_t& field, UnitList& list);
+template <class Enum>
+requires std::is_enum_v<Enum>
+void Get(MessageReader& reader, std::size_t& field, Enum& value) {
+    std::int32_t number = 0;
+    Get(reader, field, number);
+    value = static_cast<Enum>(number);
+}
+template <std::size_t N> void Get(MessageReader& reader, std::size_t& field, Record<N>& record) {
+    record.bytes = reader.Block(field++, N);
+}
+template <class T> void Get(MessageReader& reader, std::size_t& field, std::optional<T>& value) {
+    if (!reader.Has(field)) return;
+    value.emplace();
+    Get(reader, field, *value);
+}
+
+// Refuses a message whose code or sub-codes are not the struct's.
+void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);
+
+} // namespace detail
+
+template <class Message> constexpr MessageCode CodeOf(const Message& message) {
+    if constexpr (requires { Message::kCode; })
+        return Message::kCode;
+    else
+        return message.code;
+}
+
+// The fields after the code, sub-codes first, as the link and the server's send write them.
+template <class Message> std::vector<MessageField> Fields(const Message& message) {
+    std::vector<MessageField> out;
+    if constexpr (requires { Message::kSubCodes; })
+        for (const std::int32_t sub : Message::kSubCodes)
+            detail::Put(out, sub);
+    std::apply([&](auto... member) { (detail::Put(out, message.*member), ...); }, Message::kFields);
+    if constexpr (requires { Message::kClosingSeparator; })
+        if (Message::kClosingSeparator) out.push_back(MessageField::Text(""));
+    return out;
+}
+
+// The payload as it travels: the code in decimal, then each field.
+template <class Message> std::u16string Payload(const Message& message) {
+    return ServerMessageText(CodeNumber(CodeOf(message)), Fields(message));
+}
+
+// Reads the message through its field list; a message of another code or sub-code, or one
+// whose fields are not there or not of their kind, is refused with the reader's MessageError.
+// A text that ends the message may be empty: the split drops an empty last field.
+template <class Message> Message Read(MessageReader& reader) {
+    Message message;
+    if constexpr (requires { Message::kCode; })
+        detail::Expect(reader, 0, CodeNumber(Message::kCode), "code");
+    else
+        message.code = static_cast<MessageCode>(reader.Code());
+    std::size_t field = 1;
+    if constexpr (requires { Message::kSubCodes; })
+        for (const std::int32_t sub : Message::kSubCodes)
+            detail::Expect(reader, field++, sub, "sub-code");
+    std::apply([&](auto... member) { (detail::Get(reader, field, message.*member), ...); }, Message::kFields);
+    return message;
+}
+
+} // namespace vx::msg

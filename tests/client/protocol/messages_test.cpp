@@ -1,0 +1,163 @@
+// The messages as structs: each struct's field list writes the payload the peers have always
+// read (the texts below are written out by hand, as the protocol document lays them out), and
+// reading that payload through the same list gives the struct back.
+#include "client/foundation/message_units.hpp"
+#include "client/protocol/message_framing.hpp"
+#include "client/protocol/messages.hpp"
+#include "tests/support/param_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace message_structs {
+
+namespace msg = vx::msg;
+
+struct MessageCase {
+    std::string name;
+    std::function<std::u16string()> write;
+    std::u16string expected;
+    // Reads `payload` back and compares with the written struct.
+    std::function<bool(const std::u16string& payload)> readsBack;
+};
+
+template <class Message> MessageCase Case(std::string name, Message message, std::u16string expected) {
+    return MessageCase{std::move(name), [message] { return msg::Payload(message); }, std::move(expected),
+                       [message](const std::u16string& payload) {
+                           vx::MessageReader reader(payload);
+                           return msg::Read<Message>(reader) == message;
+                       }};
+}
+
+const msg::Bytes kCellWithSeparator{'~', 0, '!', 0, ':', 0, 1, 0, 2, 0, 3, 0};
+const msg::Bytes kTreasure(28, 7);
+const msg::Bytes kPlace{1, 0, 2, 0, 3, 0};
+
+std::vector<MessageCase> Cases() {
+    return {
+        Case("UserCount", msg::UserCount{3}, u"3~!:3"),
+        Case("LogInAccepted", msg::LogInAnswer{1, 17}, u"1~!:1~!:17"),
+        Case("LogInRefused", msg::LogInAnswer{4, {}}, u"1~!:4"),
+        Case("VersionAcceptedAsksPassword", msg::VersionAccepted{1}, u"2~!:1~!:1"),
+        Case("VersionAccepted", msg::VersionAccepted{}, u"2~!:1"),
+        Case("VersionRefused", msg::VersionRefused{"QV", "1.02", "Vexmor"}, u"2~!:2~!:QV~!:1.02~!:Vexmor"),
+        Case("ChatLine", msg::Chat{vx::ChatKind::Say, "Anna -- \"Hi\""}, u"4~!:0~!:Anna -- \"Hi\""),
+        Case("ChatCodePage", msg::Chat{vx::ChatKind::Whisper, "B\xf6r"}, u"4~!:1~!:B\u00f6r"),
+        Case("UserGone", msg::UserGone{12}, u"5~!:6~!:12"),
+        Case("UserMoved", msg::UserMoved{4, u"11", {kPlace}, u"2"},
+             u"5~!:7~!:4~!:11~!:" + vx::BytesToUnits(kPlace) + u"~!:2"),
+        Case("Ping", msg::Ping{}, u"8"),
+        Case("GiveGoldPassedOn", msg::GiveGold{9, u"250"}, u"12~!:9~!:250"),
+        Case("GiveItemAnswerCarriesItsCode", msg::RelayAnswer{vx::MessageCode::GiveItemAnswer, u"1", 5},
+             u"15~!:1~!:5"),
+        Case("CastSpellEndsInASeparator", msg::CastSpell{3, u"14", u"2"}, u"24~!:3~!:14~!:2~!:"),
+        Case("PickUpPassesEveryField", msg::PickUpCharacter{3, {u"a", u"", u"b"}}, u"18~!:3~!:a~!:~!:b"),
+        Case("Bounty", msg::Bounty{7, "a@b", "", 1, 50, "Kira", "Wanted", "kira", "1/2/2026", 0, 12},
+             u"27~!:22~!:7~!:a@b~!:~!:1~!:50~!:Kira~!:Wanted~!:kira~!:1/2/2026~!:0~!:12~!:"),
+        Case("PersonalMessageAnswer", msg::PersonalMessageAnswer{2}, u"27~!:26~!:2"),
+        Case("TradeRefused", msg::TradeRefused{}, u"29~!:2"),
+        Case("ItemStockChanged", msg::StockChanged{31, 4, {1, 0, 2, 0}, 1},
+             u"29~!:31~!:4~!:" + vx::BytesToUnits(msg::Bytes{1, 0, 2, 0}) + u"~!:1"),
+        Case("CompanionStockChanged", msg::StockChanged{34, 4, {1, 0}, {}},
+             u"29~!:34~!:4~!:" + vx::BytesToUnits(msg::Bytes{1, 0})),
+        Case("GuildLevelAnswer", msg::GuildLevelAnswer{1}, u"31~!:1~!:"),
+        Case("TavernNoticeWithNote", msg::TavernNotice{"46", "3", 8, "4"}, u"32~!:46~!:3~!:8~!:4"),
+        Case("TavernNotice", msg::TavernNotice{"45", "3", 8, {}}, u"32~!:45~!:3~!:8"),
+        Case("DoorOpenedCellHoldsTheSeparator", msg::DoorOpened{{kCellWithSeparator}, u"2"},
+             u"36~!:0~!:" + vx::BytesToUnits(kCellWithSeparator) + u"~!:2"),
+        Case("GoldShare", msg::GoldShare{5, "Kira", {kTreasure}, 9},
+             u"36~!:1~!:7~!:5~!:Kira~!:" + vx::BytesToUnits(kTreasure) + u"~!:9"),
+        Case("CombatTurn", msg::CombatTurn{6}, u"36~!:2~!:0~!:6"),
+        Case("EffectPassedOn", msg::DungeonEffect{{u"5", u"1", u"2"}}, u"36~!:5~!:1~!:2~!:"),
+        Case("StoryIndex", msg::StoryIndex{"12", -1}, u"38~!:0~!:12~!:-1"),
+        Case("NewsEntryWithoutText", msg::NewsEntry{"4", ""}, u"38~!:3~!:4~!:"),
+        Case("SeerFound", msg::SeerAnswer{-1, msg::Record<6>{kPlace}},
+             u"39~!:-1~!:" + vx::BytesToUnits(kPlace)),
+        Case("SeerNotFound", msg::SeerAnswer{0, {}}, u"39~!:0"),
+        Case("GameMessageBox", msg::GameMessage{0, "\"Won\"", "As the battle ends..."},
+             u"46~!:0~!:\"Won\"~!:As the battle ends..."),
+        Case("GameMessageLog", msg::GameMessage{1, "\"Won\"", {}}, u"46~!:1~!:\"Won\""),
+        Case("PartyMemberKicked", msg::PartyMemberGone{6, 11}, u"47~!:6~!:11"),
+        Case("RemoteUserInfo", msg::RemoteUserInfo{3, "|7|20"}, u"48~!:3~!:|7|20"),
+        Case("CharacterRequest", msg::CharacterRequest{}, u"49"),
+    };
+}
+
+class MessageStructs : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageStructs, WriteThePayloadThePeersReadAndReadItBack) {
+    const std::u16string written = GetParam().write();
+    EXPECT_EQ(written, GetParam().expected);
+    EXPECT_TRUE(GetParam().readsBack(written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, MessageStructs, testing::ValuesIn(Cases()), vxtest::ParamName());
+
+struct RefusalCase {
+    std::string name;
+    std::u16string payload;
+    std::size_t field;
+    std::string reason;
+};
+
+const RefusalCase kRefusals[] = {
+    {"AnotherCode", u"4~!:6~!:12", 0, "another code"},
+    {"AnotherSubCode", u"5~!:8~!:12", 1, "another sub-code"},
+    {"NumberNoNumber", u"5~!:6~!:x", 2, "no number"},
+    {"MissingField", u"5~!:6", 2, "missing (2 fields there)"},
+};
+
+class StructRefusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(StructRefusals, NameTheFieldAndTheReason) {
+    vx::MessageReader reader(GetParam().payload);
+    try {
+        static_cast<void>(msg::Read<msg::UserGone>(reader));
+        FAIL() << "read a message that is not a UserGone";
+    } catch (const vx::MessageError& error) {
+        EXPECT_EQ(error.field(), GetParam().field);
+        EXPECT_EQ(error.reason(), GetParam().reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, StructRefusals, testing::ValuesIn(kRefusals), vxtest::ParamName());
+
+TEST(MessageStructs, ARecordShortOfItsLengthIsRefused) {
+    const std::u16string payload = u"36~!:1~!:2~!:4~!:" + vx::BytesToUnits(msg::Bytes(26, 1));
+    vx::MessageReader reader(payload);
+    EXPECT_THROW(static_cast<void>(msg::Read<msg::ChestContents>(reader)), vx::MessageError);
+}
+
+TEST(MessageStructs, TheLinkGetsTheCodeAndTheFieldsApart) {
+    const msg::GameMessage message{1, "line", {}};
+    EXPECT_EQ(msg::CodeOf(message), vx::MessageCode::GameMessage);
+    const std::vector<vx::MessageField> expected{vx::MessageField::Text("1"), vx::MessageField::Text("line")};
+    EXPECT_EQ(msg::Fields(message), expected);
+}
+
+struct MarkCase {
+    std::string name;
+    std::string text;
+    bool holds;
+};
+
+const MarkCase kMarks[] = {
+    {"Plain", "Kira the Bold", false},
+    {"Separator", "a~!:b", true},
+    {"EndMark", "done|||", true},
+    {"SeparatorCut", "~!x:", false},
+    {"TwoBars", "a||b", false},
+    {"HighCodePage", "B\xf6r~\xa1:", false},
+    {"Empty", "", false},
+};
+
+class MessageMarks : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(MessageMarks, AreFoundWhereATextWouldBreakItsMessage) {
+    EXPECT_EQ(vx::HoldsMessageMark(GetParam().text), GetParam().holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, MessageMarks, testing::ValuesIn(kMarks), vxtest::ParamName());
+
+} // namespace message_structs
