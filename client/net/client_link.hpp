@@ -43,7 +43,7 @@ class NetConnection : public MultiplayerConnection {
     bool ShowMultiplayerPing(std::int32_t milliseconds, int target) override;
 };
 
-// The connection answers of the users link; everything else stays the default's.
+// The users link: the multiplayer client's answers to the rules.
 class NetUsersLink : public UsersLink {
   public:
     // Flags().Connected.
@@ -58,7 +58,7 @@ class NetUsersLink : public UsersLink {
     void SetMultiplayerGame(bool on) override;
 
     // The party and the requests between players (player_commands.cpp); without a connection
-    // each is the default's.
+    // a request is carried out within the local party.
     void CheckSingleParty() override;
     void LeaveParty() override;
     void ProcessPartyMove() override;
@@ -67,11 +67,9 @@ class NetUsersLink : public UsersLink {
     bool QVInterfacePickup() override;
     bool QVInterfaceRaise(int character, int spell) override;
     // The users of an internet game and their figures (net_users_link.cpp).
-    void RebuildGameUsers() override;
     void SendUserInfo() override;
     void SendUserRecord() override;
     void SendPlayerMovement(int index, int move) override;
-    std::int32_t UserConnectionID(const std::string& key) override;
     void CreatePlayerObject(const std::string& key) override;
     void DeletePlayerObject(const std::string& key) override;
     void CreatePlayerCompanions(const std::string& key, bool keep, int onlyIndex) override;
