@@ -1,7 +1,6 @@
 // The services and windows made here live as long as the program: not game state.
 #include "client/app/client_wiring.hpp"
 #include "client/foundation/renderer_driver_exports.hpp"
-#include "client/foundation/text_rules.hpp"
 
 #include "client/app/foundation_services.hpp"
 #include "client/city/locating_spells.hpp"
@@ -75,13 +74,13 @@
 #include "client/screens/guild/guild_hall_window.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
+#include "client/screens/main/main_client_windows.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
-#include "client/startup/play_session.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
@@ -282,18 +281,12 @@ void WireClient() {
     static CompanionBountyPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
-    // queue pass, the dispatch of the server's messages, the connection's refresh and end,
-    // with the main window's connection labels and the end of play it reaches from here.
-    ClientWindows windows;
-    windows.showConnection = [](bool connected, int users) {
-        main->lblConnection.SetVisible(connected);
-        main->lblPing.SetVisible(connected);
-        if (!connected) return;
-        main->timMultiplayer.SetEnabled(true);
-        main->lblConnection.SetCaption(CountOf(users, "user", "users") + " online");
-    };
-    windows.outOfGame = [] { qvOutOfGame(); };
-    static MultiplayerClient multiplayer(std::move(windows));
+    // queue pass, the dispatch of the server's messages, the connection's refresh and end; the
+    // main window shows its connection labels and ends play for it (replaces ClientWindows'
+    // windows that show nothing).
+    static screens::MainClientWindows clientWindows(*main);
+    InstallService<ClientWindows>(&clientWindows);
+    static MultiplayerClient multiplayer;
     InstallService<MultiplayerHooks>(&multiplayer);
     // The multiplayer window, living for the whole run (replaces MultiplayerWindowLink's window
     // that is never loaded; through it MultiplayerHooks::MultiplayerWindow, whose null made the

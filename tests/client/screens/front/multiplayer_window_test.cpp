@@ -56,7 +56,6 @@ constexpr int kNo = 7;
 // link and puts the connection state back, as the transport's part of it does.
 class RecordingClient : public vx::MultiplayerClient {
   public:
-    RecordingClient() : vx::MultiplayerClient(vx::ClientWindows{}) {}
     std::vector<std::string> calls;
     void ProcessDisconnection() override {
         calls.push_back("ProcessDisconnection");
