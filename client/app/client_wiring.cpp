@@ -31,7 +31,6 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/multiplayer_client.hpp"
-#include "client/net/server_ping.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
@@ -223,12 +222,13 @@ void WireClient() {
     static auto* main = new screens::FrmMain(&messageLog);
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
-    // The multiplayer client's transport over the main window's TCP control: the one sender
-    // (replaces ServerLink's "not available"), the connection the window's events feed
+    // The multiplayer client's connection, its socket and echo and their events, owned by the
+    // client; its transport: the one sender
+    // (replaces ServerLink's "not available"), the connection the events feed
     // (replaces MultiplayerConnection's "no client") and the users link's connection answers
     // (replace UsersLink's "never connected"; its UpdatePlayerList fills the main window's
     // user list, replacing "not filled").
-    SetClientControl(&main->ipMain);
+    static ClientConnection clientConnection;
     static NetServerLink serverLink;
     InstallService<ServerLink>(&serverLink);
     static NetConnection connection;
@@ -291,12 +291,11 @@ void WireClient() {
     // The multiplayer window, living for the whole run (replaces MultiplayerWindowLink's window
     // that is never loaded; through it MultiplayerHooks::MultiplayerWindow, whose null made the
     // main menu's "Multiplayer" say "not available"). Its chat line goes to the main window's
-    // parser. Pings go out on the main window's echo control (replaces PingServer's nothing
-    // and MultiplayerConnection's SetAddressPing and ShowMultiplayerPing, which did nothing).
+    // parser. Pings go out on the connection's echo control (replaces MultiplayerConnection's
+    // SetAddressPing and ShowMultiplayerPing, which did nothing).
     static auto* multiplayerWindow =
         new screens::FrmMultiPlayer([](const std::string& text) { main->modParseMessage(text); });
     InstallService<MultiplayerWindowLink>(multiplayerWindow);
-    SetEchoControl(&main->ICMPPing);
 }
 
 // The game rules' hooks and the maze data they read.

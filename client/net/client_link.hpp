@@ -1,25 +1,16 @@
 // The multiplayer client's transport as the rest of the client reaches it: the one sender to
-// the server (ServerLink), what the main window's connection events need (MultiplayerConnection)
-// and the connection answers of the users link. All go through the main window's TCP control,
-// which the wiring names with SetClientControl.
+// the server (ServerLink), what the connection's events need (MultiplayerConnection) and the
+// users link. All go through the socket of the connection that lives (client_connection.hpp).
 #pragma once
 
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/net/client_connection.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/users_link.hpp"
 
 #include <string>
 
-namespace tcp {
-class TcpClient;
-}
-
 namespace vx {
-
-// The main window's TCP control (ipMain); null before the wiring names it. Naming it sets its
-// end mark and the even-offset rule every message of the wire needs.
-void SetClientControl(tcp::TcpClient* control);
-tcp::TcpClient* ClientControl();
 
 // SendMessageToServer: while connected (or during the master-server query) the message is
 // framed and handed to the control; otherwise "The game server connection is not available"

@@ -17,6 +17,8 @@ class ClientWindows {
     virtual ~ClientWindows() = default;
     // The connection labels shown as the connection stands, with the number of users online.
     virtual void ShowConnection(bool /*connected*/, int /*users*/) {}
+    // The ping in milliseconds, shown while the multiplayer window does not show it.
+    virtual void ShowPing(int /*milliseconds*/) {}
     // qvOutOfGame: the player is taken out of play.
     virtual void OutOfGame() {}
 };

@@ -14,6 +14,10 @@ void MainClientWindows::ShowConnection(bool connected, int users) {
     form_.lblConnection.SetCaption(CountOf(users, "user", "users") + " online");
 }
 
+void MainClientWindows::ShowPing(int milliseconds) {
+    form_.lblPing.SetCaption(std::to_string(milliseconds) + "ms");
+}
+
 void MainClientWindows::OutOfGame() {
     qvOutOfGame();
 }

@@ -14,6 +14,7 @@ class MainClientWindows : public ClientWindows {
     // The connection and ping labels show while connected, the users online counted; the watch
     // of the connection runs.
     void ShowConnection(bool connected, int users) override;
+    void ShowPing(int milliseconds) override;
     void OutOfGame() override;
 
   private:

@@ -19,7 +19,6 @@
 #include "client/net/player_identity.hpp"
 #include "client/net/server_ping.hpp"
 #include "client/protocol/server_link.hpp"
-#include "client/screens/main/network_events.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/tcp/icmp_echo.hpp"
@@ -104,16 +103,12 @@ class MultiplayerWindow : public testing::Test {
         vx::System().CachedIdentifier = "0123456789ABCDEF012345";
         vx::System().CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
         ASSERT_TRUE(vxtest::CreateClientKey());
-        vx::SetClientControl(&control);
         vx::SetFixedSeed(std::nullopt);
         vxtest::InstallOwnServices();
-        vx::SetEchoControl(&pingEcho);
     }
     void TearDown() override {
         if (window.Loaded()) window.Unload();
         control.SetConnected(false);
-        vx::SetClientControl(nullptr);
-        vx::SetEchoControl(nullptr);
         pingEcho.SetActive(false);
         for (int fd : farEnds)
             ::close(fd);
@@ -142,12 +137,11 @@ class MultiplayerWindow : public testing::Test {
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vxtest::RecordingErrorReporter reporter;
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
-    tcp::TcpClient control;
-    tcp::IcmpEcho echo;
-    // The echo control the pings go out on: its requests' hosts recorded, nothing sent.
+    // The connection; its echo control, which the pings go out on, records its requests' hosts
+    // and sends nothing.
     std::vector<std::uint32_t> pinged;
     std::vector<int> farEnds;
-    tcp::IcmpEcho pingEcho{
+    vx::ClientConnection clientConnection{
         tcp::EchoSocketCalls{[this] {
                                  int pair[2];
                                  if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair) != 0)
@@ -159,9 +153,8 @@ class MultiplayerWindow : public testing::Test {
                                  pinged.push_back(ipv4);
                                  return 0;
                              }}};
-    forms::Form host{"frmHost"};
-    forms::Label pingLabel{host, "lblPing"};
-    vx::screens::MainWindowNetwork network{pingLabel, control, echo};
+    tcp::TcpClient& control = clientConnection.Socket();
+    tcp::IcmpEcho& pingEcho = clientConnection.Echo();
     vx::NetServerLink link;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
     vx::NetConnection connection;
@@ -533,8 +526,7 @@ TEST_F(MultiplayerWindow, ASystemRefusingPingsShowsTheStateInTheWindowWithoutABo
     tcp::EchoSocketCalls refusing;
     refusing.open = [] { return -EACCES; };
     refusing.send = [](int, std::uint32_t, std::span<const std::uint8_t>) { return 0; };
-    tcp::IcmpEcho refused(refusing);
-    vx::SetEchoControl(&refused);
+    vx::ClientConnection refused(refusing);
     Open();
     vx::AppendAddress("127.0.0.1:26000", "Near");
     window.UpdateAddressList();
