@@ -29,7 +29,7 @@ using vxbench::Record;
 
 // The lines as the ring holds them: the framed units' bytes without the end mark.
 struct Mix {
-    std::vector<std::string> lines;
+    std::vector<std::vector<std::uint8_t>> lines;
     Mix() {
         std::vector<std::u16string> payloads;
         for (int i = 0; i < 12; ++i)
@@ -49,7 +49,7 @@ struct Mix {
         for (const auto& payload : payloads) {
             std::vector<std::uint8_t> bytes = vx::WireBytes(payload);
             bytes.resize(bytes.size() - vx::EndMarkBytes().size());
-            lines.emplace_back(bytes.begin(), bytes.end());
+            lines.push_back(std::move(bytes));
         }
     }
 };

@@ -1,7 +1,6 @@
 // The services and windows made here live as long as the program: not game state.
 #include "client/app/client_wiring.hpp"
 #include "client/foundation/renderer_driver_exports.hpp"
-#include "client/foundation/text_rules.hpp"
 
 #include "client/app/foundation_services.hpp"
 #include "client/city/locating_spells.hpp"
@@ -32,7 +31,6 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/multiplayer_client.hpp"
-#include "client/net/server_ping.hpp"
 #include "client/presentation/cd_music.hpp"
 #include "client/presentation/frm_loading.hpp"
 #include "client/presentation/languages.hpp"
@@ -75,13 +73,13 @@
 #include "client/screens/guild/guild_hall_window.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/frm_messages_float.hpp"
+#include "client/screens/main/main_client_windows.hpp"
 #include "client/screens/main/main_window_panes.hpp"
 #include "client/screens/main/main_window_seams.hpp"
 #include "client/screens/main/message_log.hpp"
 #include "client/screens/main/party_screens.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
 #include "client/spells/spell_rule_hooks.hpp"
-#include "client/startup/play_session.hpp"
 #include "client/startup/renderer_library.hpp"
 #include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
@@ -224,12 +222,13 @@ void WireClient() {
     static auto* main = new screens::FrmMain(&messageLog);
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
-    // The multiplayer client's transport over the main window's TCP control: the one sender
-    // (replaces ServerLink's "not available"), the connection the window's events feed
+    // The multiplayer client's connection, its socket and echo and their events, owned by the
+    // client; its transport: the one sender
+    // (replaces ServerLink's "not available"), the connection the events feed
     // (replaces MultiplayerConnection's "no client") and the users link's connection answers
     // (replace UsersLink's "never connected"; its UpdatePlayerList fills the main window's
     // user list, replacing "not filled").
-    SetClientControl(&main->ipMain);
+    static ClientConnection clientConnection;
     static NetServerLink serverLink;
     InstallService<ServerLink>(&serverLink);
     static NetConnection connection;
@@ -282,28 +281,21 @@ void WireClient() {
     static CompanionBountyPricing bountyPricing;
     InstallService<BountyPricing>(&bountyPricing);
     // The multiplayer client (replaces MultiplayerHooks' client that never connected): the
-    // queue pass, the dispatch of the server's messages, the connection's refresh and end,
-    // with the main window's connection labels and the end of play it reaches from here.
-    ClientWindows windows;
-    windows.showConnection = [](bool connected, int users) {
-        main->lblConnection.SetVisible(connected);
-        main->lblPing.SetVisible(connected);
-        if (!connected) return;
-        main->timMultiplayer.SetEnabled(true);
-        main->lblConnection.SetCaption(CountOf(users, "user", "users") + " online");
-    };
-    windows.outOfGame = [] { qvOutOfGame(); };
-    static MultiplayerClient multiplayer(std::move(windows));
+    // queue pass, the dispatch of the server's messages, the connection's refresh and end; the
+    // main window shows its connection labels and ends play for it (replaces ClientWindows'
+    // windows that show nothing).
+    static screens::MainClientWindows clientWindows(*main);
+    InstallService<ClientWindows>(&clientWindows);
+    static MultiplayerClient multiplayer;
     InstallService<MultiplayerHooks>(&multiplayer);
     // The multiplayer window, living for the whole run (replaces MultiplayerWindowLink's window
     // that is never loaded; through it MultiplayerHooks::MultiplayerWindow, whose null made the
     // main menu's "Multiplayer" say "not available"). Its chat line goes to the main window's
-    // parser. Pings go out on the main window's echo control (replaces PingServer's nothing
-    // and MultiplayerConnection's SetAddressPing and ShowMultiplayerPing, which did nothing).
+    // parser. Pings go out on the connection's echo control (replaces MultiplayerConnection's
+    // SetAddressPing and ShowMultiplayerPing, which did nothing).
     static auto* multiplayerWindow =
         new screens::FrmMultiPlayer([](const std::string& text) { main->modParseMessage(text); });
     InstallService<MultiplayerWindowLink>(multiplayerWindow);
-    SetEchoControl(&main->ICMPPing);
 }
 
 // The game rules' hooks and the maze data they read.

@@ -13,6 +13,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
@@ -102,7 +103,7 @@ bool modBuyComp(CompanionSelection& selection, const CompanionRefresh& refresh) 
         FillCompanionFromKind(companion, kindRow, kind,
                               static_cast<std::int16_t>(std::min(TierOf(kind) + 5, 10)));
         companion.Alignment = alignment; // as bought, not the kind's
-        Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
+        AddUserCompanion(std::to_string(c.UserKey), companion, slot);
         auto& stock = Tables().CompanionStoreStock;
         if (TierOf(kind) != 0) {
             std::int16_t& held = StockCount(stock, kindRow, alignment);

@@ -13,6 +13,7 @@
 #include "client/records/library_recording.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
@@ -119,7 +120,7 @@ void GiveCompanion(const QuestRecord& q) {
     Service<SoundServices>().VXSPlayWaveObject(kRewardSound, c.Sex);
     // Without a user entry for the character there is nobody to tell.
     const std::string key = std::to_string(c.UserKey);
-    if (Users().HasUser(key)) Users().AddCompanionObject(key, companion, slot);
+    if (HasGameUser(key)) AddUserCompanion(key, companion, slot);
 }
 
 void GiveItem(const QuestRecord& q) {

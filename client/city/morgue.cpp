@@ -201,7 +201,7 @@ RaiseOutcome RaiseCompanion(int slot) {
         LogMessage("Raise Was Successful!");
         companion.Hits = companion.MaxHits;
         // The raised companion is the active character's, so it joins that character's user.
-        Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
+        AddUserCompanion(std::to_string(c.UserKey), companion, slot);
     }
     MainPanes().RefreshStats(true, kGoldLine);
     DropCarried(active);

@@ -9,6 +9,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_identification.hpp"
 #include "client/rules/monster_record.hpp"
@@ -141,7 +142,7 @@ bool GiveCompanion(int member, int id) {
     companion.Name = std::string(15, ' ');
     FillCompanionFromKind(companion, static_cast<std::int16_t>(row), kind,
                           static_cast<std::int16_t>(std::min(kind.EncounterLevel + 5, 10)));
-    Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
+    AddUserCompanion(std::to_string(c.UserKey), companion, slot);
     LogMessage("You received one " + kind.Name + " for companion as reward!");
     return true;
 }

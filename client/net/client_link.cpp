@@ -11,9 +11,8 @@
 namespace vx {
 namespace {
 
-tcp::TcpClient*& Control() {
-    static tcp::TcpClient* control = nullptr; // not game state: the main window's control
-    return control;
+tcp::TcpClient* Control() {
+    return ClientControl();
 }
 
 [[noreturn]] void NotAvailable() {
@@ -21,18 +20,6 @@ tcp::TcpClient*& Control() {
 }
 
 } // namespace
-
-void SetClientControl(tcp::TcpClient* control) {
-    Control() = control;
-    if (!control) return;
-    control->SetEndOfLine(EndMarkBytes());
-    control->SetMarkOnEvenOffsets(true);
-    control->SetMaxLineBytes(ReceiveRing::kMostUnitBytes);
-}
-
-tcp::TcpClient* ClientControl() {
-    return Control();
-}
 
 void NetServerLink::Send(MessageCode code, const std::vector<MessageField>& fields) {
     if (!Flags().Connected && NetState().mpClientState != kMasterQuery) NotAvailable();

@@ -1,25 +1,16 @@
 // The multiplayer client's transport as the rest of the client reaches it: the one sender to
-// the server (ServerLink), what the main window's connection events need (MultiplayerConnection)
-// and the connection answers of the users link. All go through the main window's TCP control,
-// which the wiring names with SetClientControl.
+// the server (ServerLink), what the connection's events need (MultiplayerConnection) and the
+// users link. All go through the socket of the connection that lives (client_connection.hpp).
 #pragma once
 
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/net/client_connection.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/users_link.hpp"
 
 #include <string>
 
-namespace tcp {
-class TcpClient;
-}
-
 namespace vx {
-
-// The main window's TCP control (ipMain); null before the wiring names it. Naming it sets its
-// end mark and the even-offset rule every message of the wire needs.
-void SetClientControl(tcp::TcpClient* control);
-tcp::TcpClient* ClientControl();
 
 // SendMessageToServer: while connected (or during the master-server query) the message is
 // framed and handed to the control; otherwise "The game server connection is not available"
@@ -43,7 +34,7 @@ class NetConnection : public MultiplayerConnection {
     bool ShowMultiplayerPing(std::int32_t milliseconds, int target) override;
 };
 
-// The connection answers of the users link; everything else stays the default's.
+// The users link: the multiplayer client's answers to the rules.
 class NetUsersLink : public UsersLink {
   public:
     // Flags().Connected.
@@ -58,7 +49,7 @@ class NetUsersLink : public UsersLink {
     void SetMultiplayerGame(bool on) override;
 
     // The party and the requests between players (player_commands.cpp); without a connection
-    // each is the default's.
+    // a request is carried out within the local party.
     void CheckSingleParty() override;
     void LeaveParty() override;
     void ProcessPartyMove() override;
@@ -67,11 +58,9 @@ class NetUsersLink : public UsersLink {
     bool QVInterfacePickup() override;
     bool QVInterfaceRaise(int character, int spell) override;
     // The users of an internet game and their figures (net_users_link.cpp).
-    void RebuildGameUsers() override;
     void SendUserInfo() override;
     void SendUserRecord() override;
     void SendPlayerMovement(int index, int move) override;
-    std::int32_t UserConnectionID(const std::string& key) override;
     void CreatePlayerObject(const std::string& key) override;
     void DeletePlayerObject(const std::string& key) override;
     void CreatePlayerCompanions(const std::string& key, bool keep, int onlyIndex) override;

@@ -38,10 +38,6 @@ ClientSessionState& Storage() {
     return state;
 }
 
-void Run(const std::function<void()>& step) {
-    if (step) step();
-}
-
 bool Loaded(forms::Form* form) {
     return form != nullptr && forms::IsFormLoaded(*form);
 }
@@ -81,7 +77,7 @@ void ReadAgain(const std::string& file, const std::string& failure) {
     ReportError(failure);
 }
 
-int EndConnection(const ClientWindows& windows) {
+int EndConnection() {
     auto& flags = Flags();
     MainWindow().StopMultiplayerTimer();
     Party().PartyInfo.SetMembers({});
@@ -112,11 +108,11 @@ int EndConnection(const ClientWindows& windows) {
     DoMPEvents();
     if (forms::MdiForm* main = forms::MainMdiForm(); main && main->WindowState() == forms::vbMinimized)
         main->SetWindowState(forms::vbNormal);
-    UpdateServerInfo(windows);
+    UpdateServerInfo();
     MultiplayerWindowView().UpdateControls();
     if (DungeonScreen().Activated() && Loaded(DungeonScreen().Form()) && DungeonScreen().Form()->Visible())
         DungeonScreen().DeactivateDungeon();
-    Run(windows.outOfGame);
+    Service<ClientWindows>().OutOfGame();
     const bool tell = !flags.ShuttingDown && !Loaded(Multiplayer().MultiplayerWindow());
     flags.MultiplayerActive = false;
     LoadHooks().QVReadMonGroupFile();
@@ -151,6 +147,7 @@ void ResetClientSession() {
 }
 
 VX_GAME_STATE_PART(Session, Net, "client session", ResetClientSession)
+VX_DEFINE_SERVICE(ClientWindows, ClientWindows)
 
 bool ProcessClientQueue() {
     auto& session = Storage();
@@ -166,13 +163,13 @@ bool ProcessClientQueue() {
     return took;
 }
 
-int ProcessDisconnection(const ClientWindows& windows) {
+int ProcessDisconnection() {
     auto& session = Storage();
     if (session.disconnecting) return -1;
     session.disconnecting = true;
     int result = 0;
     try {
-        result = EndConnection(windows);
+        result = EndConnection();
     } catch (const std::exception& error) {
         ReportRuntimeError(AsRuntimeError(error), "modClient", "ProcessDisconnection");
     }
@@ -180,10 +177,9 @@ int ProcessDisconnection(const ClientWindows& windows) {
     return result;
 }
 
-void UpdateServerInfo(const ClientWindows& windows) {
+void UpdateServerInfo() {
     RunReported("modClient", "UpdateServerInfo", [&] {
-        if (windows.showConnection)
-            windows.showConnection(Flags().Connected, NetState().CurrentServerInfo.NumUsers);
+        Service<ClientWindows>().ShowConnection(Flags().Connected, NetState().CurrentServerInfo.NumUsers);
         ShowServerInWindow();
     });
 }

@@ -3,18 +3,26 @@
 // putting the client back into single-player order.
 #pragma once
 
-#include <functional>
+#include "client/foundation/service_slot.hpp"
+
 #include <string>
 
 namespace vx {
 
-// What the client drives outside its own layer, handed in by the wiring: the main window's
-// connection labels and watch, and taking the player out of play. A step left empty does
-// nothing.
-struct ClientWindows {
-    std::function<void(bool connected, int users)> showConnection;
-    std::function<void()> outOfGame; // qvOutOfGame
+// What the multiplayer client drives above its own layer: the main window's connection labels
+// and watch, and taking the player out of play. The main window answers (installed by the
+// wiring); the default, with no windows, does nothing.
+class ClientWindows {
+  public:
+    virtual ~ClientWindows() = default;
+    // The connection labels shown as the connection stands, with the number of users online.
+    virtual void ShowConnection(bool /*connected*/, int /*users*/) {}
+    // The ping in milliseconds, shown while the multiplayer window does not show it.
+    virtual void ShowPing(int /*milliseconds*/) {}
+    // qvOutOfGame: the player is taken out of play.
+    virtual void OutOfGame() {}
 };
+VX_DECLARE_SERVICE(ClientWindows);
 
 struct ClientSessionState {
     bool queueBusy = false;     // a queue pass is handing a message to the dispatcher
@@ -30,9 +38,9 @@ bool ProcessClientQueue();
 
 // ProcessDisconnection: -1 when the single-player order was restored or when it was already
 // running; 0 after the short path of a master-server query or after a reported error.
-int ProcessDisconnection(const ClientWindows& windows);
+int ProcessDisconnection();
 
 // UpdateServerInfo: the main window's connection labels shown as the connection stands.
-void UpdateServerInfo(const ClientWindows& windows);
+void UpdateServerInfo();
 
 } // namespace vx

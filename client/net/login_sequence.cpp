@@ -276,7 +276,7 @@ bool ProcessLogin(const MessageReader& message) {
         RegisterOwnUser(id);
         LoadInternetCharacter(std::to_string(id));
         Hooks().UpdateServerInfo();
-        Users().RebuildGameUsers();
+        RebuildGameUsers();
         return true;
     });
 }

@@ -39,7 +39,7 @@ void MultiplayerClient::ShowGameMessage(const std::string& text) {
 }
 
 void MultiplayerClient::DisconnectFromServer() {
-    vx::ProcessDisconnection(windows_);
+    vx::ProcessDisconnection();
 }
 
 // The connection keeps the time of the last data on the monotonic clock; the main window's
@@ -59,11 +59,11 @@ void MultiplayerClient::SetLastServerDataTime(float seconds) {
 }
 
 void MultiplayerClient::ProcessDisconnection() {
-    vx::ProcessDisconnection(windows_);
+    vx::ProcessDisconnection();
 }
 
 void MultiplayerClient::UpdateServerInfo() {
-    vx::UpdateServerInfo(windows_);
+    vx::UpdateServerInfo();
 }
 
 forms::Form* MultiplayerClient::MultiplayerWindow() {

@@ -11,8 +11,6 @@ namespace vx {
 
 class MultiplayerClient : public MultiplayerHooks {
   public:
-    explicit MultiplayerClient(ClientWindows windows) : windows_(std::move(windows)) {}
-
     // One message from the server, after the requests left unanswered too long have ended.
     bool ProcessClientQueue() override;
     void RefreshConnection() override;
@@ -34,9 +32,6 @@ class MultiplayerClient : public MultiplayerHooks {
     // frmMultiPlayer as the multiplayer window link names it; the echo to the connected server.
     forms::Form* MultiplayerWindow() override;
     void PingServer() override;
-
-  private:
-    ClientWindows windows_;
 };
 
 } // namespace vx

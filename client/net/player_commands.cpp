@@ -9,6 +9,7 @@
 #include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
+#include "client/rules/local_give_and_carry.hpp"
 #include "client/rules/open_requests.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
@@ -143,15 +144,15 @@ std::vector<std::int32_t> NetUsersLink::PartyMemberConnectionIds() {
 }
 
 bool NetUsersLink::QVInterfaceGive() {
-    return MultiplayerMode() ? GiveToPlayer() : UsersLink::QVInterfaceGive();
+    return MultiplayerMode() ? GiveToPlayer() : GiveInLocalParty();
 }
 
 bool NetUsersLink::QVInterfacePickup() {
-    return MultiplayerMode() ? PickUpPlayer() : UsersLink::QVInterfacePickup();
+    return MultiplayerMode() ? PickUpPlayer() : PickUpLocalCharacter();
 }
 
 bool NetUsersLink::QVInterfaceRaise(int character, int spell) {
-    return MultiplayerMode() ? RaisePlayer(character, spell) : UsersLink::QVInterfaceRaise(character, spell);
+    return MultiplayerMode() ? RaisePlayer(character, spell) : RaiseByChoice(character, spell);
 }
 
 } // namespace vx

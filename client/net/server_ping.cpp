@@ -22,25 +22,12 @@ constexpr float kWarnThresholdMs = 50;
 constexpr const char* kPingRefused =
     "Pinging is not allowed on this system (net.ipv4.ping_group_range); pings are off.";
 
-tcp::IcmpEcho*& Control() {
-    static tcp::IcmpEcho* control = nullptr; // not game state: the main window's control
-    return control;
-}
-
 bool& Off() {
     static bool off = false;
     return off;
 }
 
 } // namespace
-
-void SetEchoControl(tcp::IcmpEcho* control) {
-    Control() = control;
-}
-
-tcp::IcmpEcho* EchoControl() {
-    return Control();
-}
 
 std::string PingHost(const std::string& address) {
     const std::size_t colon = address.find(':');
@@ -59,7 +46,7 @@ VX_GAME_STATE_PART(Session, Net, "server ping", ResetServerPing)
 int PingServer(const std::string& address, int entry) {
     if (Off()) return 0;
     try {
-        tcp::IcmpEcho* echo = Control();
+        tcp::IcmpEcho* echo = EchoControl();
         if (echo == nullptr) vb::Raise(vb::ErrObjectRequired, "The echo control is not available");
         echo->SetActive(false);
         echo->SetRemoteHost(PingHost(address));

@@ -1,20 +1,12 @@
-// The ping of a game server: one ICMP echo through the main window's echo control, timed by
-// the main window's reply handler from what is recorded here (MultiplayerConnection's ping
+// The ping of a game server: one ICMP echo through the connection's echo control, timed by
+// the connection's reply handler from what is recorded here (MultiplayerConnection's ping
 // state). A system that refuses the unprivileged echo socket turns pinging off for the run,
 // said once.
 #pragma once
 
 #include <string>
 
-namespace tcp {
-class IcmpEcho;
-}
-
 namespace vx {
-
-// The main window's echo control (ICMPPing); null before the wiring names it.
-void SetEchoControl(tcp::IcmpEcho* control);
-tcp::IcmpEcho* EchoControl();
 
 // The host of an address: the text before its first ":", else the whole text.
 std::string PingHost(const std::string& address);

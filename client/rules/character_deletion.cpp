@@ -23,11 +23,10 @@ constexpr int kUsedSlots = 40;
 } // namespace
 
 void ReleaseDeletedUser(const CharacterRecord& character, bool connected) {
-    auto& users = Users();
     const std::string key = std::to_string(character.UserKey);
-    if (!users.HasUser(key)) return;
+    if (!HasGameUser(key)) return;
     if (connected) {
-        users.SetUserCharName(key, "");
+        GameUser(key).CharName = "";
     } else {
         GameUsersData().users.erase(key);
     }

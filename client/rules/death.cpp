@@ -49,7 +49,7 @@ int RollPercent() {
 }
 
 void ListWhatIsInSight() {
-    Users().RebuildGameUsers();
+    RebuildGameUsers();
     MazeRules().QVmazLookAround();
 }
 
@@ -259,7 +259,7 @@ void qvcahrIsNotDead(int index) {
         DoMPEvents();
         SaveCharacterRecord(index);
         RefreshStatPanel();
-        Users().RebuildGameUsers();
+        RebuildGameUsers();
         const auto& c = Party().Member(index);
         if (c.MazeLevel < 1) {
             DungeonPlay().ReturnToCity();

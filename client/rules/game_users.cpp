@@ -126,6 +126,17 @@ clsUserInfo& MemberUser(int index) {
     return GameUser(Party().Member(index).UserKey);
 }
 
+std::vector<std::string> GameUserKeys() {
+    std::vector<std::string> keys;
+    for (const auto& [key, user] : GameUsersData().users)
+        keys.push_back(key);
+    return keys;
+}
+
+void ClearCarryLinkKey() {
+    GameUsersData().CarryLinkKey.clear();
+}
+
 namespace {
 // Two bytes of an Integer, low byte first.
 void PutInteger(std::vector<std::uint8_t>& bytes, std::int16_t v) {
@@ -162,6 +173,11 @@ bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool 
                                                      MessageField::Raw(std::move(bytes))});
     }
     return true;
+}
+
+void AddUserCompanion(const std::string& userKey, const CompanionEntry& entry, int slot) {
+    CompanionEntry copy = entry;
+    AddCompanionObject(GameUser(userKey), copy, slot, false);
 }
 
 bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend) {

@@ -151,11 +151,18 @@ clsUserInfo& GameUser(const std::string& key);
 clsUserInfo& GameUser(int key);
 // The user of a party member (the decimal text of its UserKey).
 clsUserInfo& MemberUser(int index);
+// The keys of GameUsers in order.
+std::vector<std::string> GameUserKeys();
+// No carry between players is going on any more.
+void ClearCarryLinkKey();
 
 // Puts a companion object for `entry` into the user's companions under `key` (replacing
 // one there); with `redraw` its figure is made; in a multiplayer game, unless `noSend`,
 // the server is told. An entry without maximum hits is emptied instead (false).
 bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool redraw, bool noSend = false);
+// AddCompanionObject without a redraw for the user under `userKey`, from a copy of the entry
+// (the caller's entry is never emptied).
+void AddUserCompanion(const std::string& userKey, const CompanionEntry& entry, int slot);
 // Removes the companion's figure and empties it (it stays in the collection); in a
 // multiplayer game, unless `noSend`, the server is told.
 bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend = false);

@@ -1,5 +1,5 @@
-// Giving gold and items between the local party's members, and picking up a dead character of
-// this client: the users link's own steps while there is no server connection.
+#include "client/rules/local_give_and_carry.hpp"
+
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -33,7 +33,7 @@ std::string Quoted(const std::string& name) {
 
 } // namespace
 
-bool UsersLink::QVInterfaceGive() {
+bool GiveInLocalParty() {
     auto& party = Party();
     if (party.TradeSlot != -1) {
         LogMessage("Give of an item already initiated.  Wait for completion...");
@@ -41,7 +41,7 @@ bool UsersLink::QVInterfaceGive() {
     }
     const int giver = party.ActiveCharacter;
     if (party.Member(giver).Conditions[kParalysed] != 0) return true;
-    if (MultiplayerMode()) vb::Raise(vb::ErrObjectRequired, "Giving to another player is not available");
+    if (InMultiplayerMode()) vb::Raise(vb::ErrObjectRequired, "Giving to another player is not available");
     if (party.UpperBound() < 1) {
         LogMessage("Nobody in party to give to!");
         return false;
@@ -63,7 +63,7 @@ bool UsersLink::QVInterfaceGive() {
     return true;
 }
 
-bool UsersLink::QVInterfacePickup() {
+bool PickUpLocalCharacter() {
     auto& party = Party();
     const int carrier = party.ActiveCharacter;
     auto& active = party.Member(carrier);
@@ -72,7 +72,7 @@ bool UsersLink::QVInterfacePickup() {
         LogMessage("You need to drop who/what you are currently carrying in order to pick up somebody else!");
         return false;
     }
-    if (MultiplayerMode())
+    if (InMultiplayerMode())
         vb::Raise(vb::ErrObjectRequired, "Picking up another player's character is not available");
     const int key = AnswerNumber(Ask("Pickup Character", "Character's Name?", "PICKUP"));
     if (key == -1) return false;
@@ -101,7 +101,7 @@ bool UsersLink::QVInterfacePickup() {
     }
     active.CarriedCharacter = static_cast<std::int16_t>(key + kCarriedCharacterBase);
     target.Carried = static_cast<std::int16_t>(carrier);
-    DeletePlayerObject(keyText);
+    Users().DeletePlayerObject(keyText);
     LogMessage(Quoted(active.Name) + " is now carrying " + Quoted(target.Name) + ".");
     qvcharShowCharry();
     return true;

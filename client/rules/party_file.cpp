@@ -1,4 +1,5 @@
 #include "client/rules/party_file.hpp"
+#include "client/rules/game_users.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,8 +77,8 @@ void qvmulNewCharacter(int index) {
         if (member.UserKey >= 0) {
             auto& users = Users();
             const std::string key = std::to_string(member.UserKey);
-            if (users.HasUser(key)) {
-                if (users.UserPlayerObjectID(key) > 0) users.DeletePlayerObject(key);
+            if (HasGameUser(key)) {
+                if (GameUser(key).PlayerObjectID > 0) users.DeletePlayerObject(key);
                 users.CreatePlayerObject(key);
             }
         }
@@ -206,18 +207,18 @@ int QVcharUnloadCharacter(int index) {
     try {
         auto& party = Party();
         auto& users = Users();
-        for (const auto& key : users.UserKeys()) {
-            const int ci = users.UserCIIndex(key);
+        for (const auto& key : GameUserKeys()) {
+            const int ci = GameUser(key).CIIndex;
             if (ci < 0 || ci != index) continue;
             users.DeletePlayerObject(key);
-            users.SetUserCIIndex(key, -1);
-            users.SetUserInGame(key, false);
-            users.SetUserSaveIndex(key, -1);
+            GameUser(key).CIIndex = -1;
+            GameUser(key).InGame = false;
+            GameUser(key).SaveIndex = -1;
             party.PartyInfo.RemoveMember(key);
         }
         party.Member(index).Name = PadText(" ", 30);
         if (index == 0) users.SetMultiplayerGame(false);
-        users.ClearCarryLinkKey();
+        ClearCarryLinkKey();
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "QVcharUnloadCharacter");
     }

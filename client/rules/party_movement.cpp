@@ -132,7 +132,7 @@ std::int16_t qvmulBreakUpParty() {
         }
         if (remembered > party.UpperBound()) remembered = party.UpperBound();
         if (removed) {
-            Users().RebuildGameUsers();
+            RebuildGameUsers();
             MazeRules().mazValidateLevel(0);
             if (remembered > party.UpperBound()) remembered = 0;
             party.CurrentCharacter = party.ActiveCharacter = static_cast<std::int16_t>(remembered);

@@ -164,7 +164,7 @@ bool qvcharAttemptRaise(int index) {
         MainPanes().RefreshStats(false, 50);
         qvcharCheckItems(index, true);
         SaveCharacterRecord(index);
-        Users().RebuildGameUsers();
+        RebuildGameUsers();
         raised = true;
     });
     return raised;

@@ -1,4 +1,5 @@
 #include "client/rules/stored_characters.hpp"
+#include "client/rules/game_users.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -320,12 +321,12 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
         if (index == 0) party.PartyInfo.SetMembers({});
         auto& users = Users();
         const std::string trimmed = TrimmedName(member.Name);
-        if (multiplayer) users.SetUserCharName(std::to_string(users.OwnConnectionId()), trimmed);
-        users.RebuildGameUsers();
+        if (multiplayer) GameUser(users.OwnConnectionId()).CharName = trimmed;
+        RebuildGameUsers();
         const std::string playerName = multiplayer ? users.PlayerUserName() : std::string();
-        for (const auto& key : users.UserKeys()) {
+        for (const auto& key : GameUserKeys()) {
             const bool mine =
-                multiplayer ? users.UserName(key) == playerName : users.UserCharName(key) == trimmed;
+                multiplayer ? GameUser(key).Name == playerName : GameUser(key).CharName == trimmed;
             if (!mine) continue;
             member.UserKey = static_cast<std::int16_t>(std::stoi(key));
             if (multiplayer) {
@@ -334,16 +335,16 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
             } else {
                 party.PartyInfo.AddMember(key);
             }
-            users.SetUserQVUID(key, GetQVGUID());
-            users.SetUserCIIndex(key, party.UpperBound());
+            GameUser(key).QVUID = GetQVGUID();
+            GameUser(key).CIIndex = static_cast<std::int16_t>(party.UpperBound());
             for (int c = 0; c < 4; ++c) {
                 const auto& companion = member.Companions[static_cast<std::size_t>(c)];
-                if (companion.MonsterType >= 0) users.AddCompanionObject(key, companion, c);
+                if (companion.MonsterType >= 0) AddUserCompanion(key, companion, c);
             }
             break;
         }
         if (member.UserKey == 0) ReportError("Error! Character " + trimmed + " collectionindex 0!");
-        users.RebuildGameUsers();
+        RebuildGameUsers();
         if (multiplayer) users.SendUserRecord();
         return 0;
     } catch (const vb::RuntimeError& err) {
@@ -432,8 +433,8 @@ int qvcharUnload(int index) {
             return 0;
         }
         auto& users = Users();
-        if (users.HasUser(key)) {
-            users.SetUserCIIndex(key, -1);
+        if (HasGameUser(key)) {
+            GameUser(key).CIIndex = -1;
             users.DeletePlayerObject(key);
         }
         member.Name = PadText(" ", 30);
@@ -457,8 +458,9 @@ int qvcharUnload(int index) {
         const int newUpper = party.UpperBound();
         for (int i = 0; i <= newUpper; ++i) {
             const std::string trimmed = TrimmedName(party.PartyCharacters[static_cast<std::size_t>(i)].Name);
-            for (const auto& userKey : users.UserKeys())
-                if (users.UserName(userKey) == trimmed) users.SetUserCIIndex(userKey, i);
+            for (const auto& userKey : GameUserKeys())
+                if (GameUser(userKey).Name == trimmed)
+                    GameUser(userKey).CIIndex = static_cast<std::int16_t>(i);
         }
         const bool inPlay = MainPanes().InPlay();
         if (inPlay && party.CurrentCharacter > newUpper)

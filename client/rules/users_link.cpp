@@ -1,105 +1,45 @@
 #include "client/rules/users_link.hpp"
 
 #include "client/data/game_tables.hpp"
+#include "client/protocol/message_reader.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
-#include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
+#include "platform/vbrt/text_codec.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
+namespace {
 
-void UsersLink::ClearCarryLinkKey() {
-    GameUsersData().CarryLinkKey.clear();
-}
-
-void UsersLink::RebuildGameUsers() {
-    Service<GameUsersBuilder>().BuildGameUsers();
+[[noreturn]] void NotAvailable(const std::string& what) {
+    vb::Raise(vb::ErrObjectRequired, what + " is not available");
 }
 
-std::vector<std::string> UsersLink::UserKeys() {
-    std::vector<std::string> keys;
-    for (const auto& [key, user] : GameUsersData().users)
-        keys.push_back(key);
-    return keys;
-}
-
-bool UsersLink::HasUser(const std::string& key) {
-    return HasGameUser(key);
-}
-std::string UsersLink::UserName(const std::string& key) {
-    return GameUser(key).Name;
-}
-std::string UsersLink::UserCharName(const std::string& key) {
-    return GameUser(key).CharName;
-}
-void UsersLink::SetUserCharName(const std::string& key, const std::string& name) {
-    GameUser(key).CharName = name;
-}
-int UsersLink::UserCIIndex(const std::string& key) {
-    return GameUser(key).CIIndex;
-}
-void UsersLink::SetUserCIIndex(const std::string& key, int index) {
-    GameUser(key).CIIndex = static_cast<std::int16_t>(index);
-}
-void UsersLink::SetUserQVUID(const std::string& key, const std::string& id) {
-    GameUser(key).QVUID = id;
-}
-void UsersLink::SetUserInGame(const std::string& key, bool inGame) {
-    GameUser(key).InGame = inGame;
-}
-void UsersLink::SetUserSaveIndex(const std::string& key, int slot) {
-    GameUser(key).SaveIndex = static_cast<std::int16_t>(slot);
-}
-std::int32_t UsersLink::UserPlayerObjectID(const std::string& key) {
-    return GameUser(key).PlayerObjectID;
-}
-
-void UsersLink::AddCompanionObject(const std::string& key, const CompanionEntry& entry, int slot) {
-    CompanionEntry copy = entry;
-    vx::AddCompanionObject(GameUser(key), copy, slot, false);
-}
+} // namespace
 
 void UsersLink::SendUserInfo() {
-    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+    NotAvailable("The game server connection");
 }
 
 void UsersLink::SendUserRecord() {
-    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+    NotAvailable("The game server connection");
 }
 
-bool UsersLink::SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty) {
-    const std::string key = std::to_string(connectionId);
-    if (!HasUser(key)) return false;
-    const auto& spells = Tables().spells;
-    if (spell < 0 || spell >= spells.SpellCount ||
-        static_cast<std::size_t>(spell) >= spells.SpellTable.size())
-        vb::Raise(vb::ErrSubscript);
-    const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
-    LogMessage("Casting '" + name + "' on \"" + UserCharName(key) + "\"...", 11);
-    LinkToServer().Send(MessageCode::CastSpell,
-                        {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-                         MessageField::Text(std::to_string(spellLevel)),
-                         MessageField::Text(wholeParty ? "True" : "False")});
-    return true;
+void UsersLink::SendPlayerMovement(int, int) {
+    NotAvailable("The game server connection");
 }
 
-std::int32_t UsersLink::UserConnectionID(const std::string& key) {
-    return GameUser(key).ConnectionID;
+bool UsersLink::QVInterfaceRaise(int, int) {
+    NotAvailable("The multiplayer client");
 }
 
-// Without a connection the dead character is one of this client's own.
-bool UsersLink::QVInterfaceRaise(int caster, int spell) {
-    if (MultiplayerMode())
-        vb::Raise(vb::ErrObjectRequired, "Raising another player's character is not available");
-    return RaiseByChoice(caster, spell);
+bool UsersLink::QVInterfaceGive() {
+    NotAvailable("The multiplayer client");
 }
 
-bool QVCheckForLocalCharacer(const std::string& answer) {
-    if (vb::Val(answer) < -1) return true;
-    UsersLink& users = Users();
-    return users.HasUser(answer) && users.UserCIIndex(answer) >= 0;
+bool UsersLink::QVInterfacePickup() {
+    NotAvailable("The multiplayer client");
 }
 
 VX_DEFINE_SERVICE(UsersLink, UsersLink)
@@ -108,8 +48,38 @@ bool InMultiplayerMode() {
     return Users().MultiplayerMode();
 }
 
-void UsersLink::SendPlayerMovement(int, int) {
-    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+void RebuildGameUsers() {
+    UsersLink& users = Users();
+    if (!users.MultiplayerMode()) return Service<GameUsersBuilder>().BuildGameUsers();
+    const std::string own = std::to_string(users.OwnConnectionId());
+    if (users.MultiplayerGame() && HasGameUser(own)) GameUser(own).CIIndex = 0;
+}
+
+std::int32_t UserConnectionID(const std::string& key) {
+    const clsUserInfo& user = GameUser(key);
+    if (!InMultiplayerMode()) return user.ConnectionID;
+    return StrictNumber(vb::Cp1252ToUtf16(key)).value_or(user.ConnectionID);
+}
+
+bool SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty) {
+    const std::string key = std::to_string(connectionId);
+    if (!HasGameUser(key)) return false;
+    const auto& spells = Tables().spells;
+    if (spell < 0 || spell >= spells.SpellCount ||
+        static_cast<std::size_t>(spell) >= spells.SpellTable.size())
+        vb::Raise(vb::ErrSubscript);
+    const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
+    LogMessage("Casting '" + name + "' on \"" + GameUser(key).CharName + "\"...", 11);
+    LinkToServer().Send(MessageCode::CastSpell,
+                        {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
+                         MessageField::Text(std::to_string(spellLevel)),
+                         MessageField::Text(wholeParty ? "True" : "False")});
+    return true;
+}
+
+bool QVCheckForLocalCharacer(const std::string& answer) {
+    if (vb::Val(answer) < -1) return true;
+    return HasGameUser(answer) && GameUser(answer).CIIndex >= 0;
 }
 
 } // namespace vx

@@ -1,4 +1,5 @@
 #include "client/spells/combat_spells.hpp"
+#include "client/rules/game_users.hpp"
 
 #include <algorithm>
 #include <array>
@@ -51,10 +52,9 @@ bool IsDrain(int spellClass) {
 
 // The caster's figure as the source of a strike's particle; none without a user entry.
 std::optional<std::int32_t> CasterFigure() {
-    UsersLink& users = Users();
     const std::string key = std::to_string(Party().Member(Party().ActiveCharacter).UserKey);
-    if (!users.HasUser(key)) return std::nullopt;
-    return users.UserPlayerObjectID(key);
+    if (!HasGameUser(key)) return std::nullopt;
+    return GameUser(key).PlayerObjectID;
 }
 
 // One cast as it runs through the sub-groups.

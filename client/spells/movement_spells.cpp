@@ -1,5 +1,6 @@
 #include "client/spells/movement_spells.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
+#include "client/rules/game_users.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -257,8 +258,7 @@ bool LifeForceSourceFromAnswer(int character, const std::string& answer, int& so
             "You cannot drain the life-force of another player in multiplayer mode!  Choose a companion!");
         return false;
     }
-    auto& users = Users();
-    source = users.HasUser(answer) ? users.UserCIIndex(answer) : vb::CInt(vb::Val(answer));
+    source = HasGameUser(answer) ? GameUser(answer).CIIndex : vb::CInt(vb::Val(answer));
     if (source == -1) return false;
     if (source < -1 &&
         Party().Member(character).Companions.at(static_cast<std::size_t>(std::abs(source + 10))).Hits < 1) {

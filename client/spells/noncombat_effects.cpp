@@ -1,5 +1,6 @@
 #include "client/spells/noncombat_effects.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
+#include "client/rules/game_users.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -78,7 +79,7 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
         if (value <= -1)
             cast.target = vb::CInt(value);
         else
-            cast.target = multiplayer ? 0 : users.UserCIIndex(answer);
+            cast.target = multiplayer ? 0 : GameUser(answer).CIIndex;
         if (cast.target == -1) return false;
         auto level = static_cast<std::int16_t>(cast.level);
         EffectHandlers().qvcharProcessSpell(-1, cast.target, cast.spell, level, cast.wholeParty);
@@ -86,9 +87,9 @@ bool TargetSpell(SpellCast& cast, const SpellRecord& spell) {
     }
     if (cast.wholeParty) {
         for (const std::int32_t id : users.PartyMemberConnectionIds())
-            users.SendCastSpell(id, cast.spell, cast.level, true);
+            SendCastSpell(id, cast.spell, cast.level, true);
     } else {
-        users.SendCastSpell(users.UserConnectionID(answer), cast.spell, cast.level, false);
+        SendCastSpell(UserConnectionID(answer), cast.spell, cast.level, false);
     }
     cast.announced = true;
     return true;

@@ -1,4 +1,5 @@
 #include "client/spells/spell_dispatcher.hpp"
+#include "client/rules/game_users.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -65,10 +66,9 @@ void ShowCastLine(SpellCast& cast, const std::string& spellName) {
 // told whose figure it starts from and at which user it aims (`target`): without them their
 // clients could place it on no figure and would refuse the notice.
 void StartCastParticle(const SpellRecord& spell, std::int32_t target) {
-    auto& users = Users();
     const std::string key = std::to_string(Party().Member(Party().ActiveCharacter).UserKey);
-    if (!users.HasUser(key)) return;
-    const std::int32_t figure = users.UserPlayerObjectID(key);
+    if (!HasGameUser(key)) return;
+    const std::int32_t figure = GameUser(key).PlayerObjectID;
     ParticleParties parties;
     parties.sourceKind = "0";
     parties.sourceKey = key;

@@ -1,4 +1,5 @@
 #include "client/startup/play_session.hpp"
+#include "client/rules/game_users.hpp"
 
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
@@ -70,7 +71,7 @@ void EnterGame() {
     step(5, [] { Party().CurrentCharacter = 0; });
     for (int m = 0; m < MemberCount(); ++m)
         step(6, [&] {
-            if (Users().HasUser(UserKeyOf(m))) Users().DeletePlayerObject(UserKeyOf(m));
+            if (HasGameUser(UserKeyOf(m))) Users().DeletePlayerObject(UserKeyOf(m));
         });
     step(7, [] { Users().CheckSingleParty(); });
     step(8, [&] {
@@ -111,8 +112,8 @@ void EnterGame() {
                 const auto& companion = Party().Member(m).Companions[static_cast<std::size_t>(slot)];
                 if (companion.MonsterType <= -1) return;
                 const std::string key = UserKeyOf(m);
-                if (!Users().HasUser(key)) vb::Raise(vb::ErrEntryNotFound);
-                if (!Multiplayer().HasCompanion(key, slot)) Users().AddCompanionObject(key, companion, slot);
+                if (!HasGameUser(key)) vb::Raise(vb::ErrEntryNotFound);
+                if (!Multiplayer().HasCompanion(key, slot)) AddUserCompanion(key, companion, slot);
             });
     step(24, [&] { main.ConfigureUI(); });
 }

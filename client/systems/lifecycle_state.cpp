@@ -60,7 +60,7 @@ int SystemLoadHooks::qvWriteStoryIndex(std::int16_t, bool) {
 void SystemLoadHooks::QVmazGetChars() {
     // The users of the game belong to the multiplayer and maze screens; without them there
     // is no session to register the party in.
-    Users().RebuildGameUsers();
+    RebuildGameUsers();
 }
 
 VX_DEFINE_SERVICE(SystemLoadHooks, SystemLoadHooks)

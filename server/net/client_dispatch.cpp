@@ -114,11 +114,11 @@ void InstallTransportHandlers() {
 
 namespace {
 
-MessageOutcome ReadAndServe(std::int32_t sender, const std::string& bytes) {
+MessageOutcome ReadAndServe(std::int32_t sender, std::span<const std::uint8_t> bytes) {
     if (!ServerConnection(sender)) return MessageOutcome::Gone;
     ResumeWithinShare(sender);
 
-    std::u16string payload = BytesToUnits(std::string_view(bytes));
+    std::u16string payload = BytesToUnits(bytes);
     const std::string length = std::to_string(payload.size()) + " units";
     // The framing's own lines name values and lengths only; the line below says it all.
     if (!UnMangleMessage(payload, [](const std::string&) {})) {
@@ -160,14 +160,15 @@ MessageOutcome ReadAndServe(std::int32_t sender, const std::string& bytes) {
 
 } // namespace
 
-MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes) {
+MessageOutcome ReadClientMessage(std::int32_t sender, std::span<const std::uint8_t> bytes) {
     const MessageOutcome outcome = ReadAndServe(sender, bytes);
     ReleaseHeldSendsWhenDue();
     return outcome;
 }
 
-void ClientMessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {
-    ReadClientMessage(connectionId, text);
+void ClientMessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId,
+                                                       const std::vector<std::uint8_t>& bytes) {
+    ReadClientMessage(connectionId, bytes);
 }
 
 } // namespace vx::server

@@ -18,8 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vx::server {
 
@@ -56,11 +58,11 @@ void ResetMessageHandlers();
 void InstallTransportHandlers();
 
 enum class MessageOutcome { Served, Refused, Dropped, Gone };
-MessageOutcome ReadClientMessage(std::int32_t sender, const std::string& bytes);
+MessageOutcome ReadClientMessage(std::int32_t sender, std::span<const std::uint8_t> bytes);
 
 class ClientMessageDispatcher : public MessageDispatcher {
   public:
-    void ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) override;
+    void ProcessMessageFromClient(std::int32_t connectionId, const std::vector<std::uint8_t>& bytes) override;
 };
 
 } // namespace vx::server

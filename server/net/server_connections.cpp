@@ -374,7 +374,7 @@ void ConnectionTransport::Received(int id, const std::vector<std::uint8_t>& line
     connection->SetDataIn(static_cast<std::int32_t>(line.size()));
     if (!WithinFloodBudget(id, line.size())) return DropConnection(id, "over its flood budget");
     auto& queue = RunState().queue;
-    if (queue.Queue(id, std::string(line.begin(), line.end())) == ServerMessageRing::Queued::Full) {
+    if (queue.Queue(id, line) == ServerMessageRing::Queued::Full) {
         AddProcess("A message of connection " + std::to_string(id) + " refused: the receive ring is full");
         return;
     }

@@ -35,9 +35,10 @@ VX_DEFINE_SERVICE(server::MessageDispatcher, server::MessageDispatcher)
 
 namespace vx::server {
 
-void MessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) {
+void MessageDispatcher::ProcessMessageFromClient(std::int32_t connectionId,
+                                                 const std::vector<std::uint8_t>& bytes) {
     // Still scrambled: its length is all that can be told.
-    AddProcess("A message of " + std::to_string(text.size()) + " bytes from connection " +
+    AddProcess("A message of " + std::to_string(bytes.size()) + " bytes from connection " +
                std::to_string(connectionId) + " dropped: its handling is not available");
 }
 
@@ -45,7 +46,7 @@ bool ProcessServerQueue() {
     QueuedMessage message;
     if (!RunState().queue.Take(message)) return false;
     try {
-        Service<MessageDispatcher>().ProcessMessageFromClient(message.connectionId, message.text);
+        Service<MessageDispatcher>().ProcessMessageFromClient(message.connectionId, message.bytes);
     } catch (const std::exception& error) {
         ReportServerError(ServerErrorText(AsRuntimeError(error), "modAutomap:ProcessServerQueue"));
     }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx::server {
 
@@ -35,7 +36,8 @@ void ResetServerRunState();
 class MessageDispatcher {
   public:
     virtual ~MessageDispatcher() = default;
-    virtual void ProcessMessageFromClient(std::int32_t connectionId, const std::string& text);
+    // `bytes`: the wire's bytes as the connection received them (still scrambled).
+    virtual void ProcessMessageFromClient(std::int32_t connectionId, const std::vector<std::uint8_t>& bytes);
 };
 
 // Takes one queued message and dispatches it: true when there was one.

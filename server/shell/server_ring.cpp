@@ -2,11 +2,12 @@
 
 namespace vx::server {
 
-ServerMessageRing::Queued ServerMessageRing::Queue(std::int32_t connectionId, std::string text) {
+ServerMessageRing::Queued ServerMessageRing::Queue(std::int32_t connectionId,
+                                                   std::vector<std::uint8_t> bytes) {
     if (count_ == kSlots) return Queued::Full;
     if (started_) write_ = (write_ + 1) % kSlots;
     started_ = true;
-    slots_[write_] = QueuedMessage{connectionId, std::move(text)};
+    slots_[write_] = QueuedMessage{connectionId, std::move(bytes)};
     ++count_;
     ++waiting_[connectionId];
     return Queued::Stored;
@@ -15,7 +16,7 @@ ServerMessageRing::Queued ServerMessageRing::Queue(std::int32_t connectionId, st
 bool ServerMessageRing::Take(QueuedMessage& message) {
     if (count_ == 0) return false;
     message = std::move(slots_[read_]);
-    slots_[read_].text.clear();
+    slots_[read_].bytes.clear();
     read_ = (read_ + 1) % kSlots;
     --count_;
     const auto it = waiting_.find(message.connectionId);
@@ -28,7 +29,7 @@ void ServerMessageRing::Forget(std::int32_t connectionId) {
     for (std::size_t n = 0, slot = read_; n < count_; ++n, slot = (slot + 1) % kSlots) {
         if (slots_[slot].connectionId != connectionId) continue;
         slots_[slot].connectionId = 0;
-        slots_[slot].text.clear();
+        slots_[slot].bytes.clear();
         ++waiting_[0];
     }
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace vx::server {
@@ -17,7 +16,7 @@ namespace vx::server {
 // line without its end mark, still scrambled.
 struct QueuedMessage {
     std::int32_t connectionId = 0;
-    std::string text;
+    std::vector<std::uint8_t> bytes;
 };
 
 class ServerMessageRing {
@@ -27,7 +26,7 @@ class ServerMessageRing {
     enum class Queued { Stored, Full };
     // mpServerQueueMessage: the first message goes to slot 0, each next one to the slot after,
     // slot 10000 followed by slot 0.
-    Queued Queue(std::int32_t connectionId, std::string text);
+    Queued Queue(std::int32_t connectionId, std::vector<std::uint8_t> bytes);
     // The oldest waiting message; false when none waits. A forgotten message comes out with
     // the connection id 0, which names no connection.
     bool Take(QueuedMessage& message);

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& queue = vx::server::RunState().queue;
     vx::server::QueuedMessage message;
     while (queue.Take(message))
-        vxfuzz::DispatchLine(sockets, message.connectionId, message.text);
+        vxfuzz::DispatchLine(sockets, message.connectionId, message.bytes);
     CheckAfter();
     return 0;
 }

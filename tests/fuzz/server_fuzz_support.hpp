@@ -50,7 +50,7 @@ inline void DispatchInput(std::int32_t sender, const std::uint8_t* data, std::si
         payload.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     std::vector<std::uint8_t> line = vx::WireBytes(payload);
     line.resize(line.size() - vx::EndMarkBytes().size());
-    vx::server::ReadClientMessage(sender, std::string(line.begin(), line.end()));
+    vx::server::ReadClientMessage(sender, line);
 }
 
 } // namespace vxfuzz

@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 
 namespace vxfuzz {
@@ -221,7 +222,7 @@ inline std::u16string Units(const std::uint8_t* data, std::size_t size) {
 
 // One line as the socket hands it in, dispatched with the checks every input must pass.
 inline vx::server::MessageOutcome DispatchLine(CountingSockets& sockets, std::int32_t sender,
-                                               const std::string& line) {
+                                               std::span<const std::uint8_t> line) {
     const bool wasLoggedIn = vx::server::IsLoggedIn(sender);
     const ServerSnapshot before = TakeServerSnapshot();
     const std::map<int, int> sentBefore = sockets.sent;

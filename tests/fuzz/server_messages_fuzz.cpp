@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::uint8_t> line = vx::WireBytes(payload);
     line.resize(line.size() - vx::EndMarkBytes().size());
-    const auto outcome =
-        vxfuzz::DispatchLine(sockets, vxfuzz::kSender, std::string(line.begin(), line.end()));
+    const auto outcome = vxfuzz::DispatchLine(sockets, vxfuzz::kSender, line);
     // Before its log-in a connection is served the log-in codes only.
     if (state != vxfuzz::SenderState::LoggedIn && !vx::server::ServedBeforeLogin(code) &&
         outcome != vx::server::MessageOutcome::Refused)

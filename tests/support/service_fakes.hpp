@@ -13,6 +13,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/protocol/server_link.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
@@ -161,8 +162,8 @@ class FixedTextMeasurer : public vx::TextMeasurer {
 };
 
 // Installs `fake` in the slot of each of the rules' services it implements: the message log,
-// the boxes, the server link, the party's windows and the seer's locating, the users link and
-// the rule hooks.
+// the boxes, the server link, the party's windows and the seer's locating, the users link, the
+// users' builder and the rule hooks.
 template <class Fake> void InstallRulesServices(Fake& fake) {
     auto install = [&]<class Interface>(Interface*) {
         if constexpr (std::is_base_of_v<Interface, Fake>) vx::InstallService<Interface>(&fake);
@@ -177,6 +178,7 @@ template <class Fake> void InstallRulesServices(Fake& fake) {
     install(static_cast<vx::ChoiceDialogs*>(nullptr));
     install(static_cast<vx::SeerLocating*>(nullptr));
     install(static_cast<vx::UsersLink*>(nullptr));
+    install(static_cast<vx::GameUsersBuilder*>(nullptr));
     install(static_cast<vx::RuleHooks*>(nullptr));
     install(static_cast<vx::SpellRuleServices*>(nullptr));
     install(static_cast<vx::StoryRecordServices*>(nullptr));
@@ -194,6 +196,7 @@ inline void ResetRulesServices() {
     vx::InstallService<vx::ChoiceDialogs>(nullptr);
     vx::InstallService<vx::SeerLocating>(nullptr);
     vx::InstallService<vx::UsersLink>(nullptr);
+    vx::InstallService<vx::GameUsersBuilder>(nullptr);
     vx::InstallService<vx::RuleHooks>(nullptr);
     vx::InstallService<vx::SpellRuleServices>(nullptr);
     vx::InstallService<vx::StoryRecordServices>(nullptr);

@@ -205,7 +205,7 @@ int FrmCharList::modDeleteChar() {
             return;
         result = DeleteStoredCharacter(character);
         if (result != kDeleted) return;
-        Users().RebuildGameUsers();
+        RebuildGameUsers();
         qvMessageBox("Character has been deleted!", kExclamation, "CHARACTER DELETED");
         EmptyParty();
         Party().Member(0).Name = std::string(30, ' ');

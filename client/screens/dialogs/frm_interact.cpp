@@ -279,7 +279,7 @@ bool FrmInteract::FillStoredCharacters() {
 
 void FrmInteract::FillUsers() {
     const bool connected = Users().MultiplayerMode();
-    for (const std::string& key : Users().UserKeys()) {
+    for (const std::string& key : GameUserKeys()) {
         if (!HasGameUser(key)) continue;
         const clsUserInfo& user = GameUser(key);
         if (!UserListed(keyword_, user, connected)) continue;

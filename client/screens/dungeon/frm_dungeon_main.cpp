@@ -408,7 +408,7 @@ bool FrmDungeonMain::DeactivateDungeon() {
         UnloadFormsNamed("frmEditChar");
         if (!MultiplayerWindowIsActive()) Hide();
         EnableTimers(false);
-        for (const std::string& key : Users().UserKeys())
+        for (const std::string& key : GameUserKeys())
             Users().DeletePlayerObject(key);
         if (InMultiplayerMode()) {
             // SendPlayerRemove: the player's figure leaves the shared view.

@@ -350,7 +350,7 @@ void FrmEditChar::AddCompanion() {
         entry.Attack = monster.Attack;
         entry.Defence = monster.Defence;
         entry.BindLevel = 100; // bound for life
-        Users().AddCompanionObject(std::to_string(c.UserKey), entry, slot);
+        AddUserCompanion(std::to_string(c.UserKey), entry, slot);
     }
     qvcharShowCompanions(Party().ActiveCharacter);
 }

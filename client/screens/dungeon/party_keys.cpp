@@ -121,11 +121,11 @@ bool PlayKeys::AskToJoin() {
     if (key == -1) return true;
     const std::string keyText = std::to_string(key);
     if (connected) {
-        if (!users.HasUser(keyText)) {
+        if (!HasGameUser(keyText)) {
             Message("Player is gone!");
             return false;
         }
-        Message("Attempting to join \"" + users.UserCharName(keyText) + "\"...");
+        Message("Attempting to join \"" + GameUser(keyText).CharName + "\"...");
         party.PartyInfo.Leader = keyText;
         LinkToServer().Send(MessageCode::Party, {MessageField::Text("0"), MessageField::Text(keyText)});
         return false;

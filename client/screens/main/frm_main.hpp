@@ -13,8 +13,6 @@
 #include "platform/forms/form.hpp"
 #include "platform/forms/list_controls.hpp"
 #include "platform/forms/panel_controls.hpp"
-#include "platform/tcp/icmp_echo.hpp"
-#include "platform/tcp/tcp_client.hpp"
 
 #include <array>
 #include <cstdint>
@@ -165,10 +163,6 @@ class FrmMain : public forms::MdiForm, public MessagesPane {
     forms::Timer timPartySave;
     forms::Timer timGameUpdate;
     forms::Timer timMultiplayer;
-    // The connection to a game server or the master server, and the echo that times it; their
-    // events go to the network module of the panes.
-    tcp::TcpClient ipMain;
-    tcp::IcmpEcho ICMPPing;
 
   private:
     void BuildControls();

@@ -8,6 +8,7 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/game_time.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/chat_line.hpp"
@@ -27,8 +28,8 @@ ChatContext CurrentChatContext() {
     context.ownName = Party().Member(0).Name;
     auto& users = Users();
     context.partyMembers = static_cast<int>(users.PartyMemberConnectionIds().size());
-    for (const std::string& key : users.UserKeys())
-        context.users.push_back({users.UserCharName(key), users.UserConnectionID(key)});
+    for (const std::string& key : GameUserKeys())
+        context.users.push_back({GameUser(key).CharName, UserConnectionID(key)});
     return context;
 }
 

@@ -115,9 +115,9 @@ void FrmMain::timMultiplayer_Timer() {
         "timMultiPlayer_Timer", [] { Multiplayer().PingServer(); },
         [] {
             std::string& carrier = GameUsersData().CarryLinkKey;
-            if (Party().Member(0).DeathState > 0 && !carrier.empty() && !Users().HasUser(carrier)) {
+            if (Party().Member(0).DeathState > 0 && !carrier.empty() && !HasGameUser(carrier)) {
                 GameLog().qvcharMessage("The player carrying you has suddenly disappeared!", -1);
-                Users().ClearCarryLinkKey();
+                ClearCarryLinkKey();
                 QVcharQVUpdateCarryInfo();
             }
         },

@@ -22,7 +22,7 @@ void LightOnHover(forms::SSPanel& button, int picture) {
 
 MainWindowPanes::MainWindowPanes(FrmMain& form)
     : stats(form), spells(form), items(form), portraits(form), companions(form), popup(form), info(form),
-      network(form.lblPing, form.ipMain, form.ICMPPing), automap(form) {
+      automap(form) {
     LightOnHover(stats.panMiscInfo, kMiscInfoPicture);
     LightOnHover(form.panMiscTalk, kMiscTalkPicture);
     // Keys the panels do not use themselves go to the common key commands.

@@ -7,7 +7,6 @@
 #include "client/screens/main/frm_popup.hpp"
 #include "client/screens/main/info_pane.hpp"
 #include "client/screens/main/items_pane.hpp"
-#include "client/screens/main/network_events.hpp"
 #include "client/screens/main/party_portraits.hpp"
 #include "client/screens/main/spells_pane.hpp"
 #include "client/screens/main/stat_pane.hpp"
@@ -31,8 +30,6 @@ struct MainWindowPanes {
     // The popup menu, a window of its own that lives as long as the main window.
     FrmPopup popup;
     InfoPane info;
-    // The events of the TCP and echo controls.
-    MainWindowNetwork network;
     AutomapPane automap;
 };
 

@@ -174,7 +174,7 @@ bool PartyPortraits::modUpdatePartyList() {
         else if (party.ActiveCharacter != active)
             qvmulSwitchChar(party.ActiveCharacter);
         if (party.Member(0).MazeLevel > 0) {
-            Users().RebuildGameUsers();
+            RebuildGameUsers();
             QVmazLookAround();
         }
         modUpdatePartyInfo();

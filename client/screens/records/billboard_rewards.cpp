@@ -1,4 +1,5 @@
 #include "client/screens/records/billboard_rewards.hpp"
+#include "client/rules/game_users.hpp"
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -92,7 +93,7 @@ void GiveCompanionReward(const BountyRecord& bounty, int character, int slot) {
     qvhalRecordMonsterInLibrary(image, false, true, false, character);
     qvcharShowCompanions(character);
     Log(RewardWho(character) + " received a " + kind.Name + " for a companion as reward.");
-    Users().AddCompanionObject(std::to_string(c.UserKey), companion, slot);
+    AddUserCompanion(std::to_string(c.UserKey), companion, slot);
     PlayRewardSound(c);
 }
 

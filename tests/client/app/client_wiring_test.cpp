@@ -115,6 +115,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"ChoiceDialogs", "vx::screens::PlayChoiceDialogs"},
     {"CityHooks", "vx::screens::FrmCityMainHooks"},
     {"CityShopScreens", "vx::screens::CityShopWindows"},
+    {"ClientWindows", "vx::screens::MainClientWindows"},
     {"ClipboardHooks", "vx::DesktopClipboard"},
     // The server's: the client keeps no combat queues and shows the battle end itself.
     {"CombatMembership", ""},

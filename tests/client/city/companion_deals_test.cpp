@@ -25,18 +25,23 @@ constexpr int kWarg = 2, kRat = 3;
 class CompanionUsers : public vx::UsersLink {
   public:
     bool game = false;
-    struct Added {
-        std::string key;
-        std::int16_t kind;
-        int slot;
-        bool operator==(const Added&) const = default;
-    };
-    std::vector<Added> added;
     bool MultiplayerGame() override { return game; }
-    void AddCompanionObject(const std::string& key, const vx::CompanionEntry& entry, int slot) override {
-        added.push_back({key, entry.MonsterType, slot});
-    }
 };
+
+// A companion object that a user of GameUsers holds.
+struct UserCompanion {
+    std::string key;
+    std::int16_t kind;
+    int slot;
+    bool operator==(const UserCompanion&) const = default;
+};
+std::vector<UserCompanion> UsersCompanions() {
+    std::vector<UserCompanion> held;
+    for (const auto& [key, user] : vx::GameUsersData().users)
+        for (const auto& [slot, companion] : user.Companions)
+            held.push_back({key, companion.CompType(), companion.Index});
+    return held;
+}
 
 // The main window as the companion deals use it: the stat pane's page and call tag.
 class MiscPane : public vx::PartyPanes, public vx::MainWindowHooks {
@@ -135,7 +140,7 @@ TEST_P(CompanionBuying, FillsTheFirstFreeSlot) {
     EXPECT_EQ(vx::Tables().CompanionStoreStock[c.kind].Kind, c.listed ? c.kind : -1);
     EXPECT_EQ(vx::Tables().CompanionStoreStock[c.kind].Number, c.listed ? 40 + c.kind : 0);
     EXPECT_EQ(selection.SelectedStoreComp, c.selected ? c.kind : -1);
-    EXPECT_EQ(users.added, (std::vector<CompanionUsers::Added>{{"7", static_cast<std::int16_t>(c.kind), 1}}));
+    EXPECT_EQ(UsersCompanions(), (std::vector<UserCompanion>{{"7", static_cast<std::int16_t>(c.kind), 1}}));
     EXPECT_EQ(server.sent, StockMessage(35, c.kind, 0, 1));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"Companion #2 is now your " +
                                                     std::string(c.kind == kWarg ? "Warg" : "Rat") + "."});
@@ -187,7 +192,7 @@ TEST_P(CompanionPurchaseRefusal, ChangesNothing) {
     EXPECT_EQ(Character().Gold, c.gold * 10000);
     EXPECT_EQ(CompanionStock(kWarg, 1), c.held);
     EXPECT_TRUE(server.sent.empty());
-    EXPECT_TRUE(users.added.empty());
+    EXPECT_TRUE(UsersCompanions().empty());
     EXPECT_EQ(listRefreshes + infoRefreshes, 0);
 }
 

@@ -147,9 +147,7 @@ TEST_F(MorgueTest, ACompanionIsPricedForItsOwnSlotAndRaisedByTheRoll) {
         if (k.raised) {
             EXPECT_EQ(sounds.ObjectSounds(), (std::vector<std::pair<int, int>>{{11, -1}})) << k.label;
             // Registered with the active character's own user entry.
-            EXPECT_EQ(services.Calls("AddCompanionObject"),
-                      std::vector<std::string>{"AddCompanionObject 1 2"})
-                << k.label;
+            EXPECT_EQ(vx::GameUser(1).Companions.at("2").CompType(), Companion(2).MonsterType) << k.label;
         }
         if (k.removed) {
             EXPECT_EQ(sounds.ObjectSounds(), (std::vector<std::pair<int, int>>{{38, 1}})) << k.label;
@@ -395,7 +393,7 @@ TEST_F(RescueTest, AnotherPlayersDeadCharacterGetsTheRescueSpellThroughTheServer
     zed.SetLocationX(10);
     zed.SetLocationY(3);
     zed.SetLocationZ(12);
-    services.users["7"] = rulestest::FakeUser{"zed", "Zed", "", -1, true, 0, 0};
+    zed.Name = "zed";
     vx::SpellRecord other, rescue;
     other.Name = "Spark";
     other.EffectCode = 3;

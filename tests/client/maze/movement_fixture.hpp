@@ -93,7 +93,7 @@ class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
     void SetMousePointer(int p) override { calls.push_back("MousePointer " + std::to_string(p)); }
     void ReturnToCity() override { calls.push_back("ReturnToCity"); }
     void ShowDungeonMessage(const std::string& text) override { log.push_back(text); }
-    void RebuildGameUsers() override { calls.push_back("RebuildGameUsers"); }
+    void BuildGameUsers() override { calls.push_back("BuildGameUsers"); }
 
   private:
     Journal& j_;

@@ -99,6 +99,23 @@ class JournalLog : public vx::MessageLogHooks {
     std::vector<std::string>& journal_;
 };
 
+// The main window's connection labels into the journal; taking the player out of play runs
+// `outOfGame`.
+class JournalWindows : public vx::ClientWindows {
+  public:
+    explicit JournalWindows(std::vector<std::string>& journal) : journal_(journal) {}
+    void ShowConnection(bool connected, int users) override {
+        journal_.push_back("labels " + std::to_string(connected) + " " + std::to_string(users));
+    }
+    void OutOfGame() override {
+        if (outOfGame) outOfGame();
+    }
+    std::function<void()> outOfGame;
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
 class ClientSessionTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -107,9 +124,6 @@ class ClientSessionTest : public testing::Test {
         vx::Flags().Connected = true;
         vx::Flags().MultiplayerActive = true;
         vx::NetState().mpClientState = vx::kLoggedIn;
-        windows_.showConnection = [this](bool connected, int users) {
-            journal.push_back("labels " + std::to_string(connected) + " " + std::to_string(users));
-        };
         windows_.outOfGame = [this] {
             journal.push_back("out of game");
             vx::Flags().InGame = false;
@@ -121,7 +135,8 @@ class ClientSessionTest : public testing::Test {
     }
 
     std::vector<std::string> journal;
-    vx::ClientWindows windows_;
+    JournalWindows windows_{journal};
+    vx::ScopedService<vx::ClientWindows> windowsSlot_{windows_};
     vxtest::RecordingServerLink link_;
     vxtest::RecordingMainWindow main_{journal};
     vxtest::RecordingDungeon dungeon_{journal};
@@ -195,7 +210,7 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
     vx::NetState().CurrentServerInfo.NumUsers = 2;
     vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "Keep", 64);
 
-    EXPECT_EQ(vx::ProcessDisconnection(windows_), -1);
+    EXPECT_EQ(vx::ProcessDisconnection(), -1);
 
     // No game system is loaded: each read fails with the reader's own report, then this one,
     // and a failure does not stop the reads after it.
@@ -238,12 +253,12 @@ TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {
     // Leaving the game's windows turns the event pump: a second end may come in there.
     windows_.outOfGame = [&] {
         journal.push_back("out of game");
-        nested.push_back(vx::ProcessDisconnection(windows_));
-        vx::MultiplayerClient client(windows_);
+        nested.push_back(vx::ProcessDisconnection());
+        vx::MultiplayerClient client;
         client.ProcessDisconnection();
         client.DisconnectFromServer();
     };
-    EXPECT_EQ(vx::ProcessDisconnection(windows_), -1);
+    EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(nested, (std::vector<int>{-1}));
     EXPECT_EQ(LinesWithPrefix("notice "), 1u);
     EXPECT_EQ(LinesWithPrefix("read monster groups"), 1u);
@@ -253,7 +268,7 @@ TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {
 TEST_F(ClientSessionTest, MasterServerQueryEndsQuietly) {
     vx::NetState().mpClientState = vx::kMasterQuery;
     vx::Flags().InGame = false;
-    EXPECT_EQ(vx::ProcessDisconnection(windows_), 0);
+    EXPECT_EQ(vx::ProcessDisconnection(), 0);
     EXPECT_EQ(journal, (std::vector<std::string>{"StopMultiplayerTimer"}));
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
     EXPECT_TRUE(vx::Flags().MultiplayerActive);
@@ -267,7 +282,7 @@ TEST_F(ClientSessionTest, NewConnectionDuringTheWaitsKeepsItsState) {
         vx::NetState().mpClientState = vx::kConnecting;
     };
     vx::ViewBridge().DungeonRegistered = true;
-    EXPECT_EQ(vx::ProcessDisconnection(windows_), -1);
+    EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kConnecting);
     EXPECT_EQ(LinesWithPrefix("error: "), 0u);
     EXPECT_EQ(LinesWithPrefix("local party as users"), 0u);
@@ -276,13 +291,13 @@ TEST_F(ClientSessionTest, NewConnectionDuringTheWaitsKeepsItsState) {
 
 TEST_F(ClientSessionTest, EndingProgramShowsNoBox) {
     vx::Flags().ShuttingDown = true;
-    vx::ProcessDisconnection(windows_);
+    vx::ProcessDisconnection();
     EXPECT_EQ(LinesWithPrefix("box "), 0u);
     EXPECT_EQ(LinesWithPrefix("notice "), 0u);
 }
 
 TEST_F(ClientSessionTest, HooksAnswerFromTheConnection) {
-    vx::MultiplayerClient client(windows_);
+    vx::MultiplayerClient client;
     vx::NetState().mpOwnConnectionID = 14;
     EXPECT_EQ(client.OwnUserNumber(), 14);
     vx::NetState().mpClientState = vx::kLogInSent;

@@ -164,7 +164,7 @@ class LogInTest : public testing::Test {
         vx::System().CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
         vx::NetState().mpPlayerName = "Ayla";
         vx::NetState().mpPlayerPassword = "pw";
-        vx::SetClientControl(&control);
+        // The test's own events on the connection's socket.
         control.onConnected = [this](int status, const std::string&) {
             if (status == 0) connection.SetServerConnected(true);
         };
@@ -177,7 +177,6 @@ class LogInTest : public testing::Test {
     }
     void TearDown() override {
         vb::CloseAllFiles();
-        vx::SetClientControl(nullptr);
         vb::UseSystemClock();
         vx::ResetGameState();
     }
@@ -255,7 +254,8 @@ class LogInTest : public testing::Test {
     vxtest::TempDir home;
     vxtest::ScopedXdgHome registry{home};
     ScriptedServer server;
-    tcp::TcpClient control;
+    vx::ClientConnection connection_;
+    tcp::TcpClient& control = connection_.Socket();
     vx::NetServerLink link;
     vx::NetConnection connection;
     RecordingHooks hooks;

@@ -271,7 +271,7 @@ class SessionFiguresTest : public PartyWatchTest {
         bela.Companions["3"].Index = 3; // emptied: type -1
         vx::GameUser("1").PlayerObjectID = 800;
     }
-    vx::MultiplayerClient client_{vx::ClientWindows{}};
+    vx::MultiplayerClient client_;
 };
 
 TEST_F(SessionFiguresTest, CompanionsAreCountedFoundAndListedUserByUser) {

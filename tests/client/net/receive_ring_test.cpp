@@ -148,10 +148,35 @@ TEST_F(NetConnectionTest, StateIsResetWithTheGame) {
     EXPECT_EQ(vx::NetState().ring.OpenUnits(), 0u);
 }
 
+// The client owns its connection: the socket reads whole units up to the end mark, and the
+// connection that lives answers; one made inside it answers while it lives, then the outer
+// one again.
+TEST_F(NetConnectionTest, TheLivingConnectionOwnsTheSocketAndTheEcho) {
+    ASSERT_EQ(vx::ClientControl(), nullptr);
+    {
+        vx::ClientConnection outer;
+        EXPECT_EQ(outer.Socket().EndOfLine(), vx::EndMarkBytes());
+        EXPECT_TRUE(outer.Socket().MarkOnEvenOffsets());
+        EXPECT_EQ(outer.Socket().MaxLineBytes(), vx::ReceiveRing::kMostUnitBytes);
+        EXPECT_TRUE(outer.Socket().onDataIn);
+        EXPECT_TRUE(outer.Echo().onReply);
+        EXPECT_EQ(vx::ClientControl(), &outer.Socket());
+        {
+            vx::ClientConnection inner;
+            EXPECT_EQ(vx::ClientControl(), &inner.Socket());
+            EXPECT_EQ(vx::EchoControl(), &inner.Echo());
+        }
+        EXPECT_EQ(vx::ClientControl(), &outer.Socket());
+        EXPECT_EQ(vx::EchoControl(), &outer.Echo());
+    }
+    EXPECT_EQ(vx::ClientControl(), nullptr);
+    EXPECT_EQ(vx::EchoControl(), nullptr);
+}
+
 // Sending without a connection goes nowhere and says so.
 TEST_F(NetConnectionTest, TheLinkRefusesWithoutAConnection) {
     vx::NetServerLink link;
-    vx::SetClientControl(nullptr);
+    ASSERT_EQ(vx::ClientControl(), nullptr) << "no connection lives";
     for (const bool connected : {false, true}) {
         vx::Flags().Connected = connected;
         try {

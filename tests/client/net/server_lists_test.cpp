@@ -334,7 +334,6 @@ class ServerPing : public testing::Test {
   protected:
     void SetUp() override { vx::ResetGameState(); }
     void TearDown() override {
-        vx::SetEchoControl(nullptr);
         for (int fd : far)
             ::close(fd);
         vx::ResetGameState();
@@ -377,8 +376,7 @@ TEST_P(RefusedPing, TurnsPingingOffOnceWithoutABox) {
         return -EACCES;
     };
     calls.send = [](int, std::uint32_t, std::span<const std::uint8_t>) { return 0; };
-    tcp::IcmpEcho echo(calls);
-    vx::SetEchoControl(&echo);
+    vx::ClientConnection connection(calls);
     EXPECT_EQ(vx::PingServer("127.0.0.1:26000", 0), 0);
     EXPECT_TRUE(vx::PingingOff());
     EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
@@ -420,8 +418,7 @@ TEST_F(ServerPing, ARequestGoesToTheHostWithItsRow) {
         sent.emplace_back(ipv4, std::vector<std::uint8_t>(message.begin(), message.end()));
         return 0;
     };
-    tcp::IcmpEcho echo(calls);
-    vx::SetEchoControl(&echo);
+    vx::ClientConnection connection(calls);
     ASSERT_EQ(vx::PingServer("127.0.0.1:26000", 2), -1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 0x7F000001u);

@@ -734,9 +734,9 @@ TEST_F(PlayerState, AMoveSendsPlaceAndFacingThenPlacesTheCamera) {
 TEST_F(PlayerState, ConnectedTheUsersConnectionIdIsItsKey) {
     vx::clsUserInfo& user = vx::GameUsersData().users["14"];
     user.ConnectionID = 0;
-    EXPECT_EQ(users_.UserConnectionID("14"), 14);
+    EXPECT_EQ(vx::UserConnectionID("14"), 14);
     vx::Flags().Connected = false;
-    EXPECT_EQ(users_.UserConnectionID("14"), 0);
+    EXPECT_EQ(vx::UserConnectionID("14"), 0);
 }
 
 TEST_F(PlayerState, ConnectedTheRebuildOnlyMarksThePlayersOwnUser) {
@@ -744,7 +744,7 @@ TEST_F(PlayerState, ConnectedTheRebuildOnlyMarksThePlayersOwnUser) {
     vx::NetState().characterMode = true;
     vx::GameUsersData().users["4"].CIIndex = -1;
     vx::GameUsersData().users["5"].CIIndex = -1;
-    users_.RebuildGameUsers();
+    vx::RebuildGameUsers();
     EXPECT_EQ(vx::GameUser("4").CIIndex, 0);
     EXPECT_EQ(vx::GameUser("5").CIIndex, -1);
     EXPECT_EQ(vx::GameUsersData().users.size(), 2u);

@@ -7,6 +7,11 @@
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/rules/party_fixture.hpp"
 
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <utility>
+
 namespace rulestest {
 namespace {
 
@@ -180,23 +185,42 @@ TEST_F(GameUsersTest, ANewCompanionHasNoKindAndNothingElse) {
 
 TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {
     vx::UsersLink local;
+    vx::ScopedService<vx::UsersLink> installed(local);
+    vx::GameUsersBuilder localBuilder;
+    vx::ScopedService<vx::GameUsersBuilder> builder(localBuilder);
     EXPECT_FALSE(local.MultiplayerMode());
     {
         vx::ServerLink noConnection;
-        vx::ScopedService<vx::ServerLink> installed(noConnection);
+        vx::ScopedService<vx::ServerLink> noServer(noConnection);
         EXPECT_THROW(vx::LinkToServer().Send(vx::MessageCode::GiveGold, {}), vb::RuntimeError);
     }
-    EXPECT_THROW(local.UserName("404"), vb::RuntimeError);
+    // What only the multiplayer client can carry out is not available, never a quiet success.
+    const std::vector<std::pair<const char*, std::function<void()>>> unavailable = {
+        {"give", [&] { local.QVInterfaceGive(); }},
+        {"pickup", [&] { local.QVInterfacePickup(); }},
+        {"raise", [&] { local.QVInterfaceRaise(0, 0); }},
+        {"user info", [&] { local.SendUserInfo(); }},
+        {"movement", [&] { local.SendPlayerMovement(0, 1); }},
+    };
+    for (const auto& [name, call] : unavailable) {
+        try {
+            call();
+            ADD_FAILURE() << name << " answered without a multiplayer client";
+        } catch (const vb::RuntimeError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("is not available")) << name;
+        }
+    }
+    EXPECT_THROW(vx::GameUser("404"), vb::RuntimeError);
 
     MakeParty(2);
     Member(0).UserKey = 5;
     Member(1).UserKey = 6;
-    local.RebuildGameUsers();
-    EXPECT_EQ(local.UserKeys(), (std::vector<std::string>{"5", "6"}));
-    EXPECT_EQ(local.UserCIIndex("6"), 1);
-    EXPECT_EQ(local.UserCharName("5"), "Arin");
+    vx::RebuildGameUsers();
+    EXPECT_EQ(vx::GameUserKeys(), (std::vector<std::string>{"5", "6"}));
+    EXPECT_EQ(vx::GameUser("6").CIIndex, 1);
+    EXPECT_EQ(vx::GameUser("5").CharName, "Arin");
     vx::GameUsersData().CarryLinkKey = "5";
-    local.ClearCarryLinkKey();
+    vx::ClearCarryLinkKey();
     EXPECT_EQ(vx::GameUsersData().CarryLinkKey, "");
 }
 

@@ -220,11 +220,11 @@ TEST_F(PartyFileTest, AMemberLeavesOnlyWhenTheAnswerIsYes) {
 TEST_F(PartyFileTest, UnloadingACharacterDetachesItsUsers) {
     FormParty({Character("Aric"), Character("Bela")});
     vx::Party().PartyInfo.AddMember("2");
-    fake_.users["2"].ciIndex = 1;
+    fake_.users["2"].CIIndex = 1;
     EXPECT_EQ(vx::QVcharUnloadCharacter(1), -1);
-    EXPECT_EQ(fake_.users["2"].ciIndex, -1);
-    EXPECT_FALSE(fake_.users["2"].inGame);
-    EXPECT_EQ(fake_.users["2"].saveIndex, -1);
+    EXPECT_EQ(fake_.users["2"].CIIndex, -1);
+    EXPECT_FALSE(fake_.users["2"].InGame);
+    EXPECT_EQ(fake_.users["2"].SaveIndex, -1);
     EXPECT_FALSE(vx::Party().PartyInfo.HasMember("2"));
     EXPECT_EQ(vx::Party().PartyCharacters[1].Name, std::string(30, ' '));
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "DeletePlayerObject 2"), fake_.calls.end());

@@ -96,7 +96,7 @@ TEST_F(PartyMovementTest, MembersElsewhereDisappearFromViewAndAreSaved) {
     EXPECT_EQ(vx::TrimmedName(M(1).Name), "Cato");
     EXPECT_THAT(fake_.log, Contains("\"Bren\" has disappeared from view!"));
     EXPECT_EQ(vx::GameUser(2).LocationY(), 2);
-    EXPECT_THAT(fake_.calls, Contains("RebuildGameUsers"));
+    EXPECT_THAT(fake_.calls, Contains("BuildGameUsers"));
     // The active member was removed: member 0 is active, shown and current again.
     M(1).CellGroup = 4;
     vx::Party().ActiveCharacter = 1;

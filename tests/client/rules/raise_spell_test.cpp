@@ -3,6 +3,7 @@
 // character is next played.
 #include "client/rules/death.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/raising.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/users_link.hpp"
 #include "rules_fakes.hpp"
@@ -59,7 +60,7 @@ TEST_F(RaiseSpellTest, TheChosenDeadCharacterGetsThePendingRaiseOfTheSpellsKind)
         fake_.promptAnswers = {k.answer};
         fake_.prompts.clear();
         fake_.calls.clear();
-        EXPECT_EQ(vx::Users().QVInterfaceRaise(0, 0), k.raised) << k.answer << " " << k.deathState;
+        EXPECT_EQ(vx::RaiseByChoice(0, 0), k.raised) << k.answer << " " << k.deathState;
         ASSERT_EQ(fake_.prompts.size(), 1u);
         EXPECT_EQ(fake_.prompts[0], "SPELLRAISE Cast \"Stir the Fallen\": Cast on Who?");
         const vx::CharacterRecord after = Stored();
@@ -76,7 +77,7 @@ TEST_F(RaiseSpellTest, TheChosenDeadCharacterGetsThePendingRaiseOfTheSpellsKind)
 // A party leader carrying a body must put it down first; nothing is asked.
 TEST_F(RaiseSpellTest, ACarrierIsToldToDropTheBody) {
     vx::Party().Member(0).CarriedCharacter = 6;
-    EXPECT_FALSE(vx::Users().QVInterfaceRaise(0, 0));
+    EXPECT_FALSE(vx::RaiseByChoice(0, 0));
     EXPECT_TRUE(fake_.prompts.empty());
     ASSERT_FALSE(fake_.log.empty());
     EXPECT_EQ(fake_.log.back(), "\"Aric\", drop who you're carrying to raise the dead.");

@@ -12,6 +12,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
@@ -33,12 +34,25 @@
 
 namespace rulestest {
 
+// A user of GameUsers in a line: FakeUser{name, charName, qvuid, ciIndex, inGame, saveIndex,
+// playerObject}.
 struct FakeUser {
     std::string name, charName, qvuid;
     int ciIndex = -1;
     bool inGame = true;
     int saveIndex = 0;
     std::int32_t playerObject = 0;
+    operator vx::clsUserInfo() const {
+        vx::clsUserInfo user;
+        user.Name = name;
+        user.CharName = charName;
+        user.QVUID = qvuid;
+        user.CIIndex = static_cast<std::int16_t>(ciIndex);
+        user.InGame = inGame;
+        user.SaveIndex = static_cast<std::int16_t>(saveIndex);
+        user.PlayerObjectID = playerObject;
+        return user;
+    }
 };
 
 // Records every call as one line; answers come from its public members.
@@ -50,6 +64,7 @@ class FakeServices : public vx::MessageLogHooks,
                      public vx::GuildHallScreen,
                      public vx::ChoiceDialogs,
                      public vx::UsersLink,
+                     public vx::GameUsersBuilder,
                      public vx::RuleHooks,
                      public vx::SpellRuleServices,
                      public vx::StoryRecordServices {
@@ -74,23 +89,23 @@ class FakeServices : public vx::MessageLogHooks,
     std::int16_t ownConnectionId = 0;
     std::string playerUserName;
     bool gameDataSaved = false;
-    std::map<std::string, FakeUser> users;
+    // GameUsers itself: the rules read and change the users there.
+    std::map<std::string, vx::clsUserInfo>& users = vx::GameUsersData().users;
     int monsters = 0;
     std::int32_t experienceNeeded = 1000;
     int nextItemSlot = 0;
     std::map<std::string, std::string> registry;
 
     // GameUsers as the maze rebuilds them: one user per party member, keyed by index + 1.
-    void RebuildGameUsers() override {
-        calls.push_back("RebuildGameUsers");
-        if (multiplayer) return;
+    void BuildGameUsers() override {
+        calls.push_back("BuildGameUsers");
         const auto& party = vx::Party().PartyCharacters;
         for (std::size_t i = 0; i < party.size(); ++i) {
             const std::string name = vx::TrimmedName(party[i].Name);
             if (name.empty()) continue;
             bool present = false;
             for (auto& [key, user] : users)
-                present = present || user.charName == name;
+                present = present || user.CharName == name;
             if (!present) users[std::to_string(users.size() + 1)] = FakeUser{name, name, "", -1, true, 0, 0};
         }
     }
@@ -127,30 +142,8 @@ class FakeServices : public vx::MessageLogHooks,
         calls.push_back(std::string("MultiplayerGame ") + (on ? "1" : "0"));
     }
     bool GameDataSaved() override { return gameDataSaved; }
-    void ClearCarryLinkKey() override { calls.push_back("ClearCarryLinkKey"); }
-    std::vector<std::string> UserKeys() override {
-        std::vector<std::string> keys;
-        for (const auto& [key, user] : users)
-            keys.push_back(key);
-        return keys;
-    }
-    bool HasUser(const std::string& key) override { return users.count(key) != 0; }
-    std::string UserName(const std::string& key) override { return users.at(key).name; }
-    std::string UserCharName(const std::string& key) override { return users.at(key).charName; }
-    void SetUserCharName(const std::string& key, const std::string& name) override {
-        users[key].charName = name;
-    }
-    int UserCIIndex(const std::string& key) override { return users.at(key).ciIndex; }
-    void SetUserCIIndex(const std::string& key, int index) override { users.at(key).ciIndex = index; }
-    void SetUserQVUID(const std::string& key, const std::string& id) override { users.at(key).qvuid = id; }
-    void SetUserInGame(const std::string& key, bool inGame) override { users.at(key).inGame = inGame; }
-    void SetUserSaveIndex(const std::string& key, int slot) override { users.at(key).saveIndex = slot; }
-    std::int32_t UserPlayerObjectID(const std::string& key) override { return users.at(key).playerObject; }
     void DeletePlayerObject(const std::string& key) override { calls.push_back("DeletePlayerObject " + key); }
     void CreatePlayerObject(const std::string& key) override { calls.push_back("CreatePlayerObject " + key); }
-    void AddCompanionObject(const std::string& key, const vx::CompanionEntry&, int slot) override {
-        calls.push_back("AddCompanionObject " + key + " " + std::to_string(slot));
-    }
     void CheckSingleParty() override { calls.push_back("CheckSingleParty"); }
     void SendUserInfo() override { calls.push_back("SendUserInfo"); }
     void SendUserRecord() override { calls.push_back("SendUserRecord"); }

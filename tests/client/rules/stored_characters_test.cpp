@@ -183,7 +183,11 @@ TEST_F(StoredCharactersTest, TheNameCheckSeesOnlyTheCurrentMode) {
 TEST_F(StoredCharactersTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     WriteEmptyCharacterFile();
     auto aric = Character("Aric");
+    // A companion of a kind the monster table has, so that it is registered with the user.
+    vx::Tables().monsters.MonsterTable.resize(5);
+    vx::Tables().monsters.MonsterCount = 5;
     aric.Companions[1].MonsterType = 4;
+    aric.Companions[1].MaxHits = 9;
     aric.Companions[0].MonsterType = -1;
     aric.Companions[2].MonsterType = -1;
     aric.Companions[3].MonsterType = -1;
@@ -196,10 +200,10 @@ TEST_F(StoredCharactersTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     EXPECT_EQ(leader.PinnedExperience, 1000);
     EXPECT_EQ(leader.UserKey, 1);
     EXPECT_TRUE(vx::Party().PartyInfo.HasMember("1"));
-    EXPECT_EQ(fake_.users.at("1").ciIndex, 0);
-    EXPECT_EQ(fake_.users.at("1").qvuid, vx::GetQVGUID());
+    EXPECT_EQ(fake_.users.at("1").CIIndex, 0);
+    EXPECT_EQ(fake_.users.at("1").QVUID, vx::GetQVGUID());
     EXPECT_EQ(vx::Party().PartyTimeMarks, std::vector<float>(4, 0.0f));
-    EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "AddCompanionObject 1 1"), fake_.calls.end());
+    EXPECT_EQ(fake_.users.at("1").Companions.count("1"), 1u) << "the companion registered with the user";
     EXPECT_TRUE(fake_.log.empty());
     EXPECT_TRUE(reports_.empty());
 }
@@ -245,10 +249,10 @@ TEST_F(StoredCharactersTest, ACharacterOfTheOtherModeIsNotLoaded) {
     fake_.multiplayer = true;
     fake_.playerUserName = "player";
     fake_.ownConnectionId = 12;
-    fake_.users["12"] = {"player", "", "", -1, true, 0, 0};
+    fake_.users["12"] = rulestest::FakeUser{"player", "", "", -1, true, 0, 0};
     EXPECT_EQ(vx::QVcharLoadCharacter("Aric", 0, false), 0);
     EXPECT_EQ(vx::Party().PartyCharacters[0].UserKey, 12);
-    EXPECT_EQ(fake_.users.at("12").charName, "Aric");
+    EXPECT_EQ(fake_.users.at("12").CharName, "Aric");
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "SendUserRecord"), fake_.calls.end());
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "MultiplayerGame 1"), fake_.calls.end());
 }
@@ -391,14 +395,14 @@ TEST_F(StoredCharactersTest, UnloadingSavesTheMemberAndClosesTheGap) {
     party.ActiveCharacter = 2;
     party.CurrentCharacter = 2;
     fake_.inPlay = true;
-    fake_.users["7"] = {"Cora", "Cora", "", 2, true, 0, 0};
+    fake_.users["7"] = rulestest::FakeUser{"Cora", "Cora", "", 2, true, 0, 0};
     EXPECT_EQ(vx::qvcharUnload(1), 0);
     ASSERT_EQ(party.UpperBound(), 1);
     EXPECT_EQ(party.PartyCharacters[1].Name, vx::PadText("Cora", 30));
     EXPECT_EQ(party.CombatActions[1].Action, 2);
     EXPECT_EQ(party.CombatActions[2], vx::CombatAction{});
     EXPECT_EQ(party.ChestRounds[1], 3);
-    EXPECT_EQ(fake_.users.at("7").ciIndex, 1);
+    EXPECT_EQ(fake_.users.at("7").CIIndex, 1);
     EXPECT_EQ(party.ActiveCharacter, 1);
     EXPECT_EQ(party.CurrentCharacter, 1);
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "SwitchCharacter 1"), fake_.calls.end());
@@ -419,14 +423,14 @@ TEST_F(StoredCharactersTest, UnloadingRemovesTheMembersOwnEntryByItsUserKey) {
     party.PartyInfo.SetMembers({"2", "5", "1"});
     for (int i = 0; i < 3; ++i) {
         party.PartyCharacters[static_cast<std::size_t>(i)].UserKey = keys[i];
-        fake_.users[std::to_string(keys[i])] = {names[i], names[i], "", i, true, 0, 0};
+        fake_.users[std::to_string(keys[i])] = rulestest::FakeUser{names[i], names[i], "", i, true, 0, 0};
     }
     fake_.calls.clear();
     EXPECT_EQ(vx::qvcharUnload(1), 0);
     EXPECT_EQ(party.PartyInfo.Members(), (std::vector<std::string>{"2", "1"}));
-    EXPECT_EQ(fake_.users.at("5").ciIndex, -1);
-    EXPECT_EQ(fake_.users.at("1").ciIndex, 1) << "Cora moved up into place 1";
-    EXPECT_EQ(fake_.users.at("2").ciIndex, 0);
+    EXPECT_EQ(fake_.users.at("5").CIIndex, -1);
+    EXPECT_EQ(fake_.users.at("1").CIIndex, 1) << "Cora moved up into place 1";
+    EXPECT_EQ(fake_.users.at("2").CIIndex, 0);
     EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "DeletePlayerObject 5"), fake_.calls.end());
     EXPECT_EQ(std::find(fake_.calls.begin(), fake_.calls.end(), "DeletePlayerObject 1"), fake_.calls.end());
 }

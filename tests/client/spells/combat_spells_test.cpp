@@ -165,7 +165,7 @@ class CombatSpellTest : public EffectTest {
 
 TEST_F(CombatSpellTest, StrikesWhileEachDiesAndReportsTheSurvivorsWound) {
     MakeUsers(1);
-    fx_.users["1"].playerObject = 77;
+    fx_.users["1"].PlayerObjectID = 77;
     fx_.ownConnectionId = 1;
     const int row = AddCombatSpell("Bolt");
     Fill(0, orc_, 5);
@@ -200,7 +200,7 @@ TEST_F(CombatSpellTest, StrikesWhileEachDiesAndReportsTheSurvivorsWound) {
 // players are told this client's connection and the sub-group and strike of the monster.
 TEST_F(CombatSpellTest, StrikeParticlesNameTheCasterAndTheStruckMonster) {
     MakeUsers(1);
-    fx_.users["1"].playerObject = 77;
+    fx_.users["1"].PlayerObjectID = 77;
     fx_.ownConnectionId = 5;
     const int row = AddCombatSpell("Wave", 0, 3, 2);
     Fill(0, orc_, 1);

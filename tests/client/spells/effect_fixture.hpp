@@ -57,7 +57,6 @@ class EffectServices : public SpellServices, public vx::ServerLink, public vx::S
     }
     bool MultiplayerGame() override { return multiplayerGame; }
     std::vector<std::int32_t> PartyMemberConnectionIds() override { return partyIds; }
-    std::int32_t UserConnectionID(const std::string& key) override { return 100 + std::stoi(key); }
     void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::string text;
         for (const auto& field : vxtest::WithCode(code, rest))

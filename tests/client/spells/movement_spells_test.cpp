@@ -115,7 +115,8 @@ TEST_F(MovementSpellTest, ACharacterServesDownToNoHitsAndIsRefusedBelow) {
     for (const auto& c : cases) {
         PlaceParty(2, 4, 3);
         moves_.log.clear();
-        moves_.users = {{"1", {"Arin", "Arin", "", 0}}, {"2", {"Bela", "Bela", "", 1}}};
+        moves_.users = {{"1", rulestest::FakeUser{"Arin", "Arin", "", 0}},
+                        {"2", rulestest::FakeUser{"Bela", "Bela", "", 1}}};
         Member(c.source).Hits = 10;
         const int spell = Spell(11, vx::kClassZerizaMovement, c.power);
         dialog_.replies = {std::to_string(c.source + 1)};
@@ -147,7 +148,7 @@ TEST_F(MovementSpellTest, RefusedSourcesEndTheCastAfterOneDraw) {
     for (const auto& c : cases) {
         PlaceParty(1, 4, 3);
         moves_.log.clear();
-        moves_.users = {{"3", {"Zed", "Zed", "", -1}}};
+        moves_.users = {{"3", rulestest::FakeUser{"Zed", "Zed", "", -1}}};
         Member(0).Companions[0].Hits = 0;
         const int spell = Spell(11, vx::kClassZerizaMovement, 4);
         dialog_.replies = {c.answer};

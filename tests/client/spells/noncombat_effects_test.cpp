@@ -47,6 +47,7 @@ TEST_F(EffectTest, TargetSpellAnswers) {
         AddGuild();
         MakeUsers(2);
         fx_.users["9"] = rulestest::FakeUser{"Zed", "Zed", "", -1, true, 0, 0};
+        fx_.users["9"].ConnectionID = 109; // the message names the user's connection, not its key
         fx_.users["109"] = rulestest::FakeUser{"Zed", "Zed", "", -1, true, 0, 0};
         Member(0).Companions[2].Name = vx::PadText("Wolf", 30);
         AddSpellRecord(Plain("Cure", c.effect));
@@ -108,7 +109,7 @@ TEST_F(EffectTest, WholePartyInAMultiplayerGameSendsOneMessagePerMember) {
 TEST_F(EffectTest, MultiplayerLocalTargetIsTheOneLocalCharacter) {
     MakeUsers(1);
     fx_.multiplayerGame = true;
-    fx_.users["1"].ciIndex = 0;
+    fx_.users["1"].CIIndex = 0;
     AddSpellRecord(Plain("Cure", 1));
     fx_.answers = {"1"};
     EXPECT_TRUE(Cast(0, 0));
@@ -117,7 +118,7 @@ TEST_F(EffectTest, MultiplayerLocalTargetIsTheOneLocalCharacter) {
 
 TEST_F(EffectTest, TargetWithoutCharacterEndsTheCastUnpaid) {
     MakeUsers(1);
-    fx_.users["1"].ciIndex = -1;
+    fx_.users["1"].CIIndex = -1;
     AddSpellRecord(Plain("Mass Cure", 201));
     EXPECT_FALSE(Cast(0, 0));
     EXPECT_FALSE(vx::Casting().CastingInProgress);

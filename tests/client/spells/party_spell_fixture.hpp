@@ -33,10 +33,6 @@ class PartySpellServices : public SpellServices, public vx::ServerLink {
     std::vector<std::string> prompts;
     std::vector<std::string> sent;
 
-    bool HasUser(const std::string& key) override { return vx::UsersLink::HasUser(key); }
-    std::string UserName(const std::string& key) override { return vx::UsersLink::UserName(key); }
-    std::string UserCharName(const std::string& key) override { return vx::UsersLink::UserCharName(key); }
-    int UserCIIndex(const std::string& key) override { return vx::UsersLink::UserCIIndex(key); }
     bool MultiplayerGame() override { return multiplayerGame; }
     void Send(vx::MessageCode code, const std::vector<vx::MessageField>& rest) override {
         std::string line;

@@ -110,7 +110,7 @@ TEST_F(DispatcherTest, TheCastsParticlesNameTheCastersUserForTheOtherPlayers) {
     MakeCasters(1);
     Member(0).UserKey = 12;
     svc_.ownConnectionId = 12;
-    svc_.users["12"].playerObject = 345;
+    svc_.users["12"].PlayerObjectID = 345;
     auto spell = Plain("Spark", 26);
     spell.Particle = 9;
     const int row = AddSpellRecord(spell);

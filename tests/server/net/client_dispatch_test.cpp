@@ -38,7 +38,7 @@ class Dispatcher : public vxtest::NetTest {
         if (!ServerConnection(id)) return MessageOutcome::Dropped;
         QueuedMessage message;
         if (!RunState().queue.Take(message)) return MessageOutcome::Gone;
-        return ReadClientMessage(message.connectionId, message.text);
+        return ReadClientMessage(message.connectionId, message.bytes);
     }
     bool NothingLoggedOf(const std::string& text) const {
         for (const std::string& line : Lines())

@@ -107,7 +107,7 @@ class NetTest : public ServerShellTest {
     }
     vx::server::MessageOutcome DispatchUnits(int id, std::u16string_view payload) {
         const std::vector<std::uint8_t> line = Line(payload);
-        return vx::server::ReadClientMessage(id, std::string(line.begin(), line.end()));
+        return vx::server::ReadClientMessage(id, line);
     }
     std::vector<std::string> Sent(int id) {
         auto it = socket.sent.find(id);

@@ -274,7 +274,7 @@ TEST_F(Connections, AFullRingRefusesTheNewestMessage) {
     EXPECT_EQ(Lines().back(), "A message of connection 2 refused: the receive ring is full");
     QueuedMessage first;
     ASSERT_TRUE(RunState().queue.Take(first));
-    EXPECT_EQ(first.text, std::string(line.begin(), line.end())) << "no waiting message was overwritten";
+    EXPECT_EQ(first.bytes, line) << "no waiting message was overwritten";
 }
 
 } // namespace

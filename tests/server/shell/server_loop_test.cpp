@@ -14,11 +14,17 @@ namespace {
 
 using namespace vx::server;
 
+// A message's bytes from its text.
+std::vector<std::uint8_t> MessageBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
 class RecordingDispatcher : public MessageDispatcher {
   public:
     std::vector<std::string> texts;
-    void ProcessMessageFromClient(std::int32_t connectionId, const std::string& text) override {
-        texts.push_back(std::to_string(connectionId) + ":" + text);
+    void ProcessMessageFromClient(std::int32_t connectionId,
+                                  const std::vector<std::uint8_t>& bytes) override {
+        texts.push_back(std::to_string(connectionId) + ":" + std::string(bytes.begin(), bytes.end()));
     }
 };
 
@@ -34,7 +40,7 @@ class MainLoop : public vxtest::ServerShellTest {
     }
     static void Queue(int count) {
         for (int i = 0; i < count; ++i)
-            RunState().queue.Queue(i + 1, "4~!:x" + std::to_string(i));
+            RunState().queue.Queue(i + 1, MessageBytes("4~!:x" + std::to_string(i)));
     }
     static void Post(int count) {
         for (int i = 0; i < count; ++i)
@@ -62,7 +68,7 @@ TEST_F(MainLoop, TakesTheMessagesOfOneConnectionWaitingTogetherInOnePass) {
     auto& queue = RunState().queue;
     for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
              {7, "a"}, {7, "b"}, {7, "c"}, {9, "d"}, {7, "e"}, {9, "f"}, {9, "g"}})
-        queue.Queue(id, text);
+        queue.Queue(id, MessageBytes(text));
     const std::vector<std::size_t> handledAfterPass = {3, 4, 5, 7};
     for (const std::size_t handled : handledAfterPass) {
         RunLoopPass(0);
@@ -70,8 +76,8 @@ TEST_F(MainLoop, TakesTheMessagesOfOneConnectionWaitingTogetherInOnePass) {
     }
     EXPECT_EQ(dispatcher.texts, (std::vector<std::string>{"7:a", "7:b", "7:c", "9:d", "7:e", "9:f", "9:g"}));
     // A connection that ended leaves messages of no connection (id 0): one each pass.
-    queue.Queue(4, "h");
-    queue.Queue(4, "i");
+    queue.Queue(4, MessageBytes("h"));
+    queue.Queue(4, MessageBytes("i"));
     queue.Forget(4);
     RunLoopPass(0);
     EXPECT_EQ(queue.Count(), 1u);
@@ -100,7 +106,7 @@ TEST_F(MainLoop, QuitEndsTheLoopBeforeAnotherMessageIsTaken) {
 TEST_F(MainLoop, TheLoopEndsOnceAHandlerAsksForIt) {
     struct Quitting : MessageDispatcher {
         int seen = 0;
-        void ProcessMessageFromClient(std::int32_t, const std::string&) override {
+        void ProcessMessageFromClient(std::int32_t, const std::vector<std::uint8_t>&) override {
             if (++seen == 2) RunState().QuitRequested = true;
         }
     } quitting;
@@ -115,7 +121,7 @@ TEST_F(MainLoop, TheDefaultDispatcherLogsTheCodeAndDrops) {
     MessageDispatcher plain; // the slot's default
     vx::ScopedService<MessageDispatcher> slot{plain};
     OpenStatusWindow();
-    RunState().queue.Queue(7, "27~!:1~!:2");
+    RunState().queue.Queue(7, MessageBytes("27~!:1~!:2"));
     EXPECT_TRUE(ProcessServerQueue());
     EXPECT_TRUE(RunState().queue.Empty());
     EXPECT_EQ(ProcessLines(),
@@ -126,7 +132,7 @@ TEST_F(MainLoop, TheDefaultDispatcherLogsTheCodeAndDrops) {
 
 TEST_F(MainLoop, AHandlersErrorIsReportedAndTheLoopGoesOn) {
     struct Failing : MessageDispatcher {
-        void ProcessMessageFromClient(std::int32_t, const std::string&) override {
+        void ProcessMessageFromClient(std::int32_t, const std::vector<std::uint8_t>&) override {
             throw vb::RuntimeError(13, "Type mismatch");
         }
     } failing;

@@ -33,16 +33,12 @@
 
 namespace vxtest {
 
-// The users link as the store uses it: internet play by a flag, companions added recorded.
+// The users link as the store uses it: internet play by a flag.
 class CompanionStoreUsers : public vx::UsersLink {
   public:
     bool game = false;
-    std::vector<std::string> added;
     bool MultiplayerGame() override { return game; }
     bool MultiplayerMode() override { return game; }
-    void AddCompanionObject(const std::string& key, const vx::CompanionEntry& entry, int slot) override {
-        added.push_back(key + " " + std::to_string(entry.MonsterType) + " " + std::to_string(slot));
-    }
 };
 
 // The main window's shown stat page and chosen companion as the store reads them.

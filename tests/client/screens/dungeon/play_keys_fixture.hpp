@@ -18,6 +18,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/net/client_link.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/screens/dungeon/dungeon_texts.hpp"
@@ -253,6 +254,9 @@ class PlayKeysTest : public MainWindowTest {
     vx::ScopedService<vx::MazeHooks> mazeSlot{mazeRules};
     EmptyRecords records;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
+    // The multiplayer client without a connection: give and pickup stay in the local party.
+    vx::NetUsersLink localUsers;
+    vx::ScopedService<vx::UsersLink> localUsersSlot{localUsers};
     std::unique_ptr<RecordingPlayKeys> playKeys;
     std::unique_ptr<vx::screens::FrmDungeonMain> dungeonWindow;
     std::unique_ptr<vx::screens::FrmDungeonMainHooks> dungeonHooks;

@@ -19,7 +19,6 @@
 #include "client/net/player_identity.hpp"
 #include "client/net/server_ping.hpp"
 #include "client/protocol/server_link.hpp"
-#include "client/screens/main/network_events.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/tcp/icmp_echo.hpp"
@@ -56,7 +55,6 @@ constexpr int kNo = 7;
 // link and puts the connection state back, as the transport's part of it does.
 class RecordingClient : public vx::MultiplayerClient {
   public:
-    RecordingClient() : vx::MultiplayerClient(vx::ClientWindows{}) {}
     std::vector<std::string> calls;
     void ProcessDisconnection() override {
         calls.push_back("ProcessDisconnection");
@@ -105,16 +103,12 @@ class MultiplayerWindow : public testing::Test {
         vx::System().CachedIdentifier = "0123456789ABCDEF012345";
         vx::System().CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
         ASSERT_TRUE(vxtest::CreateClientKey());
-        vx::SetClientControl(&control);
         vx::SetFixedSeed(std::nullopt);
         vxtest::InstallOwnServices();
-        vx::SetEchoControl(&pingEcho);
     }
     void TearDown() override {
         if (window.Loaded()) window.Unload();
         control.SetConnected(false);
-        vx::SetClientControl(nullptr);
-        vx::SetEchoControl(nullptr);
         pingEcho.SetActive(false);
         for (int fd : farEnds)
             ::close(fd);
@@ -143,12 +137,11 @@ class MultiplayerWindow : public testing::Test {
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vxtest::RecordingErrorReporter reporter;
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
-    tcp::TcpClient control;
-    tcp::IcmpEcho echo;
-    // The echo control the pings go out on: its requests' hosts recorded, nothing sent.
+    // The connection; its echo control, which the pings go out on, records its requests' hosts
+    // and sends nothing.
     std::vector<std::uint32_t> pinged;
     std::vector<int> farEnds;
-    tcp::IcmpEcho pingEcho{
+    vx::ClientConnection clientConnection{
         tcp::EchoSocketCalls{[this] {
                                  int pair[2];
                                  if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair) != 0)
@@ -160,9 +153,8 @@ class MultiplayerWindow : public testing::Test {
                                  pinged.push_back(ipv4);
                                  return 0;
                              }}};
-    forms::Form host{"frmHost"};
-    forms::Label pingLabel{host, "lblPing"};
-    vx::screens::MainWindowNetwork network{pingLabel, control, echo};
+    tcp::TcpClient& control = clientConnection.Socket();
+    tcp::IcmpEcho& pingEcho = clientConnection.Echo();
     vx::NetServerLink link;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
     vx::NetConnection connection;
@@ -534,8 +526,7 @@ TEST_F(MultiplayerWindow, ASystemRefusingPingsShowsTheStateInTheWindowWithoutABo
     tcp::EchoSocketCalls refusing;
     refusing.open = [] { return -EACCES; };
     refusing.send = [](int, std::uint32_t, std::span<const std::uint8_t>) { return 0; };
-    tcp::IcmpEcho refused(refusing);
-    vx::SetEchoControl(&refused);
+    vx::ClientConnection refused(refusing);
     Open();
     vx::AppendAddress("127.0.0.1:26000", "Near");
     window.UpdateAddressList();

@@ -7,6 +7,7 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/game_time.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -23,25 +24,10 @@ namespace {
 
 using vx::screens::FrmMain;
 
-// The users the client knows (in key order) and the multiplayer party's members.
+// The multiplayer party's members.
 class ChatUsers : public vx::UsersLink {
   public:
-    std::vector<std::pair<std::string, std::pair<std::string, std::int32_t>>> users = {
-        {"11", {"Ysolde", 11}}, {"12", {"Pipkin", 12}}};
     std::vector<std::int32_t> party;
-    std::vector<std::string> UserKeys() override {
-        std::vector<std::string> keys;
-        for (const auto& user : users)
-            keys.push_back(user.first);
-        return keys;
-    }
-    const std::pair<std::string, std::int32_t>& Find(const std::string& key) {
-        for (const auto& user : users)
-            if (user.first == key) return user.second;
-        vb::Raise(vb::ErrInvalidCall);
-    }
-    std::string UserCharName(const std::string& key) override { return Find(key).first; }
-    std::int32_t UserConnectionID(const std::string& key) override { return Find(key).second; }
     std::vector<std::int32_t> PartyMemberConnectionIds() override { return party; }
 };
 
@@ -65,6 +51,12 @@ class ChatLine : public vxtest::FoundationTest {
     void SetUp() override {
         FoundationTest::SetUp();
         vx::Party().Member(0).Name = "Brannock";
+        // The users the client knows.
+        for (const auto& [key, name] : {std::pair{11, "Ysolde"}, std::pair{12, "Pipkin"}}) {
+            vx::clsUserInfo& user = vx::GameUsersData().users[std::to_string(key)];
+            user.CharName = name;
+            user.ConnectionID = key;
+        }
         main = vxtest::OpenMainWindow();
     }
     void TearDown() override {

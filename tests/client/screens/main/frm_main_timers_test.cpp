@@ -69,7 +69,6 @@ class WatchedUsers : public vx::UsersLink {
     std::vector<std::string>* calls = nullptr;
     bool ClientConnected() override { return connected; }
     void SendUserInfo() override { calls->push_back("SendUserInfo"); }
-    bool HasUser(const std::string& key) override { return key == "7"; }
 };
 
 class BackgroundDungeon : public vx::DungeonHooks {
@@ -326,6 +325,7 @@ TEST_F(MainTimers, ACarrierWhoLeftIsAnnounced) {
     link.lastData = 4999;
     vx::Flags().InGame = false;
     vx::Party().Member(0).DeathState = 1;
+    vx::GameUsersData().users["7"];
     vx::GameUsersData().CarryLinkKey = "7";
     forms::input::Tick(main->timMultiplayer);
     EXPECT_EQ(vx::GameUsersData().CarryLinkKey, "7") << "still among the users";

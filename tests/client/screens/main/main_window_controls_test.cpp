@@ -1,9 +1,11 @@
-// The main window's TCP and echo controls, ipMain and ICMPPing: on loopback (port 0) their
-// events reach the connection events, which reach a recording multiplayer client; the
-// main window hands both controls down to the layers below.
+// The connection's socket and echo control: on loopback (port 0) their events reach the
+// connection's handlers, which reach a recording multiplayer client; the ping shows on the
+// main window.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
-#include "client/screens/main/network_events.hpp"
+#include "client/net/client_connection.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/screens/main/main_client_windows.hpp"
 #include "platform/tcp/tcp_server.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -48,7 +50,7 @@ class ControlClient : public vx::MultiplayerConnection, public vx::MultiplayerHo
     void ShowGameMessage(const std::string& text) override { calls.push_back("Show " + text); }
     void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
 
-    int state = vx::screens::kStateLoggedIn;
+    int state = vx::kLoggedIn;
     PingState ping;
     std::vector<std::string> calls;
     std::vector<std::u16string> queued;
@@ -71,7 +73,9 @@ class MainWindowControls : public vxtest::MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         vx::Flags().InGame = true;
-        client = std::make_unique<ControlClient>(main->ipMain);
+        client = std::make_unique<ControlClient>(connection.Socket());
+        windows = std::make_unique<vx::screens::MainClientWindows>(*main);
+        vx::InstallService<vx::ClientWindows>(windows.get());
         connectionSlot = std::make_unique<vx::ScopedService<vx::MultiplayerConnection>>(*client);
         // After the fixture's own set-up; the fixture's tear-down empties every slot.
         vx::InstallService<vx::MultiplayerHooks>(client.get());
@@ -83,7 +87,7 @@ class MainWindowControls : public vxtest::MainWindowTest {
     }
     // The set-up order of the multiplayer client.
     void Connect(int port) {
-        auto& ip = main->ipMain;
+        auto& ip = connection.Socket();
         ip.SetConnected(false);
         ip.SetNetworkEnabled(true);
         ip.SetRemoteHost("127.0.0.1");
@@ -93,6 +97,13 @@ class MainWindowControls : public vxtest::MainWindowTest {
         ip.SetConnected(true);
     }
 
+    void TearDown() override {
+        vx::InstallService<vx::ClientWindows>(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    vx::ClientConnection connection;
+    std::unique_ptr<vx::screens::MainClientWindows> windows;
     tcp::TcpServer server;
     int peer = 0;
     std::unique_ptr<ControlClient> client;
@@ -114,13 +125,13 @@ TEST_F(MainWindowControls, AConnectionIsAnnouncedAndItsLinesQueued) {
 TEST_F(MainWindowControls, ARefusedConnectionShowsItsStatusAndDescription) {
     const int port = server.LocalPort();
     server.SetListening(false);
-    client->state = vx::screens::kStateConnecting;
+    client->state = vx::kConnecting;
     Connect(port);
     ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2; }));
     EXPECT_TRUE(client->calls[0].starts_with("Show Connection Status: ")) << client->calls[0];
     EXPECT_TRUE(client->calls[0].ends_with("(10061)")) << client->calls[0];
     EXPECT_EQ(client->calls.size(), 2u);
-    EXPECT_FALSE(main->ipMain.Connected());
+    EXPECT_FALSE(connection.Socket().Connected());
 }
 
 TEST_F(MainWindowControls, TheServersCloseProcessesTheDisconnection) {
@@ -140,14 +151,14 @@ TEST_F(MainWindowControls, TheEchoReplyShowsThePing) {
     client->ping.sentAt = vb::Timer();
     vb::AdvanceClock(0.031);
     // The control's reply event, as it comes from the event loop.
-    ASSERT_TRUE(main->ICMPPing.onReply);
-    main->ICMPPing.onReply("127.0.0.1", 1, 0.2, tcp::Bytes(32, '*'));
+    ASSERT_TRUE(connection.Echo().onReply);
+    connection.Echo().onReply("127.0.0.1", 1, 0.2, tcp::Bytes(32, '*'));
     EXPECT_EQ(main->lblPing.Caption(), "31ms");
     EXPECT_EQ(client->ping.target, -1);
 }
 
 TEST_F(MainWindowControls, AnEchoToTheLoopbackShowsThePing) {
-    auto& echo = main->ICMPPing;
+    auto& echo = connection.Echo();
     echo.SetActive(false);
     echo.SetRemoteHost("127.0.0.1");
     try {

@@ -1,10 +1,12 @@
-// The main window's connection events against a recording multiplayer client: what each
-// event shows, sends, queues and ends, the ping warning against the highest reply, both ping
-// labels, and "not available" without a client.
+// The connection's events against a recording multiplayer client: what each event shows,
+// sends, queues and ends, the ping warning against the highest reply, the ping on the main
+// window or the multiplayer window, and "not available" without a client.
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/net/client_connection.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/protocol/server_link.hpp"
-#include "client/screens/main/network_events.hpp"
+#include "client/screens/main/main_client_windows.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -59,7 +61,7 @@ class RecordingClient : public vx::MultiplayerConnection {
         calls.push_back("WindowPing " + std::to_string(ms) + " " + std::to_string(target));
         return true;
     }
-    int state = vx::screens::kStateLoggedIn;
+    int state = vx::kLoggedIn;
     bool open = true;
     bool windowLoaded = false;
     bool refuse = false;
@@ -78,16 +80,24 @@ class NetworkEvents : public vxtest::MainWindowTest {
         vb::SetClock(46000.0); // midnight: the seconds of the day stay exact
         // After the fixture's own pump: the events' hooks are the recording client's.
         vx::InstallService<vx::MultiplayerHooks>(&client.hooks);
+        windows = std::make_unique<vx::screens::MainClientWindows>(*main);
+        vx::InstallService<vx::ClientWindows>(windows.get());
     }
-    vx::screens::MainWindowNetwork& Network() { return Panes().network; }
+    void TearDown() override {
+        vx::InstallService<vx::ClientWindows>(nullptr);
+        MainWindowTest::TearDown();
+    }
+    vx::ClientConnection& Network() { return connection; }
     // An echo answered `ms` milliseconds after it was sent.
     void Reply(float ms) {
         client.ping.sentAt = vb::Timer();
         vb::AdvanceClock(ms / 1000.0);
-        Network().ICMPPing_Reply();
+        Network().EchoReply();
     }
     RecordingClient client;
     vx::ScopedService<vx::MultiplayerConnection> connectionSlot{client};
+    vx::ClientConnection connection;
+    std::unique_ptr<vx::screens::MainClientWindows> windows;
     vx::ScopedService<vx::ServerLink> linkSlot{client.link};
 };
 
@@ -105,18 +115,18 @@ const ConnectCase kConnects[] = {
 class Connects : public NetworkEvents, public testing::WithParamInterface<ConnectCase> {};
 TEST_P(Connects, ShowTheStatusAndSetTheFlag) {
     client.state = GetParam().state;
-    Network().ipMain_Connected(GetParam().status, "Connected");
+    Network().Connected(GetParam().status, "Connected");
     EXPECT_EQ(client.calls, GetParam().calls);
 }
 INSTANTIATE_TEST_SUITE_P(Events, Connects, testing::ValuesIn(kConnects), vxtest::ParamName());
 
 TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting) {
-    client.state = vx::screens::kStateConnecting;
-    Network().ipMain_Disconnected(3, "Closed");
+    client.state = vx::kConnecting;
+    Network().Disconnected(3, "Closed");
     EXPECT_TRUE(client.calls.empty());
-    client.state = vx::screens::kStateLoggedIn;
-    Network().ipMain_Disconnected(3, "Closed");
-    Network().ipMain_Error(5, "Reset");
+    client.state = vx::kLoggedIn;
+    Network().Disconnected(3, "Closed");
+    Network().Error(5, "Reset");
     EXPECT_EQ(client.calls,
               (std::vector<std::string>{"Show Disconnection Status: Closed(3)", "ProcessDisconnection",
                                         "Show IPPort Error 'Reset' -- processing disconnection",
@@ -125,24 +135,24 @@ TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting)
 
 TEST_F(NetworkEvents, DataIsQueuedWhileConnectedAndPartialWithoutTheLineEnd) {
     const std::vector<std::uint8_t> chunk{'o', 0, 'k', 0};
-    Network().ipMain_DataIn(chunk, false);
-    Network().ipMain_DataIn(chunk, true);
+    Network().DataIn(chunk, false);
+    Network().DataIn(chunk, true);
     client.open = false;
-    Network().ipMain_DataIn(chunk, true);
+    Network().DataIn(chunk, true);
     EXPECT_EQ(client.calls, (std::vector<std::string>{"Queue partial", "Queue whole"}));
     EXPECT_EQ(client.queued, (std::vector<std::u16string>{u"ok", u"ok"}));
 }
 
 TEST_F(NetworkEvents, AnUnqueuableChunkEndsTheConnectionAndIsReported) {
     client.refuse = true;
-    Network().ipMain_DataIn(std::vector<std::uint8_t>{'x', 0, 'y'}, true);
+    Network().DataIn(std::vector<std::uint8_t>{'x', 0, 'y'}, true);
     EXPECT_EQ(client.calls, std::vector<std::string>{"ProcessDisconnection"});
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("The receive queue is not available"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("frmMain:ipMain_DataIn"), std::string::npos) << reports[0];
     // The half character of the ended connection is not put before the next one's data.
     client.refuse = false;
-    Network().ipMain_DataIn(std::vector<std::uint8_t>{'o', 0}, true);
+    Network().DataIn(std::vector<std::uint8_t>{'o', 0}, true);
     EXPECT_EQ(client.queued, std::vector<std::u16string>{u"o"});
 }
 
@@ -178,7 +188,7 @@ TEST_F(NetworkEvents, NoWarningUnlessLoggedInWithAThreshold) {
     client.ping.warnThreshold = 0;
     Reply(100);
     Reply(300);
-    client.state = vx::screens::kStateConnecting;
+    client.state = vx::kConnecting;
     client.ping.warnThreshold = 50;
     Reply(900);
     EXPECT_TRUE(log.Texts().empty());
@@ -199,10 +209,10 @@ TEST_F(NetworkEvents, ThePingShowsOnTheMainWindowOrTheMultiplayerWindow) {
 TEST_F(NetworkEvents, WithoutAClientAConnectionIsReportedNotAvailable) {
     vx::MultiplayerConnection none;
     vx::ScopedService<vx::MultiplayerConnection> noneSlot{none};
-    Network().ipMain_Connected(0, "Connected");
+    Network().Connected(0, "Connected");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("not available"), std::string::npos) << reports[0];
-    Network().ICMPPing_Reply();
+    Network().EchoReply();
     EXPECT_EQ(main->lblPing.Caption(), "");
 }
 

@@ -1,22 +1,28 @@
-#include "client/screens/main/network_events.hpp"
+#include "client/net/client_connection.hpp"
 
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
+#include "client/net/client_session.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/protocol/server_link.hpp"
-#include "client/screens/main/message_log.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 #include <cmath>
-#include <vector>
 
-namespace vx::screens {
+namespace vx {
 namespace {
 
 constexpr const char* kForm = "frmMain";
+
+ClientConnection*& Live() {
+    static ClientConnection* live = nullptr; // not game state: the connection's own objects
+    return live;
+}
 
 MultiplayerHooks& Client() {
     return Service<MultiplayerHooks>();
@@ -40,28 +46,40 @@ template <class Step> void Skipping(Step&& step) {
 
 } // namespace
 
-MainWindowNetwork::MainWindowNetwork(forms::Label& pingLabel, tcp::TcpClient& ipMain, tcp::IcmpEcho& icmpPing)
-    : lblPing_(pingLabel), ipMain_(ipMain), icmpPing_(icmpPing) {
-    ipMain_.onConnected = [this](int status, const std::string& text) { ipMain_Connected(status, text); };
-    ipMain_.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) { ipMain_DataIn(chunk, endOfLine); };
-    ipMain_.onDisconnected = [this](int status, const std::string& text) {
-        ipMain_Disconnected(status, text);
-    };
-    ipMain_.onError = [this](int code, const std::string& text) { ipMain_Error(code, text); };
+ClientConnection::ClientConnection() {
+    Attach();
+}
+
+ClientConnection::ClientConnection(tcp::EchoSocketCalls echoCalls) : echo_(std::move(echoCalls)) {
+    Attach();
+}
+
+// Every message of the wire ends with the end mark at an even offset.
+void ClientConnection::Attach() {
+    socket_.SetEndOfLine(EndMarkBytes());
+    socket_.SetMarkOnEvenOffsets(true);
+    socket_.SetMaxLineBytes(ReceiveRing::kMostUnitBytes);
+    socket_.onConnected = [this](int status, const std::string& text) { Connected(status, text); };
+    socket_.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) { DataIn(chunk, endOfLine); };
+    socket_.onDisconnected = [this](int status, const std::string& text) { Disconnected(status, text); };
+    socket_.onError = [this](int code, const std::string& text) { Error(code, text); };
     // The reply's own values are not used: the ping is timed from the moment the multiplayer
     // client recorded when it sent the echo.
-    icmpPing_.onReply = [this](const std::string&, int, double, const tcp::Bytes&) { ICMPPing_Reply(); };
+    echo_.onReply = [this](const std::string&, int, double, const tcp::Bytes&) { EchoReply(); };
+    previous_ = Live();
+    Live() = this;
 }
 
-MainWindowNetwork::~MainWindowNetwork() {
-    ipMain_.onConnected = nullptr;
-    ipMain_.onDataIn = nullptr;
-    ipMain_.onDisconnected = nullptr;
-    ipMain_.onError = nullptr;
-    icmpPing_.onReply = nullptr;
+ClientConnection::~ClientConnection() {
+    socket_.onConnected = nullptr;
+    socket_.onDataIn = nullptr;
+    socket_.onDisconnected = nullptr;
+    socket_.onError = nullptr;
+    echo_.onReply = nullptr;
+    if (Live() == this) Live() = previous_;
 }
 
-void MainWindowNetwork::ipMain_Connected(int statusCode, const std::string& description) {
+void ClientConnection::Connected(int statusCode, const std::string& description) {
     RunReported(kForm, "ipMain_Connected", [&] {
         auto& client = Client();
         auto& connection = Connection();
@@ -71,13 +89,13 @@ void MainWindowNetwork::ipMain_Connected(int statusCode, const std::string& desc
             return;
         }
         if (!connection.SetServerConnected(true)) NotAvailable("The multiplayer client");
-        if (connection.ClientState() == kStateMasterQuery)
+        if (connection.ClientState() == kMasterQuery)
             LinkToServer().Send(MessageCode::MasterList,
                                 {MessageField::Text(std::to_string(CodeNumber(MessageCode::MasterList)))});
     });
 }
 
-void MainWindowNetwork::ipMain_DataIn(std::span<const std::uint8_t> bytes, bool endOfLine) {
+void ClientConnection::DataIn(std::span<const std::uint8_t> bytes, bool endOfLine) {
     auto& client = Client();
     auto& connection = Connection();
     try {
@@ -92,22 +110,22 @@ void MainWindowNetwork::ipMain_DataIn(std::span<const std::uint8_t> bytes, bool 
     }
 }
 
-void MainWindowNetwork::ipMain_Disconnected(int statusCode, const std::string& description) {
+void ClientConnection::Disconnected(int statusCode, const std::string& description) {
     auto& client = Client();
-    if (Connection().ClientState() == kStateConnecting) return;
+    if (Connection().ClientState() == kConnecting) return;
     carried_.reset();
     client.ShowGameMessage("Disconnection Status: " + description + "(" + std::to_string(statusCode) + ")");
     client.ProcessDisconnection();
 }
 
-void MainWindowNetwork::ipMain_Error(int /*errorCode*/, const std::string& description) {
+void ClientConnection::Error(int /*errorCode*/, const std::string& description) {
     carried_.reset();
     auto& client = Client();
     client.ShowGameMessage("IPPort Error '" + description + "' -- processing disconnection");
     client.ProcessDisconnection();
 }
 
-void MainWindowNetwork::ICMPPing_Reply() {
+void ClientConnection::EchoReply() {
     auto& connection = Connection();
     MultiplayerConnection::PingState* ping = connection.Ping();
     if (ping == nullptr) return; // no client: no echo was sent by this program
@@ -116,21 +134,29 @@ void MainWindowNetwork::ICMPPing_Reply() {
         if (ping->target >= 0) connection.SetAddressPing(ping->target, vb::CLng(ping->time), vb::Now());
     });
     Skipping([&] {
-        if (connection.ClientState() != kStateLoggedIn || ping->warnThreshold <= 0) return;
+        if (connection.ClientState() != kLoggedIn || ping->warnThreshold <= 0) return;
         if (ping->high == -1) {
             ping->high = ping->time;
         } else if (ping->time > ping->high) {
             if (ping->time - ping->high > ping->warnThreshold)
-                GameLog().qvcharMessage(
+                MessageLog().qvcharMessage(
                     "*** WARNING -- YOUR PING HAS DEGRADED TO " + vb::CStr(ping->time) + ") ! ***", -1);
             ping->high = ping->time;
         }
     });
     Skipping([&] {
         const std::int32_t ms = vb::CLng(ping->time);
-        if (!connection.ShowMultiplayerPing(ms, ping->target)) lblPing_.SetCaption(std::to_string(ms) + "ms");
+        if (!connection.ShowMultiplayerPing(ms, ping->target)) Service<ClientWindows>().ShowPing(ms);
     });
     ping->target = -1;
 }
 
-} // namespace vx::screens
+tcp::TcpClient* ClientControl() {
+    return Live() ? &Live()->Socket() : nullptr;
+}
+
+tcp::IcmpEcho* EchoControl() {
+    return Live() ? &Live()->Echo() : nullptr;
+}
+
+} // namespace vx
