@@ -344,7 +344,7 @@ bool CastChestSpell(SpellCast& cast) {
     case 31:
         Service<SoundServices>().VXSPlayWaveObject(kOpenChestSound);
         chest.TrapKind = 0;
-        RequiredEnvironment("The chests").monOpenChest(cast.character, cast.group);
+        Environment().monOpenChest(cast.character, cast.group);
         break;
     default:
         if (chest.TrapKind == 0)

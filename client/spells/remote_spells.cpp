@@ -395,7 +395,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
         case 10:
             if (single != nullptr && single->Conditions[kParalyzed] > 0) {
                 const int index = target >= 0 ? target : party.ActiveCharacter;
-                RequiredEnvironment("Monster combat").monParalyzeCharacter(index, 1, 0);
+                Environment().monParalyzeCharacter(index, 1, 0);
                 RefreshStats(false, 12);
             }
             break;
