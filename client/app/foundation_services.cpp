@@ -20,6 +20,9 @@ void InstallClientFoundation() {
     InstallService<ProgramEnd>(&end);
     static DeviceTextMeasurer measurer; // not game state: the service the wiring installs
     InstallService<TextMeasurer>(&measurer);
+    // The pauses of play wait for real.
+    static PlayWait pauses; // not game state: the service the wiring installs
+    InstallService<PlayPauses>(&pauses);
     forms::SetModalPump(PumpWhileWaiting);
     // An error that escapes an event handler is a handler's fault; it is reported like any other.
     forms::SetUnhandledErrorHandler(

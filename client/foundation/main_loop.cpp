@@ -283,27 +283,18 @@ void qvWait(float seconds) {
     }
 }
 
-namespace {
-std::function<void(float)>& HaltRecorder() {
-    static std::function<void(float)> recorder; // not game state: a test's recorder
-    return recorder;
-}
-} // namespace
-
-void SetHaltRecorder(std::function<void(float)> recorder) {
-    HaltRecorder() = std::move(recorder);
-}
-
-void qvHalt(float seconds) {
-    if (HaltRecorder()) {
-        HaltRecorder()(seconds);
-        return;
-    }
+void PlayWait::Pause(float seconds) {
     try {
         qvWait(seconds);
     } catch (...) {
         // A pause that fails is a shorter pause; the caller goes on.
     }
+}
+
+VX_DEFINE_SERVICE(PlayPauses, PlayPauses)
+
+void qvHalt(float seconds) {
+    Service<PlayPauses>().Pause(seconds);
 }
 
 bool ShellAndWait(const std::string& commandLine) {

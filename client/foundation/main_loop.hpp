@@ -16,7 +16,6 @@
 #include "client/foundation/service_slot.hpp"
 #include "platform/winapi/win_types.hpp"
 
-#include <functional>
 #include <string>
 
 namespace vx {
@@ -41,12 +40,22 @@ void PumpWhileWaiting();
 // Pauses for `seconds`: one server message, one frame and the listener per 1 ms cycle, but no
 // window events. A pause that spans midnight ends at the wrap.
 void qvWait(float seconds);
-// qvWait with every error ignored: the short pauses of play (a door, a rotator's turns, a
-// cast).
+// The short pauses of play (a door, a rotator's turns, a cast): qvHalt asks the installed
+// pauses. The wiring installs the real wait (PlayWait); until then a pause returns at once, as
+// in a test that installs none.
+class PlayPauses {
+  public:
+    virtual ~PlayPauses() = default;
+    virtual void Pause(float /*seconds*/) {}
+};
+VX_DECLARE_SERVICE(PlayPauses);
+// The real pause: qvWait with every error ignored.
+class PlayWait : public PlayPauses {
+  public:
+    void Pause(float seconds) override;
+};
+// A pause of play of `seconds`.
 void qvHalt(float seconds);
-// Tests: while a recorder is set, qvHalt hands it the pause's length instead of waiting, so
-// a test sees each pause of play and waits for none; null waits again.
-void SetHaltRecorder(std::function<void(float)> recorder);
 // Starts the command line's program with a normal window and waits until it ends; true also
 // when it could not be started.
 bool ShellAndWait(const std::string& commandLine);

@@ -165,7 +165,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         state.GroupEntryPos = {static_cast<float>(now.MazeX - 1), static_cast<float>(now.MazeLevel - 1),
                                static_cast<float>(now.MazeZ - 1)};
         state.GroupAreaEntered = true;
-        auto& environment = RequiredEnvironment("The monster groups");
+        auto& environment = Environment();
         environment.monCheckGroupInfo(now.CellGroup, state.GroupEntryPos);
         const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(now.CellGroup, 0));
         if (first.TypeIndex != -1 && first.Hostile != 0) {

@@ -138,7 +138,7 @@ void UnderWater() {
     dungeon.SetBreathGaugeFill(100);
     for (int i = 0; i <= party.UpperBound(); ++i)
         QVSetAbilitiesTime(i, static_cast<int>(kBreathing), QVGetBreathingTime(i));
-    auto& environment = RequiredEnvironment("The companions");
+    auto& environment = Environment();
     for (int i = 0; i <= party.UpperBound(); ++i)
         for (int slot = 0; slot < kCompanionSlots; ++slot)
             environment.monCheckCompanionBreathing(i, slot, 0);

@@ -183,7 +183,7 @@ void qvmazHearSounds() {
             break;
         }
         if (found <= 0) return;
-        auto& environment = RequiredEnvironment("The monster groups");
+        auto& environment = Environment();
         if (MultiplayerGame()) {
             environment.monGetMonsters(found);
         } else {
@@ -205,7 +205,7 @@ std::int16_t qvmazCheckGroupChange() {
         const std::int16_t group = GetCellGroup(leader.MazeX, leader.MazeZ, leader.MazeLevel);
         if (group == leader.CellGroup && state.PendingGroup == -1 && state.LastStepLevel == leader.MazeLevel)
             return;
-        auto& environment = RequiredEnvironment("The monster groups");
+        auto& environment = Environment();
         if (state.LastStepLevel != leader.MazeLevel) {
             if (leader.MazeLevel == 0) state.LastStepLevel = 0;
             if (state.PendingGroup == -1) state.PendingGroup = Int16(environment.LastFetchedGroup());

@@ -223,8 +223,7 @@ std::int16_t QVProcessMoveUpDown(int key) {
             LogMessage("Nobody in the party has the ability to go up or down!");
             return;
         }
-        if (able < static_cast<long>(can.size()) &&
-            RequiredEnvironment("The monster groups").monNumMonsters(leader.CellGroup) > 0) {
+        if (able < static_cast<long>(can.size()) && Environment().monNumMonsters(leader.CellGroup) > 0) {
             LogMessage("Not all party members can follow!  You cannot leave them in combat!");
             return;
         }
@@ -260,7 +259,7 @@ std::int16_t QVmazLeaveCharsBehind() {
         }
         const std::string message =
             "One or more characters is incapable of following one or more party members!";
-        auto& environment = RequiredEnvironment("The monster groups");
+        auto& environment = Environment();
         const int group = leader.CellGroup;
         if (environment.monNumMonsters(group) > 0 &&
             environment.MonsInfo(monGetSlotIndex(group, 0)).Hostile == 1) {

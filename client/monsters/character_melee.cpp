@@ -11,12 +11,14 @@
 #include "client/foundation/settings.hpp"
 #include "client/monsters/blow_multiplier.hpp"
 #include "client/monsters/combat_rolls.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
 #include "client/monsters/monster_queries.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_effects.hpp"
 #include "client/presentation/sound_setup.hpp"
@@ -25,7 +27,6 @@
 #include "client/rules/combat_round.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -254,16 +255,14 @@ class Swinger {
             if (target.Hits > 0) {
                 monSetMonsterAction(group_, sub, 1, kHurtAction);
                 text = MeleeLine(name_, flags, false, monster, damage);
-                RequiredEnvironment("Damage experience")
-                    .monAwardDamageExperience(member_, oldHits - target.Hits, kindIndex, 1.0f);
+                monAwardDamageExperience(member_, oldHits - target.Hits, kindIndex, 1.0f);
             } else {
                 if (SoundGate()) musPlayMonsterHurtSound(kindIndex);
                 if (target.ShownKindIndex == target.KindIndex &&
                     (kind.Specials[kInvisible] <= 0 || Member().Conditions[kSeeInvisible] != 0))
                     StoryRecords().qvhalCheckRecord(kDeadliestCreatureRecord, member_, kind.ID);
                 text = MeleeLine(name_, flags, true, monster, damage);
-                RequiredEnvironment("Damage experience")
-                    .monAwardDamageExperience(member_, oldHits, kindIndex, 1.0f);
+                monAwardDamageExperience(member_, oldHits, kindIndex, 1.0f);
                 monKillMonster(member_, sub, false, group_);
             }
         }
@@ -274,7 +273,7 @@ class Swinger {
         if (Order().TargetGroup < 0) {
             const int first = FirstSubGroup();
             if (first < 0) {
-                RequiredEnvironment("The end of a fight").monCleanup(group_);
+                monCleanup(group_);
                 return Outcome::End;
             }
             Order().TargetGroup = static_cast<std::int16_t>(first);

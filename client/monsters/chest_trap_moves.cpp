@@ -21,12 +21,12 @@
 #include "client/maze/perception.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/chest_traps.hpp"
+#include "client/monsters/group_encounters.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -137,10 +137,9 @@ bool Guardian() {
     request.trapSummoned = true;
     monGenerateMonsters(first.CellGroup, request);
     const CharacterRecord& lead = Party().Member(0);
-    RequiredEnvironment("The monster groups")
-        .monCheckGroupInfo(lead.CellGroup,
-                           {static_cast<float>(lead.MazeX - 1), static_cast<float>(lead.MazeLevel - 1),
-                            static_cast<float>(lead.MazeZ - 1)});
+    monCheckGroupInfo(lead.CellGroup,
+                      {static_cast<float>(lead.MazeX - 1), static_cast<float>(lead.MazeLevel - 1),
+                       static_cast<float>(lead.MazeZ - 1)});
     return true;
 }
 

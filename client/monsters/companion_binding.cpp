@@ -10,6 +10,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_records.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
@@ -22,7 +23,6 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -101,7 +101,7 @@ void StartFight(int group, int sub, bool monstersWerePresent) {
     std::vector<ViewLocation6> positions;
     monCreateMonsterObjects(shown, sub, positions, GroupSlot(group, sub));
     monShowMood();
-    Environment().monShowChest();
+    monShowChest();
     monShowMonsters(shown);
     monShowCursor();
     if (!monstersWerePresent) {

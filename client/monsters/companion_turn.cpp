@@ -16,19 +16,20 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/companion_accidents.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_combat_services.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_queries.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -79,9 +80,6 @@ std::int16_t& TargetOf(int member) {
 bool Active(const CompanionEntry& entry) {
     return entry.MonsterType > 0 && entry.Hits > 0;
 }
-RulesEnvironment& Rules() {
-    return RequiredEnvironment("The monster groups");
-}
 
 void Play(int sound, int gateMember) {
     if (PartySoundAllowed(gateMember)) Service<SoundServices>().VXSPlayWaveObject(sound);
@@ -117,7 +115,7 @@ void Wound(const Turn& t, int sub, int damage) {
         m.Hits = static_cast<std::int16_t>(left);
         musPlayMonsterDeathSound(kind);
     }
-    Rules().monAwardDamageExperience(t.owner, old - m.Hits, kind, kCompanionShare);
+    monAwardDamageExperience(t.owner, old - m.Hits, kind, kCompanionShare);
 }
 
 void Kill(Turn& t, int sub) {
@@ -225,7 +223,7 @@ void SpecialBlows(Turn& t, int sub, const MonsterRecord& kind) {
             if (vb::Rnd() * 100 > save) {
                 Play(kStoneSound, t.owner);
                 const MonsInfo& m = GroupSlot(t.group, sub);
-                Rules().monAwardDamageExperience(t.owner, m.Hits, m.KindIndex, kCompanionShare);
+                monAwardDamageExperience(t.owner, m.Hits, m.KindIndex, kCompanionShare);
                 SpecialBlowKill(t, sub, " stoned one!");
             }
         }
@@ -327,10 +325,10 @@ bool RunTurn(Turn& t) {
     if (t.kills > 0) KillReport(t, std::min(t.slot, 3));
     if (monNumMonsters(t.group) == 0) {
         if (owner.Conditions[kParalyzed] > 0) {
-            Rules().monParalyzeCharacter(t.owner, 1, 0);
+            monParalyzeCharacter(t.owner, 1, 0);
             MainPanes().RefreshStats(false, 12);
         }
-        Rules().monCleanup(t.group);
+        monCleanup(t.group);
     }
     monShowMonsters(t.group);
     return true;

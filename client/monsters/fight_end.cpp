@@ -7,13 +7,14 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/perception.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/group_victory.hpp"
 #include "client/monsters/monster_lists.hpp"
+#include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -73,9 +74,9 @@ bool monCleanup(int group) {
         if (ChestWaiting(GroupTreasure(group))) {
             ReturnStolenGold();
             MainPanes().RefreshStats(false, kGoldSection);
-            Environment().monShowChest();
+            monShowChest();
         } else {
-            RequiredEnvironment("The treasure").monGetGold(group);
+            monGetGold(group);
         }
         monShowCursor();
         MainPanes().UpdatePartyInfo();

@@ -13,6 +13,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/monsters/combat_rolls.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
@@ -26,7 +27,6 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -141,7 +141,7 @@ bool RunTurn(MonsterTurn& turn) {
         }
         int anySub = -1;
         if (monGetGroup(anySub, turn.group) < 0) {
-            RequiredEnvironment("The end of a fight").monCleanup(turn.group);
+            monCleanup(turn.group);
         } else if (Front(turn).KindIndex == -1 || TargetSubGroup(turn) < 0 ||
                    !DungeonScreen().CombatTimerEnabled()) {
             return false;

@@ -8,10 +8,10 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/monsters/chest_opening.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/presentation/monster_view.hpp"
 #include "client/rules/monster_record.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -157,7 +157,7 @@ bool QVAddChestToMaze(int /*level*/, int group, TreasureInfo& treasure, int useS
         const std::int32_t id = view.VXVAddObject(location, definition, 0);
         At(Groups().ChestObjects, group) = id;
         if (treasure.Opened != 0) {
-            Environment().QVOpenChest(group);
+            QVOpenChest(group);
         }
         result = true;
     });

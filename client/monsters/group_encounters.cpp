@@ -15,11 +15,13 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
+#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -30,7 +32,6 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -89,12 +90,12 @@ void DecideMood(MonsInfo& first, int current, bool firstInSight) {
             first.Hostile = 0;
     }
     if (!firstInSight) return;
-    RulesEnvironment& combat = RequiredEnvironment("Monster combat");
-    const std::int32_t slot = monGetSlotIndex(current, front);
+    const MonsInfo& frontSub = GroupSlot(current, front);
+    const TreasureInfo& treasure = GroupTreasure(current);
     for (int c = 0; c <= party.UpperBound(); ++c) {
-        const int fear = combat.monCheckMonsterAfraid(slot, current, c);
+        const int fear = monCheckMonsterAfraid(frontSub, treasure, c);
         if (!(PercentRoll() + 1 < fear)) continue;
-        const std::string word = FearWord(combat.monCheckMonsterAfraid(slot, current, c));
+        const std::string word = FearWord(monCheckMonsterAfraid(frontSub, treasure, c));
         const std::string whom =
             party.UpperBound() == 0 ? "you." : "\"" + vb::RTrim(party.Member(c).Name) + "\".";
         DungeonScreen().AddCombatMessage("One or more creature(s) seem to be " + word + " of " + whom,
@@ -221,7 +222,7 @@ bool monGetGroupMonsters(int group) {
 
         qvmulLoadFight(group, -1);
         monShowMood();
-        Environment().monShowChest();
+        monShowChest();
         monCheckBounty(0, group);
 
         none = -1;

@@ -16,12 +16,12 @@
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/monsters/treasure_strings.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -485,7 +485,7 @@ Outcome Generation::BuildSubGroups() {
     lead.Count = 1;
     if (!server) {
         const CharacterRecord& leader = Party().Member(0);
-        if (group == leader.CellGroup && leader.MazeLevel > 0) Environment().monShowMood();
+        if (group == leader.CellGroup && leader.MazeLevel > 0) monShowMood();
     }
 
     for (int s = 0; s < count; ++s) {

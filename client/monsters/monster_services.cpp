@@ -30,7 +30,6 @@
 #include "client/monsters/monster_talk.hpp"
 #include "client/monsters/paralysis_and_experience.hpp"
 #include "client/monsters/talk_texts.hpp"
-#include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/languages.hpp"
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -120,9 +119,6 @@ void MonsterRulesEnvironment::monParalyzeCharacter(int index, int action, int du
 }
 void MonsterRulesEnvironment::monAwardDamageExperience(int member, int damage, int kind, float factor) {
     vx::monAwardDamageExperience(member, damage, kind, factor);
-}
-void MonsterRulesEnvironment::monCheckBountyKill(int character, int sub, bool byCompanion) {
-    vx::monCheckBountyKill(character, sub, byCompanion);
 }
 int MonsterRulesEnvironment::monNumMonsters(int group) {
     return vx::monNumMonsters(group);
@@ -218,10 +214,6 @@ std::string MonsterRulesEnvironment::monGetTalkTalk(int member, int entry) {
     return vx::monGetTalkTalk(member, entry);
 }
 
-std::int64_t MonsterRulesEnvironment::monGetGold(int group) {
-    return vx::monGetGold(group);
-}
-
 void MonsterRulesEnvironment::monCheckCompanionBreathing(int member, int slot, int medium) {
     vx::monCheckCompanionBreathing(member, slot, medium);
 }
@@ -253,10 +245,6 @@ void MonsterRulesEnvironment::monShowChest() {
 
 void MonsterRulesEnvironment::monOpenChest(int member, int group) {
     vx::monOpenChest(member, group);
-}
-
-bool MonsterRulesEnvironment::QVOpenChest(int group) {
-    return vx::QVOpenChest(group);
 }
 
 void MonsterRulesEnvironment::monShowChestRounds() {

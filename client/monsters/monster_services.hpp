@@ -19,7 +19,6 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monShowMonsters(int group) override;
     void monParalyzeCharacter(int index, int action, int duration) override;
     void monAwardDamageExperience(int member, int damage, int kind, float factor) override;
-    void monCheckBountyKill(int character, int sub, bool byCompanion) override;
     int monNumMonsters(int group) override;
     MonsterSubGroup MonsInfo(int slot) override;
     bool GroupHasChest(int group) override;
@@ -46,7 +45,6 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     void monCheckGroupInfo(int group, const std::array<float, 3>& position) override;
     int monGetTalkIndex(int talkId) override;
     std::string monGetTalkTalk(int member, int entry) override;
-    std::int64_t monGetGold(int group) override;
     void monCheckCompanionBreathing(int member, int slot, int medium) override;
     void monCompanionsAttack(int member, int group) override;
     void monCleanup(int group) override;
@@ -55,7 +53,6 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monCheckMonsterAfraid(int slot, int group, int member) override;
     void monShowChest() override;
     void monOpenChest(int member, int group) override;
-    bool QVOpenChest(int group) override;
     void monShowChestRounds() override;
 };
 

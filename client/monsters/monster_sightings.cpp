@@ -15,7 +15,6 @@
 namespace vx::heartbeat {
 namespace {
 
-constexpr const char* kPlace = "The monsters' talk";
 constexpr int kSubGroups = 4;
 constexpr int kTalkChance = 25;
 constexpr std::size_t kInvisible = 1;
@@ -43,7 +42,7 @@ void RecordSighting(MonsInfo& sub, int member) {
 }
 
 void IdentifiedLine(int member, int group, int s) {
-    RulesEnvironment& environment = RequiredEnvironment(kPlace);
+    RulesEnvironment& environment = Environment();
     const int count = GroupSlot(group, s).Count;
     const std::string name = environment.monGetMonsterName(member, count, monGetSlotIndex(group, s));
     const std::string what =
@@ -63,7 +62,7 @@ int CorrectionChance(float skill, bool fog) {
 
 void MonsterTalk() {
     const int group = Party().Member(0).CellGroup;
-    RulesEnvironment& environment = RequiredEnvironment(kPlace);
+    RulesEnvironment& environment = Environment();
     for (int s = 0; s < kSubGroups; ++s) {
         const MonsInfo& sub = GroupSlot(group, s);
         if (sub.Count <= 0) continue;
@@ -85,7 +84,7 @@ void IdentifyMonsters(int member, SightCount inSight) {
     const CharacterRecord& c = Party().Member(member);
     const int group = Party().Member(0).CellGroup;
     const bool fog = CellHas(ModFog);
-    RulesEnvironment& environment = RequiredEnvironment(kPlace);
+    RulesEnvironment& environment = Environment();
     for (int s = 0; s < kSubGroups; ++s) {
         if (!(inSight(s) > 0) || GroupSlot(group, s).Count <= 0) continue;
         if (HiddenFrom(MonsterKind(GroupSlot(group, s).KindIndex), c)) continue;

@@ -6,6 +6,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_state.hpp"
@@ -17,7 +18,6 @@
 #include "client/rules/item_checks.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -139,7 +139,7 @@ bool Escape(const MonsterBlow& blow) {
     int first = -1;
     order.TargetGroup = static_cast<std::int16_t>(monGetGroup(first, blow.group));
     if (GroupTreasure(blow.group).Gold == 0) QVRemoveChestFromMaze(blow.group);
-    Environment().monShowChest();
+    monShowChest();
     monShowCursor();
     monShowMonsters(0);
     return true;

@@ -83,7 +83,7 @@ float AbilityValue(const CharacterRecord& c, int kind, float f, int level, bool 
         const double reach = (4.5 + LevelGrowth(level)) * (f / 10.0 * 14);
         if (!outOfDungeon && c.CellGroup >= 0 && c.MazeLevel >= 1) {
             const int group = Party().Member(0).CellGroup;
-            const int id = RequiredEnvironment("The monster group table").GroupMonsterID(group);
+            const int id = Environment().GroupMonsterID(group);
             const int monsterLevel = MonsterFields(MonsterRowOfId(id)).Level;
             const float p = DungeonTerm(vb::Log(monsterLevel), c.MazeLevel);
             return Clamp(ToSingle(s + reach - p * 1.5), 5, 98);

@@ -37,10 +37,8 @@ void FollowInDungeon(int index) {
     const auto& leader = Party().Member(0);
     RulesEnvironment& environment = Environment();
     environment.monShowCursor();
-    if (leader.CellGroup >= 0 && RequiredEnvironment("The chests").GroupHasChest(leader.CellGroup))
-        environment.monShowChest();
-    if (RequiredEnvironment("The monster groups").monNumMonsters(leader.CellGroup) > 0)
-        environment.monShowMonsters(leader.CellGroup);
+    if (leader.CellGroup >= 0 && Environment().GroupHasChest(leader.CellGroup)) environment.monShowChest();
+    if (Environment().monNumMonsters(leader.CellGroup) > 0) environment.monShowMonsters(leader.CellGroup);
     const auto& c = Party().Member(index);
     MazeRules().QVUpdateVXVPosition(c.MazeX, c.MazeLevel, c.MazeZ, c.Facing);
 }

@@ -72,7 +72,7 @@ void Paralysis(int member) {
     if (!(held > 0)) return;
     const float chance =
         ParalysisChance(held, GuildLevel(c), Constitution(member), c.Resistances[kParalysisResistance]);
-    RulesEnvironment& environment = RequiredEnvironment("The paralysis");
+    RulesEnvironment& environment = Environment();
     const bool freed = Draw(100) + 1 > chance || environment.monGetGroup(Party().Member(0).CellGroup) == -1;
     if (!freed) return;
     Service<SoundServices>().VXSPlayWaveObject(kRecoveredSound, Voice(c));

@@ -27,11 +27,11 @@ std::int16_t& ChestRoundsOf(int member) {
 }
 
 int Monsters(int cellGroup) {
-    return RequiredEnvironment("The monster groups").monNumMonsters(cellGroup);
+    return Environment().monNumMonsters(cellGroup);
 }
 
 MonsterSubGroup SubGroup(int cellGroup, int subGroup) {
-    return RequiredEnvironment("The monster groups").MonsInfo(monGetSlotIndex(cellGroup, subGroup));
+    return Environment().MonsInfo(monGetSlotIndex(cellGroup, subGroup));
 }
 
 void PrepareMember(int cellGroup, int i) {
@@ -116,7 +116,7 @@ void qvmulLoadFight(int cellGroup, int member) {
 
 bool SpellBecomesCombatOrder(int cellGroup, int spellRow) {
     if (cellGroup < 0) return false;
-    auto& environment = RequiredEnvironment("The monster groups");
+    auto& environment = Environment();
     if (environment.monNumMonsters(cellGroup) <= 0) return false;
     const auto lead = environment.MonsInfo(monGetSlotIndex(cellGroup, 0));
     if (lead.Hostile == 1) return true;

@@ -33,7 +33,6 @@ constexpr int kRunAwaySound = 34;
 constexpr float kRoundSpacing = 1.5F;
 // The monster groups are asked for only past the leader's checks, so a round out of the
 // dungeon needs none.
-constexpr const char* kGroups = "The monster groups";
 
 // Int(Rnd x 100) + 1: a whole number from 1 to 100.
 int RollD100() {
@@ -79,11 +78,9 @@ class Round {
         if (l.DeathState > 0) return false;
         if (l.CellGroup != cellGroup_) return false;
         if (CombatRound().RoundBusy) return false;
-        if (RequiredEnvironment(kGroups).monNumMonsters(cellGroup_) == 0) return false;
+        if (Environment().monNumMonsters(cellGroup_) == 0) return false;
         if (!InMultiplayerMode()) return true;
-        if (RequiredEnvironment(kGroups).LoadedGroup() != l.CellGroup ||
-            !RequiredEnvironment(kGroups).GroupDataReady())
-            return false;
+        if (Environment().LoadedGroup() != l.CellGroup || !Environment().GroupDataReady()) return false;
         return std::fabs(CombatRound().LastRoundTime - vb::Timer()) >= kRoundSpacing;
     }
 
@@ -97,13 +94,13 @@ class Round {
                 return false;
             }
             if (Lead().Hostile == 0) {
-                RequiredEnvironment(kGroups).SetSubGroupHostile(Slot(0), 1);
-                RequiredEnvironment(kGroups).monShowMood();
+                Environment().SetSubGroupHostile(Slot(0), 1);
+                Environment().monShowMood();
             }
             CombatRound().LastRoundTime = vb::Timer();
         }
         if (Lead().Hostile == 1) PartyTurn();
-        RequiredEnvironment(kGroups).monShowCursor();
+        Environment().monShowCursor();
         if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup()) {
             qvmulMonsterAttack(cellGroup_, 0);
         } else if (!PeacefulGroup()) {
@@ -115,8 +112,8 @@ class Round {
 
   private:
     int Slot(int subGroup) const { return monGetSlotIndex(cellGroup_, subGroup); }
-    MonsterSubGroup Lead() { return RequiredEnvironment(kGroups).MonsInfo(Slot(0)); }
-    int Monsters() { return RequiredEnvironment(kGroups).monNumMonsters(cellGroup_); }
+    MonsterSubGroup Lead() { return Environment().MonsInfo(Slot(0)); }
+    int Monsters() { return Environment().monNumMonsters(cellGroup_); }
     bool SameGroup() { return cellGroup_ == Leader().CellGroup; }
 
     // Steps 5 to 7: each member on its order, then the targets repaired.
@@ -131,10 +128,10 @@ class Round {
             OpenChest(i);
             const auto& order = OrderOf(i);
             if (Monsters() > 0 && (order.Action == 1 || order.Spell >= 0) && SameGroup())
-                RequiredEnvironment(kGroups).monCharacterAttack(i, cellGroup_);
+                Environment().monCharacterAttack(i, cellGroup_);
             if (!SameGroup()) break;
             if (Monsters() > 0 && Lead().Hostile == 1 && SameGroup())
-                RequiredEnvironment(kGroups).monCompanionsAttack(i, cellGroup_);
+                Environment().monCompanionsAttack(i, cellGroup_);
         }
         bool anyDead = false;
         for (int i = 0; i <= party.UpperBound(); ++i) {
@@ -142,10 +139,9 @@ class Round {
             if (c.DeathState != 0) anyDead = true;
             auto& order = OrderOf(i);
             if (order.TargetGroup < 0 || c.DeathState != 0) continue;
-            if (RequiredEnvironment(kGroups).MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
-            order.TargetGroup =
-                static_cast<std::int16_t>(RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup));
-            if (i == party.ShownCharacter) RequiredEnvironment(kGroups).monShowCursor();
+            if (Environment().MonsInfo(Slot(order.TargetGroup)).MonsterCount > 0) continue;
+            order.TargetGroup = static_cast<std::int16_t>(Environment().monGetGroup(Leader().CellGroup));
+            if (i == party.ShownCharacter) Environment().monShowCursor();
         }
         if (anyDead) {
             MainPanes().UpdatePartyList();
@@ -159,7 +155,7 @@ class Round {
         if (!HasGameUser(key)) return;
         auto& companions = GameUser(key).Companions;
         if (companions.empty()) return;
-        const std::int32_t figure = RequiredEnvironment(kGroups).monGetNearestMonsterID(
+        const std::int32_t figure = Environment().monGetNearestMonsterID(
             c.CellGroup, OrderOf(i).TargetGroup, static_cast<float>(c.MazeX - 1),
             static_cast<float>(c.MazeLevel - 1), static_cast<float>(c.MazeZ - 1));
         if (figure < 0) return;
@@ -173,24 +169,23 @@ class Round {
     void OpenChest(int i) {
         auto& rounds = ChestRoundsOf(i);
         if (rounds < 1) return;
-        if (RequiredEnvironment(kGroups).TreasureLooted(Leader().CellGroup)) {
+        if (Environment().TreasureLooted(Leader().CellGroup)) {
             rounds = -1;
         } else {
             --rounds;
             if (rounds < 1) {
                 rounds = -1;
-                RequiredEnvironment(kGroups).monOpenChest(i, cellGroup_);
+                Environment().monOpenChest(i, cellGroup_);
             }
         }
-        RequiredEnvironment(kGroups).monShowChestRounds();
+        Environment().monShowChestRounds();
     }
 
     // The largest fear of sub-group slot `slot` toward any member.
     int Fear(int slot) {
         int fear = 0;
         for (int j = 0; j <= Party().UpperBound(); ++j)
-            fear = std::max(fear,
-                            RequiredEnvironment(kGroups).monCheckMonsterAfraid(slot, Leader().CellGroup, j));
+            fear = std::max(fear, Environment().monCheckMonsterAfraid(slot, Leader().CellGroup, j));
         return fear;
     }
 
@@ -199,11 +194,11 @@ class Round {
     bool PeacefulGroup() {
         const auto lead = Lead();
         if (Leader().CellGroup <= 0 || lead.TypeIndex < 0 || lead.JoinOffers != 0) return true;
-        const int first = RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup);
+        const int first = Environment().monGetGroup(Leader().CellGroup);
         // A group with no monster left has nobody to run away or attack.
         if (first < 0) return true;
         const int slotS = Slot(first);
-        const auto s = RequiredEnvironment(kGroups).MonsInfo(slotS);
+        const auto s = Environment().MonsInfo(slotS);
         const int fear = Fear(slotS);
         if (static_cast<float>(fear) / 4.0F > static_cast<float>(RollD100())) return RunAway();
 
@@ -213,9 +208,9 @@ class Round {
         chance = std::min(Fear(slotS), 95);
         if (!(RollD100() > chance)) return true;
         BattleCry();
-        RequiredEnvironment(kGroups).SetSubGroupHostile(Slot(0), 1);
+        Environment().SetSubGroupHostile(Slot(0), 1);
         qvmulLoadFight(cellGroup_, -1);
-        RequiredEnvironment(kGroups).monShowMonsters(Leader().CellGroup);
+        Environment().monShowMonsters(Leader().CellGroup);
         qvmulMonsterAttack(cellGroup_, 0);
         return true;
     }
@@ -223,25 +218,23 @@ class Round {
     bool RunAway() {
         Service<SoundServices>().VXSPlayWaveObject(kRunAwaySound);
         DungeonScreen().AddCombatMessage("One creature ran away!", -1);
-        RequiredEnvironment(kGroups).monKillMonster(
-            RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup), cellGroup_, true);
-        if (RequiredEnvironment(kGroups).monGetGroup(Leader().CellGroup) >= 0) {
-            RequiredEnvironment(kGroups).monShowMonsters(Leader().CellGroup);
+        Environment().monKillMonster(Environment().monGetGroup(Leader().CellGroup), cellGroup_, true);
+        if (Environment().monGetGroup(Leader().CellGroup) >= 0) {
+            Environment().monShowMonsters(Leader().CellGroup);
             return true;
         }
-        RequiredEnvironment(kGroups).monShowMonsters(0);
+        Environment().monShowMonsters(0);
         return false;
     }
 
     void BattleCry() {
         const int active = Party().ActiveCharacter;
         const int slot = Slot(OrderOf(active).TargetGroup);
-        const auto target = RequiredEnvironment(kGroups).MonsInfo(slot);
+        const auto target = Environment().MonsInfo(slot);
         const int cry = MonsterFields(target.TypeIndex).BattleCryTalk;
         if (cry > 0) {
-            LogMessage(RequiredEnvironment(kGroups).monGetMonsterName(active, 1, slot) + ": \"" +
-                       RequiredEnvironment(kGroups).monGetTalkTalk(
-                           active, RequiredEnvironment(kGroups).monGetTalkIndex(cry)));
+            LogMessage(Environment().monGetMonsterName(active, 1, slot) + ": \"" +
+                       Environment().monGetTalkTalk(active, Environment().monGetTalkIndex(cry)));
         } else {
             LogMessage("You are being attacked!");
         }
@@ -303,7 +296,7 @@ void ProcessServerCombatRound(int request, int cellGroup) {
     RunReported("modMultiData", "ProcessServerCombatRound", [&] {
         const int group = Party().Member(0).CellGroup;
         if (request != 0 || cellGroup != group) return;
-        auto& environment = RequiredEnvironment(kGroups);
+        auto& environment = Environment();
         if (environment.monNumMonsters(group) <= 0) return;
         environment.SetSubGroupHostile(monGetSlotIndex(group, 0), 1);
         qvmulLoadFight(group, -1);

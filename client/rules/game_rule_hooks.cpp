@@ -39,7 +39,7 @@ void GameRuleHooks::qvcharGetCarry(int upperBound) {
     vx::qvcharGetCarry(upperBound);
 }
 int GameRuleHooks::monNumMonsters() {
-    return RequiredEnvironment("The monster groups").monNumMonsters(Party().Member(0).CellGroup);
+    return Environment().monNumMonsters(Party().Member(0).CellGroup);
 }
 void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) {
     Service<WorldRecordsLink>().WriteGuildLogEntry(index, guild, text);

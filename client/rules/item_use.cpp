@@ -96,7 +96,7 @@ bool UseItemSpell(int& index, int slot, const ItemRecord& k, int align) {
     const int cellGroup = party.Member(0).CellGroup;
     if (SpellBecomesCombatOrder(cellGroup, row)) {
         if (SpellRules().qvcharCheckCastItem(index, row, false)) {
-            auto& environment = RequiredEnvironment("The monster groups");
+            auto& environment = Environment();
             environment.SetSubGroupHostile(monGetSlotIndex(cellGroup, 0), 1);
             qvmulLoadFight(cellGroup, -1);
             auto& order = party.CombatActions.at(static_cast<std::size_t>(index));

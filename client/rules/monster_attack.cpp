@@ -58,7 +58,7 @@ int PickTarget(int roll, float total, int upperBound) {
 int ContestChance(int t, int cellGroup, int subGroup, int mode) {
     const auto& c = Party().Member(t);
     const int d = c.Attributes[kDexterity] + c.AttributeModifiers[kDexterity];
-    const auto s = RequiredEnvironment("The monster groups").MonsInfo(monGetSlotIndex(cellGroup, subGroup));
+    const auto s = Environment().MonsInfo(monGetSlotIndex(cellGroup, subGroup));
     const int m = MonsterFields(s.TypeIndex).CombatValues[kDexterity];
     int chance = (m - d) * 5 + 50;
     if (chance < 5) chance = 5;
@@ -71,7 +71,7 @@ void Attack(int cellGroup, int mode) {
     if (party.Member(0).CellGroup == -1) return;
     const float total = TotalWeight(party.UpperBound());
     const int g0 = party.Member(0).CellGroup;
-    auto& environment = RequiredEnvironment("The monster groups");
+    auto& environment = Environment();
     for (int s = 0; s < 4; ++s) {
         const int slot = monGetSlotIndex(cellGroup, s);
         if (environment.MonsInfo(slot).MonsterCount <= 0) continue;

@@ -155,7 +155,7 @@ std::int16_t QVmulCheckGroupChange(int) {
         for (int i = 0; i <= party.UpperBound(); ++i) {
             const CharacterRecord& leader = party.Member(0);
             if (party.Member(i).MazeLevel == leader.MazeLevel) continue;
-            if (RequiredEnvironment("The monster groups").monNumMonsters(leader.CellGroup) <= 0) continue;
+            if (Environment().monNumMonsters(leader.CellGroup) <= 0) continue;
             AskMessageBox("Party members cannot leave while monsers are around!", 48, "Move Characters");
             result = -1;
             return;

@@ -106,7 +106,7 @@ void qvcharGetSpecial(int index) {
 void qvcharResetSpecial(int index) {
     try {
         auto& c = Party().Member(index);
-        if (c.Conditions[2] != 0) RequiredEnvironment("Monster combat").monParalyzeCharacter(index, 1, 0);
+        if (c.Conditions[2] != 0) Environment().monParalyzeCharacter(index, 1, 0);
         c.SpellLight = 0;
         for (std::size_t i = 0; i <= 8; ++i) {
             c.Conditions[i] = 0;

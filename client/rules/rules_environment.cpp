@@ -15,7 +15,7 @@ std::int16_t RulesEnvironment::GroupMonsterID(int) {
     NotAvailable("The monster groups");
 }
 void RulesEnvironment::monParalyzeCharacter(int, int, int) {
-    NotAvailable("The monster groups");
+    NotAvailable("Monster combat");
 }
 int RulesEnvironment::monNumMonsters(int) {
     NotAvailable("The monster groups");
@@ -130,12 +130,6 @@ std::int32_t monGetSlotIndex(int group, int subGroup) {
 VX_DEFINE_SERVICE(RulesEnvironment, RulesEnvironment)
 
 RulesEnvironment& Environment() {
-    return Service<RulesEnvironment>();
-}
-
-RulesEnvironment& RequiredEnvironment(const char* what) {
-    if (ServiceIsDefault<RulesEnvironment>())
-        vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
     return Service<RulesEnvironment>();
 }
 

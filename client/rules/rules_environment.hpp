@@ -85,13 +85,6 @@ class RulesEnvironment {
     virtual void monOpenChest(int member, int group);
     virtual void monCompanionsAttack(int member, int group);
     virtual void monShowChestRounds() {}
-    // Chests and the bounty claim of a kill, until their owners install them: they do nothing.
-    // QVOpenChest: the group's container shown opened and marked so; true when done.
-    virtual bool QVOpenChest(int /*group*/) { return false; }
-    // monGetGold: hands out the group's treasure at once; the gold handed out.
-    virtual std::int64_t monGetGold(int /*group*/) { return 0; }
-    // monCheckBountyKill: the kill of a monster of the sub-group may claim its bounty.
-    virtual void monCheckBountyKill(int /*character*/, int /*sub*/, bool /*byCompanion*/) {}
     // monAwardDamageExperience: experience for damage the member (factor 1.0) or its
     // companions and spells (0.25) dealt to a monster of the kind. Not available until
     // monster combat installs it.
@@ -137,9 +130,8 @@ std::int32_t monGetSlotIndex(int group, int subGroup);
 // One slot: the wiring installs the monster groups' environment; tests install a recorder.
 VX_DECLARE_SERVICE(RulesEnvironment);
 
-// The installed environment, or the default whose displays do nothing.
+// The one way to the rules' environment: the installed one, else the default, whose displays
+// do nothing and whose answers and effects raise "Object required: ... is not available".
 RulesEnvironment& Environment();
-// For the calls the rules depend on: raises "Object required" naming `what` when missing.
-RulesEnvironment& RequiredEnvironment(const char* what);
 
 } // namespace vx

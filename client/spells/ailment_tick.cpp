@@ -70,9 +70,7 @@ void AilmentTick::Run() {
     const BusyFlag busy(running_);
     const int group = leader.CellGroup;
     // Other players change the monsters: their list follows.
-    if (InMultiplayerMode() &&
-        !RunStep([&] { RequiredEnvironment(kAilmentTickPlace).monShowMonsters(group); }))
-        return;
+    if (InMultiplayerMode() && !RunStep([&] { Environment().monShowMonsters(group); })) return;
     if (!RunStep([] { CloseDueDoors(); })) return;
     if (Alive(0)) {
         if (!RunStep([] { Service<SoundServices>().qvPlayMonsterGeneralSounds(kPartyGroup); })) return;
@@ -92,8 +90,7 @@ bool AilmentTick::Members() {
         if (Alive(i)) {
             bool diedInQuicksand = false;
             const bool ran = RunStep([&] {
-                if (RequiredEnvironment(kAilmentTickPlace).monGetGroup(party.Member(0).CellGroup) >= 0)
-                    IdentifyMonsters(i);
+                if (Environment().monGetGroup(party.Member(0).CellGroup) >= 0) IdentifyMonsters(i);
                 diedInQuicksand = QuicksandHazard(i);
             });
             if (!ran || diedInQuicksand) return false;

@@ -179,7 +179,7 @@ bool qvcharCheckCast(int character, int spell, int quiet, bool fromItem) {
                     return;
                 }
             }
-            auto& environment = RequiredEnvironment("The monster groups");
+            auto& environment = Environment();
             const int group = PartyGroup();
             const int kind = qvcharSpellKind(spell);
             const int monsters = environment.monNumMonsters(group);

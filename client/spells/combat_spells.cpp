@@ -62,7 +62,7 @@ class CombatCast {
   public:
     CombatCast(int character, int spell, std::int16_t spellLevel, int caster, int group)
         : character_(character), spellRow_(spell), spellLevel_(spellLevel), caster_(caster), group_(group),
-          spell_(SpellAt(spell)), env_(RequiredEnvironment("The monster groups")) {}
+          spell_(SpellAt(spell)), env_(Environment()) {}
 
     bool Run();
 

@@ -19,6 +19,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
@@ -338,13 +339,13 @@ bool CastChestSpell(SpellCast& cast) {
     case 30:
         chest.MagicLock = -1;
         SendChestUnlock(cast.group);
-        Environment().monShowChest();
+        monShowChest();
         ShowDungeonMessage(name + " was successful!");
         break;
     case 31:
         Service<SoundServices>().VXSPlayWaveObject(kOpenChestSound);
         chest.TrapKind = 0;
-        RequiredEnvironment("The chests").monOpenChest(cast.character, cast.group);
+        Environment().monOpenChest(cast.character, cast.group);
         break;
     default:
         if (chest.TrapKind == 0)

@@ -22,6 +22,7 @@
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -31,7 +32,6 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
@@ -395,7 +395,7 @@ bool qvcharProcessSpell(std::int16_t& caster, int target, std::int16_t& spell, s
         case 10:
             if (single != nullptr && single->Conditions[kParalyzed] > 0) {
                 const int index = target >= 0 ? target : party.ActiveCharacter;
-                RequiredEnvironment("Monster combat").monParalyzeCharacter(index, 1, 0);
+                monParalyzeCharacter(index, kEndParalysis, 0);
                 RefreshStats(false, 12);
             }
             break;

@@ -178,8 +178,7 @@ bool qvcharCastSpell(int character, int spell, std::int16_t& spellLevel, std::in
         const bool nonCombat =
             caster == -1 &&
             (kind == kNonCombatSpell ||
-             (kind == kMovementSpell &&
-              RequiredEnvironment("The monster groups").monNumMonsters(party.Member(0).CellGroup) < 1));
+             (kind == kMovementSpell && Environment().monNumMonsters(party.Member(0).CellGroup) < 1));
         if (nonCombat) {
             if (!CastNonCombat(cast, record)) {
                 casting.CastingInProgress = false;

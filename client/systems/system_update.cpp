@@ -73,7 +73,7 @@ void Adjust(const SystemHeader& header) {
     }
     for (int i = 0; i < 6; ++i)
         c.AttributeModifiers[static_cast<std::size_t>(i)] = 0;
-    if (c.Conditions[2] != 0) RequiredEnvironment("Monster combat").monParalyzeCharacter(0, 1, 0);
+    if (c.Conditions[2] != 0) Environment().monParalyzeCharacter(0, 1, 0);
     qvcharSetAD(0, 2);
     const int guildCount = std::min<int>(Tables().data.GuildCount, kGuildSlots);
     float attack = 0, defence = 0;

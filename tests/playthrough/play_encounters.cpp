@@ -162,7 +162,7 @@ EncounterRecord& LastEncounter() {
 // The dungeon's fight command (the client has no screen for it): the group turns hostile,
 // every member's orders are prepared, and those left without an order fight.
 void FightCommand(int group) {
-    vx::RequiredEnvironment("The monster groups").SetSubGroupHostile(vx::monGetSlotIndex(group, 0), 1);
+    vx::Environment().SetSubGroupHostile(vx::monGetSlotIndex(group, 0), 1);
     vx::qvmulLoadFight(group, -1);
     for (int m = 0; m <= P().UpperBound(); ++m) {
         const auto& order = P().CombatActions[static_cast<std::size_t>(m)];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/foundation/main_loop.hpp"
+#include "client/foundation/service_slot.hpp"
 
 #include <functional>
 #include <utility>
@@ -10,17 +11,22 @@
 
 namespace vxtest {
 
-class RecordedHalts {
+class RecordedHalts : public vx::PlayPauses {
   public:
     // Each pause's length goes to `record`.
-    explicit RecordedHalts(std::function<void(float)> record) { vx::SetHaltRecorder(std::move(record)); }
+    explicit RecordedHalts(std::function<void(float)> record) : record_(std::move(record)) {}
     // Each pause's length is kept in `halts`.
     RecordedHalts() : RecordedHalts([this](float seconds) { halts.push_back(seconds); }) {}
-    ~RecordedHalts() { vx::SetHaltRecorder(nullptr); }
     RecordedHalts(const RecordedHalts&) = delete;
     RecordedHalts& operator=(const RecordedHalts&) = delete;
 
+    void Pause(float seconds) override { record_(seconds); }
+
     std::vector<float> halts;
+
+  private:
+    std::function<void(float)> record_;
+    vx::ScopedService<vx::PlayPauses> slot_{*this};
 };
 
 } // namespace vxtest

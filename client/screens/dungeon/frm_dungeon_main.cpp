@@ -349,7 +349,7 @@ bool FrmDungeonMain::EnterSteps() {
     else
         qvcahrIsNotDead(0);
     if (party.Member(0).MazeLevel == 0) return false;
-    RulesEnvironment& environment = RequiredEnvironment("frmDungeonMain");
+    RulesEnvironment& environment = Environment();
     QVSetCharSight(party.ActiveCharacter);
     QVSetHeightOffset(party.ActiveCharacter);
     playerPosition_ = ViewPosition(party.Member(0));
@@ -552,7 +552,7 @@ void FrmDungeonMain::timAbilityTimer_Timer() {
         },
         [&] {
             auto& party = Party();
-            RulesEnvironment& environment = RequiredEnvironment("frmDungeonMain:timAbilityTimer_Timer");
+            RulesEnvironment& environment = Environment();
             if (!HasModifier(ModUnderWater)) {
                 prgBreathing.SetVisible(false);
                 prgBreathing.SetFloodPercent(100);

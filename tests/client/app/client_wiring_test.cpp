@@ -144,6 +144,7 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"PartyLeader", "vx::RulesPartyLeader"},
     {"PartyPanes", "vx::screens::MainWindowScreens"},
     {"PictureHooks", "vx::GraphicPictureHooks"},
+    {"PlayPauses", "vx::PlayWait"},
     {"PlayWindowHooks", "vx::screens::PlayWindowScreens"},
     {"ProgramEnd", "vx::UnwindingProgramEnd"},
     {"RendererBridge", "vx::ViewRendererBridge"},

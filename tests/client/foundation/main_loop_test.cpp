@@ -565,6 +565,8 @@ TEST_F(MainLoopTest, APauseTurnsThePumpWithoutWindowEventsUntilItsTimeIsUp) {
 
 TEST_F(MainLoopTest, APauseOfNothingTakesOneCycle) {
     vb::SetClock(vb::DateSerial(2024, 5, 6) + vb::TimeSerial(12, 0, 0));
+    vx::PlayWait wait; // the pauses of play as the wiring installs them
+    vx::ScopedService<vx::PlayPauses> pauses{wait};
     vx::qvHalt(0);
     EXPECT_EQ(connection.turns, 1);
 }

@@ -14,6 +14,7 @@
 #include "client/monsters/character_melee.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/monster_services.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/client/monsters/monster_view_fixture.hpp"
@@ -30,16 +31,6 @@ class ClockPump : public vx::MultiplayerHooks {
         vb::AdvanceClock(1.0);
         return false;
     }
-};
-
-class MeleeEnvironment : public vx::MonsterRulesEnvironment {
-  public:
-    std::vector<std::string> calls;
-    void monAwardDamageExperience(int member, int damage, int kind, float factor) override {
-        calls.push_back("award " + std::to_string(member) + " " + std::to_string(damage) + " " +
-                        std::to_string(kind) + " " + std::to_string(factor));
-    }
-    void monCleanup(int group) override { calls.push_back("cleanup " + std::to_string(group)); }
 };
 
 class MeleeLink : public monstertest::RecordingLink {
@@ -86,6 +77,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
         p.Attack = 50;
         p.Attributes[0] = 100;
         p.Hits = p.MaxHits = 10;
+        p.PinnedExperience = 1000000; // far from the pin: each award counts
         p.WieldedItem = {1, -1};
         auto& order = vx::Party().CombatActions[0];
         order = {};
@@ -103,6 +95,16 @@ class MeleeTest : public monstertest::MonsterViewTest {
         vb::UseSystemClock();
         vx::RulesData().ItemTable.assign(1, vx::ItemRecord{});
         MonsterViewTest::TearDown();
+    }
+    // The experience one award for `damage` to an orc earns the leader at full share, measured
+    // on the leader and taken back.
+    static std::int64_t AwardFor(int damage) {
+        auto& leader = vx::Party().Member(0);
+        const std::int64_t before = leader.Experience;
+        vx::monAwardDamageExperience(0, damage, 0, 1.0f);
+        const std::int64_t award = leader.Experience - before;
+        leader.Experience = before;
+        return award;
     }
     // Sub-group `sub` of group 1 of the orc kind with a figure in reach (or far and hidden).
     void Orcs(int sub, int count, int hits, bool inReach = true) {
@@ -135,7 +137,7 @@ class MeleeTest : public monstertest::MonsterViewTest {
     vx::MonsterRecord orc_;
     vxtest::RecordingDungeon lines_;
     ClockPump pump_;
-    MeleeEnvironment env_;
+    vx::MonsterRulesEnvironment env_;
     MeleeLink link_;
     vx::RulesEnvironment* previous_ = nullptr;
 };
@@ -145,11 +147,13 @@ TEST_F(MeleeTest, AOneMemberPartyHitsWithYou) {
     const int damage = RolledDamage();
     ASSERT_GT(damage, 0);
     Script({Hit()});
+    const std::int64_t before = Leader().Experience;
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
     EXPECT_EQ(lines_.ColouredLines(),
               std::vector<std::string>{"3 You hit one Orc for " + std::to_string(damage) + " damage!"});
     EXPECT_EQ(vx::GroupSlot(1, 0).Hits, 20 - damage);
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"award 0 " + std::to_string(damage) + " 0 1.000000"});
+    ASSERT_GT(AwardFor(damage), 0);
+    EXPECT_EQ(Leader().Experience - before, AwardFor(damage));
     EXPECT_EQ(vb::RandomDraws(), 6u);
     const auto look = std::find_if(mv_.calls.begin(), mv_.calls.end(), [](const std::string& c) {
         return c.rfind("VXVCheckObjectInView", 0) != 0;
@@ -163,9 +167,10 @@ TEST_F(MeleeTest, ALargerPartyNamesTheMemberAndAMissAwardsNothing) {
     vx::Party().PartyCharacters.push_back(Leader());
     Orcs(0, 2, 20);
     Script({Miss()});
+    const std::int64_t before = Leader().Experience;
     EXPECT_TRUE(vx::monCharacterAttack(0, 1));
     EXPECT_EQ(lines_.ColouredLines(), std::vector<std::string>{"4 \"Ayla\" missed!"});
-    EXPECT_TRUE(env_.calls.empty());
+    EXPECT_EQ(Leader().Experience, before);
 }
 
 struct SwingCase {
@@ -330,10 +335,12 @@ TEST_P(KillCases, TheLastMonsterDiesAndTheFightEnds) {
     std::vector<float> swing = Hit();
     swing.insert(swing.end(), c.specials.begin(), c.specials.end());
     Script({swing});
+    const std::int64_t before = Leader().Experience;
     EXPECT_FALSE(vx::monCharacterAttack(0, 1));
-    EXPECT_EQ(lines_.ColouredLines(), std::vector<std::string>{"3 " + c.line});
-    EXPECT_EQ(env_.calls, (std::vector<std::string>{"award 0 " + std::to_string(c.frontHits) + " 0 1.000000",
-                                                    "cleanup 1"}));
+    EXPECT_EQ(lines_.ColouredLines(),
+              (std::vector<std::string>{"3 " + c.line, "-1 Victory!", "-1 You didn't find any Gold!"}))
+        << "the fight ended";
+    EXPECT_EQ(Leader().Experience - before, AwardFor(c.frontHits));
     EXPECT_NE(std::find(link_.calls.begin(), link_.calls.end(), "record 6 0 10"), link_.calls.end());
     EXPECT_EQ(vx::GroupSlot(1, 0).Count, 0);
 }

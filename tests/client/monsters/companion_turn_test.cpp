@@ -11,7 +11,7 @@
 #include "client/monsters/companion_accidents.hpp"
 #include "client/monsters/companion_turn.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/monsters/monster_services.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -25,21 +25,6 @@ namespace {
 
 using monstertest::PlaceMonster;
 
-// The fight's end, damage experience and paralysis, recorded.
-class FightRecorder : public vx::MonsterRulesEnvironment {
-  public:
-    std::vector<std::string> calls;
-    void monCleanup(int group) override { calls.push_back("cleanup " + std::to_string(group)); }
-    void monAwardDamageExperience(int member, int damage, int kind, float factor) override {
-        calls.push_back("experience " + std::to_string(member) + " " + std::to_string(damage) + " " +
-                        std::to_string(kind) + " " + std::to_string(factor).substr(0, 4));
-    }
-    void monParalyzeCharacter(int index, int action, int duration) override {
-        calls.push_back("paralyze " + std::to_string(index) + " " + std::to_string(action) + " " +
-                        std::to_string(duration));
-    }
-};
-
 class CompanionTurnTest : public monstertest::MonsterSceneTest {
   protected:
     void SetUp() override {
@@ -47,7 +32,6 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         vx::ResetGameUsers();
         screen_.timerOn = true;
         vx::InstallService<vx::DungeonHooks>(&screen_);
-        previous_ = vx::InstallService<vx::RulesEnvironment>(&fight_);
         Leader().Name = "Ann";
         Leader().UserKey = 10;
         Leader().Hits = 50;
@@ -60,7 +44,6 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
         vx::Party().CombatActions[0].TargetGroup = 0;
     }
     void TearDown() override {
-        vx::InstallService<vx::RulesEnvironment>(previous_);
         vx::InstallService<vx::DungeonHooks>(nullptr);
         vx::ResetGameUsers();
         MonsterSceneTest::TearDown();
@@ -94,8 +77,6 @@ class CompanionTurnTest : public monstertest::MonsterSceneTest {
     }
 
     vxtest::RecordingDungeon screen_;
-    FightRecorder fight_;
-    vx::RulesEnvironment* previous_ = nullptr;
     int orc_ = 0;
 };
 
@@ -159,15 +140,21 @@ TEST_F(CompanionTurnTest, ABreathKillsOnUntilFiveKillsAndTheFightGoesOn) {
     Drake(60);
     SetLevel(orc_, 60);
     Monsters(0, orc_, 7);
+    Leader().PinnedExperience = 1000000; // far from the pin: each award counts
+    const std::int64_t before = Leader().Experience;
     vb::ScriptRandom({0.0f});
     EXPECT_TRUE(vx::monCompanionsAttack(0, 1));
     EXPECT_EQ(vx::GroupSlot(1, 0).Count, 2) << "five kills, then no more repeats";
     ASSERT_FALSE(screen_.lines.empty());
     EXPECT_EQ(screen_.lines.back(), "\"Fang\" killed 5 monsters!");
-    EXPECT_EQ(std::count_if(fight_.calls.begin(), fight_.calls.end(),
-                            [](const std::string& c) { return c.rfind("experience 0 1 ", 0) == 0; }),
-              5);
-    EXPECT_EQ(std::count(fight_.calls.begin(), fight_.calls.end(), "cleanup 1"), 0);
+    // Each kill of one hit earned the owner the companions' share once.
+    const std::int64_t gained = Leader().Experience - before;
+    Leader().Experience = before;
+    vx::monAwardDamageExperience(0, 1, orc_, 0.25f);
+    const std::int64_t share = Leader().Experience - before;
+    EXPECT_GT(share, 0);
+    EXPECT_EQ(gained, 5 * share);
+    EXPECT_EQ(std::count(screen_.lines.begin(), screen_.lines.end(), "Victory!"), 0);
 }
 
 TEST_F(CompanionTurnTest, TheLastKillEndsTheFightAndFreesAParalysedOwner) {
@@ -177,11 +164,12 @@ TEST_F(CompanionTurnTest, TheLastKillEndsTheFightAndFreesAParalysedOwner) {
     Leader().Conditions[2] = 1; // paralysed
     vb::ScriptRandom({0.0f});
     EXPECT_TRUE(vx::monCompanionsAttack(0, 1));
-    EXPECT_EQ(screen_.lines.back(), "\"Fang\" killed 1 monster!");
     EXPECT_EQ(std::count(screen_.lines.begin(), screen_.lines.end(), "\"Fang\" killed 1 monster!"), 1)
         << "the report of the acting companion is shown once";
-    const std::vector<std::string> end(fight_.calls.end() - 2, fight_.calls.end());
-    EXPECT_EQ(end, (std::vector<std::string>{"paralyze 0 1 0", "cleanup 1"}));
+    // The owner moves again, then the group's end announces the victory after the kill.
+    EXPECT_EQ(Leader().Conditions[2], 0);
+    const auto kill = std::find(screen_.lines.begin(), screen_.lines.end(), "\"Fang\" killed 1 monster!");
+    EXPECT_NE(std::find(kill, screen_.lines.end(), "Victory!"), screen_.lines.end());
 }
 
 TEST_F(CompanionTurnTest, AColdBreatherHoldsBackOnceABreathHasKilled) {

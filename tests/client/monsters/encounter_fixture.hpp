@@ -1,18 +1,19 @@
 // A scene for entering areas, encounters, talk and the end of a fight: the monster scene
-// with a recording dungeon window, a renderer that records sounds, and a rules environment
-// that answers for monster combat and the library and records the calls of other owners.
+// with a recording dungeon window, a renderer that records sounds, the monster groups' own
+// rules environment and a clock that moves on while the game waits.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/monsters/monster_services.hpp"
 #include "client/rules/rules_environment.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 #include "tests/client/monsters/records_fake.hpp"
 #include "tests/support/recording_dungeon.hpp"
@@ -20,26 +21,24 @@
 
 namespace monstertest {
 
-// The monster groups' own environment, with monster combat, the library, the monsters'
-// attack and the chests answered by the test.
+// The monster groups' own environment; the chest panel drawn through it (as the network's
+// messages draw it) is recorded as well.
 class EncounterEnvironment : public vx::MonsterRulesEnvironment {
   public:
-    std::deque<int> fear; // answers of monCheckMonsterAfraid in order; 0 when used up
-    int fearAsked = 0;
     std::vector<std::string> calls;
-    int monCheckMonsterAfraid(int slot, int group, int member) override {
-        ++fearAsked;
-        calls.push_back("afraid " + std::to_string(slot) + " " + std::to_string(group) + " " +
-                        std::to_string(member));
-        if (fear.empty()) return 0;
-        const int value = fear.front();
-        fear.pop_front();
-        return value;
+    void monShowChest() override {
+        calls.push_back("chest panel");
+        MonsterRulesEnvironment::monShowChest();
     }
-    void monShowChest() override { calls.push_back("chest panel"); }
-    std::int64_t monGetGold(int group) override {
-        calls.push_back("gold " + std::to_string(group));
-        return 0;
+};
+
+// Each turn of a wait moves the frozen clock on by a second, as time passes in play: the
+// treasure's handout pauses before the item.
+class TickingClock : public vx::MultiplayerHooks {
+  public:
+    bool ProcessClientQueue() override {
+        vb::AdvanceClock(1.0);
+        return false;
     }
 };
 
@@ -49,6 +48,7 @@ class EncounterTest : public MonsterSceneTest {
         MonsterSceneTest::SetUp();
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::RulesEnvironment>(&env_);
+        vx::InstallService<vx::MultiplayerHooks>(&clock_);
         auto& textures = vx::Maze().textures.textures;
         textures.push_back(vx::Texture{});
         textures.back().number = static_cast<std::int16_t>(textures.size() - 1);
@@ -93,6 +93,12 @@ class EncounterTest : public MonsterSceneTest {
     RecordsFake recordsFake_;
     vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{recordsFake_};
     RecordsFake* records_ = &recordsFake_;
+    // Whether the chest panel was drawn (shown, or hidden for want of a chest).
+    bool ChestPanelDrawn() const {
+        for (const auto& call : dungeon_.calls)
+            if (call.rfind("SetChestControlVisible ", 0) == 0) return true;
+        return false;
+    }
     // The dungeon window's lists cleared and combat timer switched, in order.
     std::vector<std::string> WindowCalls() const {
         std::vector<std::string> out;
@@ -106,6 +112,7 @@ class EncounterTest : public MonsterSceneTest {
     vxtest::RecordingSoundServices sound_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sound_};
     EncounterEnvironment env_;
+    TickingClock clock_;
 };
 
 } // namespace monstertest

@@ -54,14 +54,15 @@ TEST_F(FightEndTest, AGroupIsClosedOnce) {
     EXPECT_EQ(first.Count, 0);
     EXPECT_EQ(first.JoinCount, 0);
     EXPECT_FLOAT_EQ(first.LastTime, 64800.0f);
-    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{"-1 Victory!"});
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              (std::vector<std::string>{"-1 Victory!", "-1 You didn't find any Gold!"}))
+        << "no chest: the treasure at once";
     EXPECT_EQ(link_.log, std::vector<std::string>{"The troll falls."}) << "the group's activations";
     const std::vector<std::string> calls = WindowCalls();
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
               (std::vector<std::string>{"ClearDungeonText 4 0", "ClearDungeonText 4 1",
                                         "ClearDungeonText 4 2", "ClearDungeonText 4 3"}));
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"gold 1"}) << "no chest: the treasure at once";
 
     dungeon_.Clear();
     EXPECT_FALSE(vx::monCleanup(1));
@@ -87,7 +88,7 @@ TEST_F(FightEndTest, AWaitingChestGivesStolenGoldBackToTheLivingOnly) {
     EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 0);
     EXPECT_EQ(vx::Party().Member(1).Gold, 10000);
     EXPECT_EQ(vx::Party().CombatActions[1].StolenGold, 50000) << "kept until the next area";
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"});
+    EXPECT_TRUE(ChestPanelDrawn());
     EXPECT_NE(std::find(link_.calls.begin(), link_.calls.end(), "RefreshStats 0 10"), link_.calls.end());
 }
 
@@ -102,9 +103,10 @@ TEST_F(FightEndTest, AnOpenedChestHandsTheTreasureOutAtOnce) {
     SetParty({{120000, 0}});
     Chest(-1);
     vx::monCleanup(1);
-    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{"-1 Victory!"});
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"gold 1"});
-    EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 120000) << "the treasure's share gives it back";
+    EXPECT_EQ(dungeon_.ColouredLines(), (std::vector<std::string>{"-1 Victory!", "8 You recovered 12 Gold!",
+                                                                  "-1 You didn't find any Gold!"}));
+    EXPECT_EQ(vx::Party().CombatActions[0].StolenGold, 0) << "the treasure's share gave it back";
+    EXPECT_EQ(vx::Party().Member(0).Gold, 130000);
 }
 
 } // namespace

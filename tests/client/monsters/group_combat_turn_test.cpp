@@ -66,7 +66,7 @@ TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGro
     EXPECT_EQ(vb::RandomDraws() - draws, 4u);
     ASSERT_EQ(combat_.shown.size(), 1u);
     EXPECT_EQ(combat_.shown[0].before.Count, 3);
-    EXPECT_TRUE(environment_.cleanups.empty());
+    EXPECT_FALSE(FightEnded());
 }
 
 TEST_F(MonsterTurnTest, TheLastMonsterFleeingEndsTheAttackersAndTheFightButTheTurnRunsOn) {
@@ -79,23 +79,14 @@ TEST_F(MonsterTurnTest, TheLastMonsterFleeingEndsTheAttackersAndTheFightButTheTu
 
     EXPECT_EQ(combat_.fleeAsked, 2);
     EXPECT_EQ(Slot().Count, 0);
-    EXPECT_EQ(dungeon_.ColouredLines().size(), 2u);
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              (std::vector<std::string>{"2 One Goblin got away!", "2 One Goblin got away!", "-1 Victory!",
+                                        "-1 You didn't find any Gold!"}));
     ASSERT_EQ(combat_.shown.size(), 1u);
     EXPECT_EQ(combat_.shown[0].before.Count, 2);
     EXPECT_EQ(combat_.shown[0].before.KindIndex, goblin_);
-    EXPECT_EQ(environment_.cleanups, (std::vector<int>{kGroup}));
+    EXPECT_TRUE(FightEnded());
     EXPECT_TRUE(Has(Log(), "Aldo - \"Help! My hits are 4/100!\""));
-}
-
-TEST_F(MonsterTurnTest, WithoutTheEndOfAFightInstalledABeatenGroupFailsVisibly) {
-    vx::InstallService<vx::RulesEnvironment>(nullptr);
-    OutOfReach(mv_);
-    Slot().Count = 1;
-    combat_.flee = {true};
-
-    EXPECT_FALSE(Turn());
-    ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_NE(reports_[0].find("monMonsterAttack"), std::string::npos);
 }
 
 struct DeathCase {
@@ -128,7 +119,7 @@ TEST_P(TurnDeath, AMemberFelledByABlowIsAnnouncedOnceAfterTheReport) {
     EXPECT_EQ(data_.records.monsterLibraryRecords[0].killed, -1);
     EXPECT_EQ(data_.records.monsterLibraryRecords[0].character, member);
     EXPECT_EQ(data_.records.monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(Slot()));
-    EXPECT_TRUE(environment_.cleanups.empty());
+    EXPECT_FALSE(FightEnded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, TurnDeath,

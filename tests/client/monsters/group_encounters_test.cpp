@@ -17,6 +17,9 @@ namespace {
 using monstertest::EncounterTest;
 
 constexpr std::array<float, 3> kAtParty{0, 0, 0};
+// A lone monster of a steady level-1 kind fears a member of no guild level one point for
+// every 30 hits the member has.
+constexpr int kHitsPerFear = 30;
 
 class GroupEncountersTest : public EncounterTest {
   protected:
@@ -27,6 +30,12 @@ class GroupEncountersTest : public EncounterTest {
         vx::GroupSlot(group, 0).Hostile = hostile;
         Figures(0, count, hidden, group);
         return kind;
+    }
+    // The kind neither timid nor fearless: its fear is the member's strength as it stands.
+    static void Steady(int kind) {
+        vx::MonsterRecord k = vx::MonsterKind(kind);
+        k.Temperament = 1;
+        vx::SetMonsterKind(kind, k);
     }
     static std::array<std::u16string, 4> Images(const vx::MonsInfo& first) {
         return {vx::MonsInfoUnits(first), vx::MonsInfoUnits(vx::BlankMonsInfo()),
@@ -64,7 +73,7 @@ TEST_F(GroupEncountersTest, AloneTheStoredGroupIsAnnouncedAtOnce) {
     EXPECT_TRUE(vx::Groups().PendingGroupReady);
     EXPECT_FALSE(vx::monWaitingForGroup());
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1) << "evil kind, no neutral roll";
-    EXPECT_EQ(env_.calls, (std::vector<std::string>{"afraid 4 1 0", "chest panel"}));
+    EXPECT_TRUE(ChestPanelDrawn());
     ASSERT_EQ(records_->monsterLibraryRecords.size(), 1u) << "the sighting";
     EXPECT_EQ(records_->monsterLibraryRecords[0].subGroupImage, vx::MonsInfoImage(vx::GroupSlot(1, 0)));
     EXPECT_EQ(records_->monsterLibraryRecords[0].killed, 0);
@@ -101,7 +110,7 @@ TEST_F(GroupEncountersTest, AMonsterOutOfSightIsCountedButNotRecorded) {
     Figures(2, 3, true);
     vx::monCheckGroupInfo(1, kAtParty);
     EXPECT_EQ(dungeon_.ColouredLines(), Announcement(2));
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"});
+    EXPECT_TRUE(ChestPanelDrawn());
 }
 
 TEST_F(GroupEncountersTest, AGroupWithoutMonstersAnnouncesNothing) {
@@ -283,10 +292,11 @@ TEST_F(GroupEncountersTest, TheMoodOfAHostileGroupAlone) {
 
 TEST_F(GroupEncountersTest, APeacefulGroupIsNotRolledAgain) {
     Meet(1, 1, 0);
+    Leader().Hits = 30 * 150; // a fear any roll would show
     vx::monCheckGroupInfo(1, kAtParty);
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 0);
     EXPECT_EQ(vb::RandomDraws(), 0u);
-    EXPECT_EQ(env_.fearAsked, 0);
+    EXPECT_EQ(dungeon_.ColouredLines(), Announcement(1)) << "no fear line";
 }
 
 TEST_F(GroupEncountersTest, FearWordsByHowMuchTheMonstersFear) {
@@ -295,9 +305,9 @@ TEST_F(GroupEncountersTest, FearWordsByHowMuchTheMonstersFear) {
                                                  {100, "afraid"},       {101, "very afraid"}};
     for (const auto& [fear, word] : words) {
         vx::ResetMonsterObjects(3);
-        Meet(2, 1, 1);
-        env_.fear = {2, fear};
-        vb::ScriptRandom({0.0f}); // a roll of 1: below a fear of 2
+        Steady(Meet(2, 1, 1));
+        Leader().Hits = static_cast<std::int16_t>(kHitsPerFear * fear);
+        vb::ScriptRandom({0.0f}); // a roll of 1: below every fear here
         dungeon_.Clear();
         vx::monCheckGroupInfo(1, kAtParty);
         ASSERT_EQ(dungeon_.ColouredLines().size(), 3u) << fear;
@@ -312,15 +322,17 @@ TEST_F(GroupEncountersTest, EveryCharacterIsTestedForFear) {
     vx::Party().Member(0).Name = "Ann";
     vx::Party().Member(1).Name = "Bram";
     vx::Party().Member(2).Name = "Cil";
-    Meet(2, 1, 1);
-    // A fear of 1 never shows (the roll is at least 1); 150 always does.
-    env_.fear = {150, 60, 1, 150, 101};
-    vb::ScriptRandom({0.99f, 0.0f, 0.99f});
+    Steady(Meet(2, 1, 1));
+    // A fear of 1 never shows (the roll is at least 1); a fear above the roll does.
+    const int fears[] = {60, 1, 101};
+    for (int m = 0; m < 3; ++m)
+        vx::Party().Member(m).Hits = static_cast<std::int16_t>(kHitsPerFear * fears[m]);
+    vb::ScriptRandom({0.5f, 0.0f, 0.99f});
     vx::monCheckGroupInfo(1, kAtParty);
     EXPECT_EQ(dungeon_.ColouredLines()[0], "8 One or more creature(s) seem to be extremely wary of \"Ann\".");
     EXPECT_EQ(dungeon_.ColouredLines()[1], "8 One or more creature(s) seem to be very afraid of \"Cil\".");
     EXPECT_EQ(dungeon_.ColouredLines().size(), 4u);
-    EXPECT_EQ(env_.fearAsked, 5);
+    EXPECT_EQ(vb::RandomDraws(), 3u) << "one fear roll for each member";
 }
 
 // The view reaches another group's area: its monsters get their figures there.

@@ -67,7 +67,7 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     Leader().MazeLevel = 1;
     Leader().CellGroup = 1;
 
-    vx::RulesEnvironment& environment = vx::RequiredEnvironment("test");
+    vx::RulesEnvironment& environment = vx::Environment();
     EXPECT_EQ(environment.monNumMonsters(1), 5);
     vx::GameRuleHooks hooks;
     EXPECT_EQ(hooks.monNumMonsters(), 5);

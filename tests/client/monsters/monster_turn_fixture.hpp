@@ -4,6 +4,8 @@
 // scripted server message, and a party member standing beside the sub-group's figure.
 #pragma once
 
+#include <algorithm>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -72,13 +74,6 @@ class RecordingCombat : public vx::MonsterCombatServices {
         flee.pop_front();
         return answer;
     }
-};
-
-// The end of the fight, recorded.
-class TurnEnvironment : public vx::MonsterRulesEnvironment {
-  public:
-    std::vector<int> cleanups;
-    void monCleanup(int group) override { cleanups.push_back(group); }
 };
 
 // Each pause runs one server message: the clock moves on by the pause, then the scripted
@@ -246,9 +241,13 @@ class MonsterTurnTest : public MonsterSceneTest {
     bool Turn(int character = 0, int sub = 0) { return vx::monMonsterAttack(character, sub, kGroup); }
     const vx::AttackReport& Shown() const { return combat_.shown.back().report; }
     const std::vector<std::string>& Log() const { return link_.log; }
+    // Whether the group's fight ended: its end announces the victory.
+    bool FightEnded() const {
+        return std::find(dungeon_.lines.begin(), dungeon_.lines.end(), "Victory!") != dungeon_.lines.end();
+    }
 
     RecordingCombat combat_;
-    TurnEnvironment environment_;
+    vx::MonsterRulesEnvironment environment_;
     vxtest::RecordingDungeon dungeon_;
     TurnPump pump_;
     TurnSounds sounds_;

@@ -379,9 +379,9 @@ TEST_F(ChestSpellTest, UnlockSucceedsBelowItsChanceAndTellsTheServer) {
     EXPECT_EQ(unlocked.target, -1);
     EXPECT_EQ(vx::GroupTreasure(7).MagicLock, -1);
     EXPECT_EQ(party_.sent, std::vector<std::string>{"36~!:1~!:9~!:7"});
-    EXPECT_EQ(chestEnv_.calls.back(), "monShowChest");
+    EXPECT_TRUE(breathDungeon_.chestVisible[vx::DungeonHooks::kChestPanel]) << "the panel shows the chest";
     EXPECT_EQ(party_.dungeonLines.back(), "\"Spell 30\" was successful!");
-    EXPECT_EQ(vb::RandomDraws(), 2u);
+    EXPECT_EQ(vb::RandomDraws(), 4u) << "the two casts' rolls, then the panel's look at the trap";
 }
 
 TEST_F(ChestSpellTest, RefusalsCostNothingAndRollNothing) {

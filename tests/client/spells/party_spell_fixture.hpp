@@ -83,10 +83,9 @@ class RecordingMultiplayer : public vx::MultiplayerHooks {
     void ShowGameMessage(const std::string& text) override { log.push_back(text); }
 };
 
-class ChestEnvironment : public SpellEnvironment {
-  public:
-    void monShowChest() override { calls.push_back("monShowChest"); }
-};
+// The environment of the party's spells: the fight's paralysis and the main window's calls
+// recorded.
+class ChestEnvironment : public SpellEnvironment {};
 
 class PartySpellTest : public SpellTest {
   protected:

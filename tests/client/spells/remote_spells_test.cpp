@@ -327,14 +327,17 @@ TEST_F(RemoteSpellTest, ParalysisCureOnlyForAParalysedCharacter) {
     const int spell = AddEffect(10);
     Member(1).Conditions[2] = 5;
     ASSERT_TRUE(Local(spell, 1, 5));
-    EXPECT_EQ(chestEnv_.calls, std::vector<std::string>{"monParalyzeCharacter 1 1 0"});
-    EXPECT_EQ(Calls(party_.calls, "RefreshStats"), std::vector<std::string>{"RefreshStats 0 12"});
+    EXPECT_EQ(Member(1).Conditions[2], 0) << "the paralysis ended";
+    // The ending rebuilds the ratings, then the spell shows the conditions.
+    EXPECT_EQ(Calls(party_.calls, "RefreshStats"),
+              (std::vector<std::string>{"RefreshStats 0 8", "RefreshStats 0 12"}));
 
-    chestEnv_.calls.clear();
+    party_.calls.clear();
     Member(0).Conditions[2] = 5;
     ASSERT_TRUE(Local(spell, 2, 5));   // not paralysed
     ASSERT_TRUE(Local(spell, -12, 5)); // a companion has no paralysis to end
-    EXPECT_TRUE(chestEnv_.calls.empty());
+    EXPECT_EQ(Member(0).Conditions[2], 5);
+    EXPECT_TRUE(Calls(party_.calls, "RefreshStats").empty());
 }
 
 TEST_F(RemoteSpellTest, ResistanceRaisesTheGrantedValueAndNeverLowersIt) {
