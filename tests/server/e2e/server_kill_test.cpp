@@ -118,18 +118,21 @@ class ServerKills : public testing::Test {
     fs::path SystemFolder() const { return fs::path(home_->Dir().folder()) / "System" / "Vexmor"; }
     fs::path ProgramFolder() const { return fs::path(home_->ServerFolder()); }
 
-    // Starts the server; checks that it started cleanly and left no temporary file; logs in
-    // the players.
+    // Starts the server; checks that it started cleanly and removed the temporary files the
+    // last kill left; logs in the players.
     bool Start() {
+        // Only these are leftovers: once started, the server fills temporary files of its own.
+        std::vector<fs::path> killedWriters;
+        for (const fs::path& folder : {SystemFolder(), ProgramFolder()})
+            for (const std::string& name : TemporaryFiles(folder))
+                killedWriters.push_back(folder / name);
         process_ = std::make_unique<ServerProcess>();
         if (!process_->Start(VEXMOR_SERVER_PROGRAM)) {
             ADD_FAILURE() << "the server did not start:\n" << process_->Output();
             return false;
         }
-        for (const fs::path& folder : {SystemFolder(), ProgramFolder()}) {
-            const auto left = TemporaryFiles(folder);
-            EXPECT_TRUE(left.empty()) << "left in " << folder << ": " << left.front();
-        }
+        for (const fs::path& left : killedWriters)
+            EXPECT_FALSE(fs::exists(left)) << "left by the killed server: " << left;
         const std::string output = process_->Output();
         EXPECT_EQ(output.find("damaged"), std::string::npos) << output;
         ProtocolClient probe;
