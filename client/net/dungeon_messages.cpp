@@ -12,6 +12,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/chest_opening.hpp"
+#include "client/monsters/chest_panel.hpp"
 #include "client/monsters/chest_traps.hpp"
 #include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_containers.hpp"
@@ -30,7 +31,6 @@
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -162,7 +162,7 @@ void TreasureState(MessageReader& message) {
     if (state.PendingGroup == group && !state.PendingTreasureReady) {
         state.PendingTreasureReady = true;
         monShowMood();
-        Environment().monShowChest();
+        monShowChest();
     }
 }
 
@@ -197,7 +197,7 @@ void RemoteTrap(MessageReader& message) {
         TreasureInfo treasure = found->second.TreasureInfo();
         monActivateTrap(0, treasure, true);
     }
-    Environment().monShowChest();
+    monShowChest();
 }
 
 // 1, 7: the player's share of a chest another player opened.
@@ -212,7 +212,7 @@ void ChestShare(MessageReader& message) {
     if (receiver != NetState().mpOwnConnectionID) share.ItemID = -1;
     if (!monStoreServerTreasure(*group, TreasureInfoUnits(share))) return;
     monGetGold(*group, true);
-    Environment().monShowChest();
+    monShowChest();
 }
 
 // 1, 9: another player unlocked the chest.
@@ -220,7 +220,7 @@ void RemoteUnlock(MessageReader& message) {
     const std::optional<int> group = KnownGroup(message, 3);
     if (!group) return;
     GroupTreasure(*group).MagicLock = -1;
-    if (*group == PlayerGroup()) Environment().monShowChest();
+    if (*group == PlayerGroup()) monShowChest();
 }
 
 void GroupNotice(MessageReader& message) {
@@ -349,13 +349,13 @@ void ProcessDungeonMessage(MessageReader& message) {
     case 3:
         if (const std::optional<int> group = KnownGroup(message, 2)) {
             QVOpenChest(*group);
-            Environment().monShowChest();
+            monShowChest();
         }
         break;
     case 4:
         if (const std::optional<int> group = KnownGroup(message, 2)) {
             QVRemoveChestFromMaze(*group);
-            Environment().monShowChest();
+            monShowChest();
         }
         break;
     case 5:

@@ -6,12 +6,13 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/monsters/chest_opening.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/spell_record.hpp"
@@ -311,13 +312,13 @@ void SpellsPane::imgCast_Click() {
             if (static_cast<std::size_t>(active) < rounds.size() &&
                 rounds[static_cast<std::size_t>(active)] > 0) {
                 rounds[static_cast<std::size_t>(active)] = -1;
-                Environment().monShowChestRounds();
+                monShowChestRounds();
             }
             party.CombatActions.at(static_cast<std::size_t>(active)).Spell =
                 static_cast<std::int16_t>(selectedSpell_);
             // A refused spell stays the order: the refusal only tells the player.
             SpellRules().qvcharCheckCast(active, selectedSpell_, false);
-            Environment().monShowCursor();
+            monShowCursor();
             FocusActiveScreen();
             if (InMultiplayerMode()) qvmulInitiateCombatRound(group);
             return;

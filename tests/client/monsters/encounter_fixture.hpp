@@ -3,6 +3,7 @@
 // rules environment and a clock that moves on while the game waits.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,17 +21,6 @@
 #include "tests/support/recording_sound_services.hpp"
 
 namespace monstertest {
-
-// The monster groups' own environment; the chest panel drawn through it (as the network's
-// messages draw it) is recorded as well.
-class EncounterEnvironment : public vx::MonsterRulesEnvironment {
-  public:
-    std::vector<std::string> calls;
-    void monShowChest() override {
-        calls.push_back("chest panel");
-        MonsterRulesEnvironment::monShowChest();
-    }
-};
 
 // Each turn of a wait moves the frozen clock on by a second, as time passes in play: the
 // treasure's handout pauses before the item.
@@ -99,6 +89,13 @@ class EncounterTest : public MonsterSceneTest {
             if (call.rfind("SetChestControlVisible ", 0) == 0) return true;
         return false;
     }
+    // How often the chest panel was drawn: each draw shows or hides the panel itself.
+    long ChestPanelDraws() const {
+        return std::count_if(dungeon_.calls.begin(), dungeon_.calls.end(), [](const std::string& call) {
+            return call.rfind("SetChestControlVisible " + std::to_string(vx::DungeonHooks::kChestPanel) + " ",
+                              0) == 0;
+        });
+    }
     // The dungeon window's lists cleared and combat timer switched, in order.
     std::vector<std::string> WindowCalls() const {
         std::vector<std::string> out;
@@ -111,7 +108,7 @@ class EncounterTest : public MonsterSceneTest {
     vxtest::RecordingDungeon dungeon_;
     vxtest::RecordingSoundServices sound_;
     vx::ScopedService<vx::SoundServices> soundSlot_{sound_};
-    EncounterEnvironment env_;
+    vx::MonsterRulesEnvironment env_;
     TickingClock clock_;
 };
 

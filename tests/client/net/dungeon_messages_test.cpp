@@ -153,7 +153,7 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         EXPECT_EQ(vx::GroupTreasure(1), vx::TreasureInfo{}) << c.name;
         EXPECT_TRUE(link_.sent.empty()) << c.name;
         EXPECT_TRUE(dungeon_.lines.empty()) << c.name;
-        EXPECT_TRUE(env_.calls.empty()) << c.name;
+        EXPECT_EQ(ChestPanelDraws(), 0) << c.name;
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(DungeonMessagesTest, SubCodesOfOthersAndGroupsOfOtherDungeonsAreIgnored) 
         EXPECT_EQ(Dispatch(fields), vx::DispatchResult::Handled);
         EXPECT_EQ(vx::SharedGroups().size(), 2u);
         EXPECT_TRUE(dungeon_.lines.empty());
-        EXPECT_TRUE(env_.calls.empty());
+        EXPECT_EQ(ChestPanelDraws(), 0);
         EXPECT_TRUE(link_.sent.empty());
         EXPECT_TRUE(reports_.empty()) << reports_.front();
     }
@@ -189,7 +189,7 @@ TEST_F(DungeonMessagesTest, ARefusedQueryIsReportedAndChangesNothing) {
     vx::Flags().Connected = true;
     vx::monCheckGroupInfo(1, kAtParty);
     link_.sent.clear();
-    env_.calls.clear();
+    dungeon_.Clear();
     EXPECT_EQ(Dispatch({T("1"), T("0"), T("1"), T("2")}), vx::DispatchResult::Handled);
     EXPECT_EQ(Dispatch({T("1"), T("2"), T("1"), T("2")}), vx::DispatchResult::Handled);
     EXPECT_EQ(reports_, (std::vector<std::string>{"monGroupInfo Reject received!  Group 1",
@@ -197,7 +197,7 @@ TEST_F(DungeonMessagesTest, ARefusedQueryIsReportedAndChangesNothing) {
     EXPECT_TRUE(vx::SharedGroups().empty());
     EXPECT_TRUE(vx::monWaitingForGroup());
     EXPECT_FALSE(vx::Groups().PendingTreasureReady);
-    EXPECT_TRUE(env_.calls.empty());
+    EXPECT_EQ(ChestPanelDraws(), 0);
 }
 
 // ---- group and chest states ----------------------------------------------------------------------
@@ -273,18 +273,18 @@ TEST_F(DungeonMessagesTest, TheAwaitedGroupIsAnnouncedOnce) {
 
 TEST_F(DungeonMessagesTest, TheAwaitedChestShowsItsPanelOnce) {
     vx::monCheckGroupInfo(1, kAtParty);
-    env_.calls.clear();
+    dungeon_.Clear();
     vx::TreasureInfo chest;
     chest.ContainerKind = 1;
     chest.Gold = 50 * vb::kCurrencyScale;
     Dispatch(ChestAnswer(1, chest));
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"});
+    EXPECT_EQ(ChestPanelDraws(), 1);
     EXPECT_EQ(vx::GroupTreasure(1), chest);
     ASSERT_EQ(vx::SharedGroups().count("1"), 1u);
     EXPECT_EQ(vx::SharedGroups().at("1").TreasureInfo(), chest);
     EXPECT_GT(vx::SharedGroups().at("1").TreasureTime, 0.0f);
     Dispatch(ChestAnswer(1, chest));
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"});
+    EXPECT_EQ(ChestPanelDraws(), 1);
 }
 
 TEST_F(DungeonMessagesTest, AChestWithoutKindOrCellIsStoredButNotPlaced) {
@@ -378,12 +378,12 @@ TEST_F(DungeonMessagesTest, AnotherPlayersTrapGoesOffHereWithoutTellingTheServer
     vx::TreasureInfo chest;
     chest.ContainerKind = 1;
     Dispatch({T("1"), T("6"), T("1"), T("0")});
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"}) << "a group never answered";
+    EXPECT_EQ(ChestPanelDraws(), 1) << "a group never answered";
     EXPECT_TRUE(dungeon_.lines.empty());
 
     vx::SharedGroups()["1"].SetTreasureInfo(chest);
     Dispatch({T("1"), T("6"), T("1"), T("0")});
-    EXPECT_EQ(env_.calls, std::vector<std::string>(2, "chest panel"));
+    EXPECT_EQ(ChestPanelDraws(), 2);
     ASSERT_FALSE(dungeon_.lines.empty());
     EXPECT_EQ(dungeon_.lines.front().rfind("Opened Chest: ", 0), 0u) << dungeon_.lines.front();
     EXPECT_TRUE(link_.sent.empty());
@@ -397,7 +397,8 @@ struct ShareCase {
     std::vector<std::string> lines;
 };
 
-// The player is dead, so the share stays in the table where the test can read it.
+// The player is dead, so the share stays in the table where the test can read it and the
+// chest panel is not drawn.
 TEST_F(DungeonMessagesTest, TheSharesItemGoesOnlyToTheReceiver) {
     Leader().DeathState = 1;
     const ShareCase cases[] = {
@@ -407,7 +408,6 @@ TEST_F(DungeonMessagesTest, TheSharesItemGoesOnlyToTheReceiver) {
     };
     for (const ShareCase& c : cases) {
         dungeon_.Clear();
-        env_.calls.clear();
         vx::SharedGroups()["1"] = vx::clsGroupData{};
         vx::TreasureInfo share;
         share.ContainerKind = c.kind;
@@ -415,7 +415,7 @@ TEST_F(DungeonMessagesTest, TheSharesItemGoesOnlyToTheReceiver) {
         Dispatch({T("1"), T("7"), T("1"), T("Bela"), Chest(share), T(std::to_string(c.receiver))});
         EXPECT_EQ(dungeon_.lines, c.lines) << c.name;
         EXPECT_EQ(vx::GroupTreasure(1).ItemID, c.itemAfter) << c.name;
-        EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"}) << c.name;
+        EXPECT_EQ(ChestPanelDraws(), 0) << c.name << ": a dead player's panel stays as it was";
     }
     vx::ResetSharedGroups();
     vx::GroupTreasure(1) = vx::TreasureInfo{};
@@ -433,15 +433,16 @@ TEST_F(DungeonMessagesTest, TheSharesGoldGoesToTheLivingPlayer) {
     EXPECT_EQ(Leader().Gold, 40 * vb::kCurrencyScale);
     EXPECT_EQ(vx::GroupTreasure(1).Gold, 0);
     EXPECT_EQ(Count(dungeon_.lines, "Your share is 40 Gold!"), 1);
+    EXPECT_EQ(ChestPanelDraws(), 1);
 }
 
 TEST_F(DungeonMessagesTest, AnUnlockMarksTheChestAndShowsThePanelInThePlayersGroup) {
     Dispatch({T("1"), T("9"), T("2")});
     EXPECT_EQ(vx::GroupTreasure(2).MagicLock, -1);
-    EXPECT_TRUE(env_.calls.empty());
+    EXPECT_EQ(ChestPanelDraws(), 0);
     Dispatch({T("1"), T("9"), T("1")});
     EXPECT_EQ(vx::GroupTreasure(1).MagicLock, -1);
-    EXPECT_EQ(env_.calls, std::vector<std::string>{"chest panel"});
+    EXPECT_EQ(ChestPanelDraws(), 1);
 }
 
 // ---- combat rounds ---------------------------------------------------------------------------------

@@ -2,12 +2,16 @@
 // name, and the choice between the next combat round's order and an immediate cast by the
 // monsters of the party's cell and their mood; the spell box's Enter key; UpdateCharData
 // "SPELL" bringing the spell box up.
+#include <algorithm>
+
+#include "client/foundation/dungeon_hooks.hpp"
 #include "client/rules/rules_environment.hpp"
 #include "client/screens/main/spells_pane.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/windows.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 namespace {
 
@@ -26,13 +30,10 @@ class CellGroup : public vx::RulesEnvironment {
         sub.Hostile = static_cast<std::int16_t>(hostile);
         return sub;
     }
-    void monShowCursor() override { redraws.push_back("cursor"); }
-    void monShowChestRounds() override { redraws.push_back("chest rounds"); }
     int monsters = 0;
     int hostile = 0;
     std::vector<int> groups;
     std::vector<int> slots;
-    std::vector<std::string> redraws;
 };
 
 vx::SpellRecord Named(const std::string& name) {
@@ -57,8 +58,20 @@ class SpellCasting : public MainWindowTest {
         Spells().txtSpell.SetText(name);
     }
 
+    // How often the target cursor's combat label was drawn again.
+    long CursorRedraws() const {
+        return std::count(dungeon.calls.begin(), dungeon.calls.end(), "RefreshCombatLabel");
+    }
+    // The dungeon window's combat lines that tell how long the chest still takes.
+    long ChestRoundLines() const {
+        return std::count_if(dungeon.lines.begin(), dungeon.lines.end(),
+                             [](const std::string& line) { return line.rfind("Opening Chest (", 0) == 0; });
+    }
+
     CellGroup cell;
     vx::ScopedService<vx::RulesEnvironment> cellSlot{cell};
+    vxtest::RecordingDungeon dungeon;
+    vx::ScopedService<vx::DungeonHooks> dungeonSlot{dungeon};
 };
 
 struct CastCase {
@@ -84,12 +97,12 @@ TEST_P(CastOrOrder, DependsOnTheMonstersOfTheCellAndTheSpellsKind) {
         EXPECT_TRUE(casting.casts.empty());
         EXPECT_EQ(vx::Party().CombatActions[0].Spell, 2) << "the order holds the spell, refused or not";
         EXPECT_EQ(casting.checks, std::vector<std::string>{"2"}) << "checked aloud, not quietly";
-        EXPECT_EQ(cell.redraws, std::vector<std::string>{"cursor"});
+        EXPECT_EQ(CursorRedraws(), 1);
         EXPECT_EQ(cell.slots, std::vector<int>{12}) << "the first sub-group of group 3";
     } else {
         EXPECT_EQ(casting.casts, std::vector<std::string>{"0 2 3 -1"}) << "at the caster's own level";
         EXPECT_EQ(vx::Party().CombatActions[0].Spell, 0);
-        EXPECT_TRUE(cell.redraws.empty());
+        EXPECT_EQ(CursorRedraws(), 0);
     }
 }
 
@@ -163,7 +176,8 @@ TEST_F(SpellCasting, CastingIntoAFightGivesUpAChestOpening) {
     Spells().SetSelectedSpell(1);
     Spells().imgCast_Click();
     EXPECT_EQ(vx::Party().ChestRounds[0], -1);
-    EXPECT_EQ(cell.redraws, (std::vector<std::string>{"chest rounds", "cursor"}));
+    EXPECT_EQ(ChestRoundLines(), 0) << "the opening given up is no longer counted down";
+    EXPECT_EQ(CursorRedraws(), 1);
 }
 
 TEST_F(SpellCasting, TheSpellBoxsEnterKeyPressesTheCastButton) {
