@@ -236,7 +236,6 @@ class Loader {
         if (server) return Loaded();
 
         qvCheckFileVersions();
-        LoadHooks().monSetupItems();
 
         // 27. The files a new world starts without. A damaged one the world can live without
         // is set aside first and made anew with them.
