@@ -122,7 +122,7 @@ int EndConnection() {
     if (!flags.Connected) {
         net.mpClientState = kNotConnected;
         MainWindow().StopMultiplayerTimer();
-        LoadHooks().QVmazGetChars();
+        RebuildGameUsers();
         ReadAgain(StoreFileName(), "Error reading store file from Disconnection!");
         ReadAgain(CompanionStoreFileName(), "Error reading confinement store file from Disconnection!");
         ReadAgain(GuildSpellsFileName(), "Error reading guild spells file from Disconnection!");

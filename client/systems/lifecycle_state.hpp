@@ -49,8 +49,6 @@ class SystemLoadHooks {
     // Why the records file `name` cannot be read as it stands; empty when it can. The records
     // judge their own files; without them nothing is judged here (a sealed file's seal still is).
     virtual std::string RecordsFileProblem(const std::string& /*name*/) { return {}; }
-    // QVmazGetChars: the local party registered as users of the game.
-    virtual void QVmazGetChars();
 };
 
 VX_DECLARE_SERVICE(SystemLoadHooks);

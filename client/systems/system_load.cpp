@@ -36,6 +36,7 @@
 #include "client/maze/texture_table.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/rules/worth.hpp"
 #include "client/systems/damaged_files.hpp"
 #include "client/systems/install_staging.hpp"
@@ -284,7 +285,7 @@ class Loader {
         }
 
         Party().PartyTimeMarks.assign(4, 0.0f);
-        LoadHooks().QVmazGetChars();
+        RebuildGameUsers();
         return Loaded();
     }
 

@@ -63,6 +63,7 @@ class JournalUsers : public vx::UsersLink {
   public:
     explicit JournalUsers(std::vector<std::string>& journal) : journal_(journal) {}
     void DeletePlayerObject(const std::string& key) override { journal_.push_back("remove figure " + key); }
+    void CreatePlayerObject(const std::string& key) override { journal_.push_back("make figure " + key); }
 
   private:
     std::vector<std::string>& journal_;
@@ -75,7 +76,6 @@ class JournalLoads : public vx::SystemLoadHooks {
         journal_.push_back("read monster groups");
         return 0;
     }
-    void QVmazGetChars() override { journal_.push_back("local party as users"); }
 
   private:
     std::vector<std::string>& journal_;
@@ -130,6 +130,12 @@ class ClientSessionTest : public testing::Test {
         };
     }
     void TearDown() override { vx::ResetGameState(); }
+    // One member of the local party, whom going back to single-player play registers as a
+    // user of the game under its key.
+    static void LoadLocalMember() {
+        vx::Party().Member(0).Name = "Aric";
+        vx::Party().Member(0).UserKey = 3;
+    }
     std::size_t LinesWithPrefix(const std::string& prefix) const {
         return vxtest::LinesWith(journal, prefix).size();
     }
@@ -209,6 +215,7 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
     // The server had two users; gone, it shows none, and its record stays.
     vx::NetState().CurrentServerInfo.NumUsers = 2;
     vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "Keep", 64);
+    LoadLocalMember();
 
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
 
@@ -226,7 +233,7 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          "out of game",
                          "read monster groups",
                          "StopMultiplayerTimer",
-                         "local party as users",
+                         "make figure 3",
                          "error: Error reading store file from Disconnection!",
                          "error: Error reading confinement store file from Disconnection!",
                          "error: Error reading guild spells file from Disconnection!",
@@ -234,7 +241,11 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          // Told last, once back in single-player order; nothing waits on it.
                          "notice Disconnected!: You have been disconnected from the server!",
                      }));
-    EXPECT_TRUE(vx::GameUsersData().users.empty());
+    // The server's users are gone; the local party is the game's users again.
+    ASSERT_EQ(vx::GameUsersData().users.size(), 1u);
+    const vx::clsUserInfo& local = vx::GameUsersData().users.at("3");
+    EXPECT_EQ(local.Name, "Aric");
+    EXPECT_EQ(local.CIIndex, 0);
     EXPECT_TRUE(vx::Party().PartyInfo.Members().empty());
     EXPECT_EQ(vx::NetState().ring.Pending(), 0u);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
@@ -282,10 +293,12 @@ TEST_F(ClientSessionTest, NewConnectionDuringTheWaitsKeepsItsState) {
         vx::NetState().mpClientState = vx::kConnecting;
     };
     vx::ViewBridge().DungeonRegistered = true;
+    LoadLocalMember();
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kConnecting);
     EXPECT_EQ(LinesWithPrefix("error: "), 0u);
-    EXPECT_EQ(LinesWithPrefix("local party as users"), 0u);
+    EXPECT_EQ(LinesWithPrefix("make figure "), 0u);
+    EXPECT_TRUE(vx::GameUsersData().users.empty());
     EXPECT_TRUE(vx::ViewBridge().DungeonRegistered);
 }
 
