@@ -19,7 +19,6 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/form.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_main_window.hpp"
@@ -69,18 +68,6 @@ class JournalUsers : public vx::UsersLink {
     std::vector<std::string>& journal_;
 };
 
-class JournalLoads : public vx::SystemLoadHooks {
-  public:
-    explicit JournalLoads(std::vector<std::string>& journal) : journal_(journal) {}
-    int QVReadMonGroupFile() override {
-        journal_.push_back("read monster groups");
-        return 0;
-    }
-
-  private:
-    std::vector<std::string>& journal_;
-};
-
 class JournalErrors : public vx::ErrorReporter {
   public:
     explicit JournalErrors(std::vector<std::string>& journal) : journal_(journal) {}
@@ -116,6 +103,11 @@ class JournalWindows : public vx::ClientWindows {
     std::vector<std::string>& journal_;
 };
 
+// The monster groups read again at the end of a connection: with no game system loaded the
+// file is missing and the monsters' reader reports it.
+const std::string kMonsterGroupsRead =
+    "error: Error 'File not found' occurred in (VEXMOR)MONSMOD:QVReadMonGroupFile!";
+
 class ClientSessionTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -148,7 +140,6 @@ class ClientSessionTest : public testing::Test {
     vxtest::RecordingDungeon dungeon_{journal};
     JournalBoxes boxes_{journal};
     JournalUsers users_{journal};
-    JournalLoads loads_{journal};
     JournalErrors errors_{journal};
     JournalLog log_{journal};
     vx::ScopedService<vx::ServerLink> linkSlot_{link_};
@@ -156,7 +147,6 @@ class ClientSessionTest : public testing::Test {
     vx::ScopedService<vx::DungeonHooks> dungeonSlot_{dungeon_};
     vx::ScopedService<vx::MessageBoxes> boxSlot_{boxes_};
     vx::ScopedService<vx::UsersLink> usersSlot_{users_};
-    vx::ScopedService<vx::SystemLoadHooks> loadSlot_{loads_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
 };
@@ -231,7 +221,7 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          "remove figure 7",
                          "labels 0 0",
                          "out of game",
-                         "read monster groups",
+                         kMonsterGroupsRead,
                          "StopMultiplayerTimer",
                          "make figure 3",
                          "error: Error reading store file from Disconnection!",
@@ -272,7 +262,7 @@ TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(nested, (std::vector<int>{-1}));
     EXPECT_EQ(LinesWithPrefix("notice "), 1u);
-    EXPECT_EQ(LinesWithPrefix("read monster groups"), 1u);
+    EXPECT_EQ(LinesWithPrefix(kMonsterGroupsRead), 1u);
     EXPECT_EQ(LinesWithPrefix("out of game"), 1u);
 }
 
@@ -296,7 +286,8 @@ TEST_F(ClientSessionTest, NewConnectionDuringTheWaitsKeepsItsState) {
     LoadLocalMember();
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kConnecting);
-    EXPECT_EQ(LinesWithPrefix("error: "), 0u);
+    // The monster groups are read again; the stores are not.
+    EXPECT_EQ(vxtest::LinesWith(journal, "error: "), std::vector<std::string>{kMonsterGroupsRead});
     EXPECT_EQ(LinesWithPrefix("make figure "), 0u);
     EXPECT_TRUE(vx::GameUsersData().users.empty());
     EXPECT_TRUE(vx::ViewBridge().DungeonRegistered);
