@@ -14,6 +14,7 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/monsters/group_state_file.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/player_requests.hpp"
@@ -26,7 +27,6 @@
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/forms/types.hpp"
 
@@ -115,14 +115,14 @@ int EndConnection() {
     Service<ClientWindows>().OutOfGame();
     const bool tell = !flags.ShuttingDown && !Loaded(Multiplayer().MultiplayerWindow());
     flags.MultiplayerActive = false;
-    LoadHooks().QVReadMonGroupFile();
+    QVReadMonGroupFile();
     UnloadOtherWindows();
     if (Loaded(MainMenu())) QVcharUnloadCharacter(0);
     // A new connection made during the waits above keeps its own state.
     if (!flags.Connected) {
         net.mpClientState = kNotConnected;
         MainWindow().StopMultiplayerTimer();
-        LoadHooks().QVmazGetChars();
+        RebuildGameUsers();
         ReadAgain(StoreFileName(), "Error reading store file from Disconnection!");
         ReadAgain(CompanionStoreFileName(), "Error reading confinement store file from Disconnection!");
         ReadAgain(GuildSpellsFileName(), "Error reading guild spells file from Disconnection!");

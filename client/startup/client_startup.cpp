@@ -29,6 +29,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/rules/worth.hpp"
 #include "client/startup/boot_file.hpp"
 #include "client/startup/end_program.hpp"
@@ -37,7 +38,6 @@
 #include "client/systems/first_start.hpp"
 #include "client/systems/game_save.hpp"
 #include "client/systems/install_staging.hpp"
-#include "client/systems/lifecycle_state.hpp"
 #include "client/systems/system_install.hpp"
 #include "client/systems/system_load.hpp"
 #include "platform/forms/form.hpp"
@@ -215,7 +215,7 @@ class Startup {
         if (!Step([] { WriteSetting("SuccessfulExit", "False"); })) return false;
         if (!Step([] {
                 ComputeMaxWorths();
-                LoadHooks().QVmazGetChars();
+                RebuildGameUsers();
                 Service<SoundServices>().modReadMusicFile();
             }))
             return false;

@@ -24,7 +24,6 @@
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/startup/end_program.hpp"
-#include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/form.hpp"
 
 #include <functional>
@@ -133,7 +132,7 @@ void qvOutOfGame() {
                 Party().PartyTimeMarks[static_cast<std::size_t>(m)] = 0;
         PlayWindows().UnloadCharacterWindows();
         Party().ActiveCharacter = Party().ShownCharacter = Party().CurrentCharacter = 0;
-        LoadHooks().QVmazGetChars();
+        RebuildGameUsers();
         for (int m = 0; m < MemberCount(); ++m) {
             const std::string key = UserKeyOf(m);
             if (Multiplayer().CompanionCount(key) > 0) Multiplayer().DeleteCompanions(key);

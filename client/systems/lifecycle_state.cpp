@@ -6,7 +6,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/rules/rules_services.hpp"
 #include "platform/vbrt/folders.hpp"
 
 namespace vx {
@@ -55,12 +54,6 @@ int SystemLoadHooks::qvWriteStoryIndex(std::int16_t, bool) {
     // The story index is the records'; without them a new world's index is not written.
     ReportError("The story index is not available");
     return -1;
-}
-
-void SystemLoadHooks::QVmazGetChars() {
-    // The users of the game belong to the multiplayer and maze screens; without them there
-    // is no session to register the party in.
-    RebuildGameUsers();
 }
 
 VX_DEFINE_SERVICE(SystemLoadHooks, SystemLoadHooks)

@@ -36,8 +36,6 @@ class SystemLoadHooks {
     virtual ~SystemLoadHooks() = default;
     // VEXMORLanguages.VXD: 0 read or missing, -2 refused, -3 resealing failed.
     virtual int LoadLanguages();
-    // The item lookup tables of the monsters' treasure.
-    virtual void monSetupItems() {}
     // VEXMORMazeMonsters.VXD read into the monster groups: 0, -2, -3.
     virtual int QVReadMonGroupFile();
     // The monster groups written from memory: 0 written; -1 while no subsystem holds them.
@@ -51,8 +49,6 @@ class SystemLoadHooks {
     // Why the records file `name` cannot be read as it stands; empty when it can. The records
     // judge their own files; without them nothing is judged here (a sealed file's seal still is).
     virtual std::string RecordsFileProblem(const std::string& /*name*/) { return {}; }
-    // QVmazGetChars: the local party registered as users of the game.
-    virtual void QVmazGetChars();
 };
 
 VX_DECLARE_SERVICE(SystemLoadHooks);

@@ -36,6 +36,7 @@
 #include "client/maze/texture_table.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
+#include "client/rules/users_link.hpp"
 #include "client/rules/worth.hpp"
 #include "client/systems/damaged_files.hpp"
 #include "client/systems/install_staging.hpp"
@@ -236,7 +237,6 @@ class Loader {
         if (server) return Loaded();
 
         qvCheckFileVersions();
-        LoadHooks().monSetupItems();
 
         // 27. The files a new world starts without. A damaged one the world can live without
         // is set aside first and made anew with them.
@@ -285,7 +285,7 @@ class Loader {
         }
 
         Party().PartyTimeMarks.assign(4, 0.0f);
-        LoadHooks().QVmazGetChars();
+        RebuildGameUsers();
         return Loaded();
     }
 

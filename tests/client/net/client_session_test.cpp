@@ -19,7 +19,6 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/systems/lifecycle_state.hpp"
 #include "platform/forms/form.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_main_window.hpp"
@@ -63,19 +62,7 @@ class JournalUsers : public vx::UsersLink {
   public:
     explicit JournalUsers(std::vector<std::string>& journal) : journal_(journal) {}
     void DeletePlayerObject(const std::string& key) override { journal_.push_back("remove figure " + key); }
-
-  private:
-    std::vector<std::string>& journal_;
-};
-
-class JournalLoads : public vx::SystemLoadHooks {
-  public:
-    explicit JournalLoads(std::vector<std::string>& journal) : journal_(journal) {}
-    int QVReadMonGroupFile() override {
-        journal_.push_back("read monster groups");
-        return 0;
-    }
-    void QVmazGetChars() override { journal_.push_back("local party as users"); }
+    void CreatePlayerObject(const std::string& key) override { journal_.push_back("make figure " + key); }
 
   private:
     std::vector<std::string>& journal_;
@@ -116,6 +103,11 @@ class JournalWindows : public vx::ClientWindows {
     std::vector<std::string>& journal_;
 };
 
+// The monster groups read again at the end of a connection: with no game system loaded the
+// file is missing and the monsters' reader reports it.
+const std::string kMonsterGroupsRead =
+    "error: Error 'File not found' occurred in (VEXMOR)MONSMOD:QVReadMonGroupFile!";
+
 class ClientSessionTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -130,6 +122,12 @@ class ClientSessionTest : public testing::Test {
         };
     }
     void TearDown() override { vx::ResetGameState(); }
+    // One member of the local party, whom going back to single-player play registers as a
+    // user of the game under its key.
+    static void LoadLocalMember() {
+        vx::Party().Member(0).Name = "Aric";
+        vx::Party().Member(0).UserKey = 3;
+    }
     std::size_t LinesWithPrefix(const std::string& prefix) const {
         return vxtest::LinesWith(journal, prefix).size();
     }
@@ -142,7 +140,6 @@ class ClientSessionTest : public testing::Test {
     vxtest::RecordingDungeon dungeon_{journal};
     JournalBoxes boxes_{journal};
     JournalUsers users_{journal};
-    JournalLoads loads_{journal};
     JournalErrors errors_{journal};
     JournalLog log_{journal};
     vx::ScopedService<vx::ServerLink> linkSlot_{link_};
@@ -150,7 +147,6 @@ class ClientSessionTest : public testing::Test {
     vx::ScopedService<vx::DungeonHooks> dungeonSlot_{dungeon_};
     vx::ScopedService<vx::MessageBoxes> boxSlot_{boxes_};
     vx::ScopedService<vx::UsersLink> usersSlot_{users_};
-    vx::ScopedService<vx::SystemLoadHooks> loadSlot_{loads_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
 };
@@ -209,6 +205,7 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
     // The server had two users; gone, it shows none, and its record stays.
     vx::NetState().CurrentServerInfo.NumUsers = 2;
     vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "Keep", 64);
+    LoadLocalMember();
 
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
 
@@ -224,9 +221,9 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          "remove figure 7",
                          "labels 0 0",
                          "out of game",
-                         "read monster groups",
+                         kMonsterGroupsRead,
                          "StopMultiplayerTimer",
-                         "local party as users",
+                         "make figure 3",
                          "error: Error reading store file from Disconnection!",
                          "error: Error reading confinement store file from Disconnection!",
                          "error: Error reading guild spells file from Disconnection!",
@@ -234,7 +231,11 @@ TEST_F(ClientSessionTest, DisconnectionTakesItsStepsInOrder) {
                          // Told last, once back in single-player order; nothing waits on it.
                          "notice Disconnected!: You have been disconnected from the server!",
                      }));
-    EXPECT_TRUE(vx::GameUsersData().users.empty());
+    // The server's users are gone; the local party is the game's users again.
+    ASSERT_EQ(vx::GameUsersData().users.size(), 1u);
+    const vx::clsUserInfo& local = vx::GameUsersData().users.at("3");
+    EXPECT_EQ(local.Name, "Aric");
+    EXPECT_EQ(local.CIIndex, 0);
     EXPECT_TRUE(vx::Party().PartyInfo.Members().empty());
     EXPECT_EQ(vx::NetState().ring.Pending(), 0u);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
@@ -261,7 +262,7 @@ TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(nested, (std::vector<int>{-1}));
     EXPECT_EQ(LinesWithPrefix("notice "), 1u);
-    EXPECT_EQ(LinesWithPrefix("read monster groups"), 1u);
+    EXPECT_EQ(LinesWithPrefix(kMonsterGroupsRead), 1u);
     EXPECT_EQ(LinesWithPrefix("out of game"), 1u);
 }
 
@@ -282,10 +283,13 @@ TEST_F(ClientSessionTest, NewConnectionDuringTheWaitsKeepsItsState) {
         vx::NetState().mpClientState = vx::kConnecting;
     };
     vx::ViewBridge().DungeonRegistered = true;
+    LoadLocalMember();
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kConnecting);
-    EXPECT_EQ(LinesWithPrefix("error: "), 0u);
-    EXPECT_EQ(LinesWithPrefix("local party as users"), 0u);
+    // The monster groups are read again; the stores are not.
+    EXPECT_EQ(vxtest::LinesWith(journal, "error: "), std::vector<std::string>{kMonsterGroupsRead});
+    EXPECT_EQ(LinesWithPrefix("make figure "), 0u);
+    EXPECT_TRUE(vx::GameUsersData().users.empty());
     EXPECT_TRUE(vx::ViewBridge().DungeonRegistered);
 }
 
