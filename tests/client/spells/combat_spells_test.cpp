@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
-#include <map>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "client/foundation/settings.hpp"
+#include "client/maze/maze_object_index.hpp"
+#include "client/maze/maze_state.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/paralysis_and_experience.hpp"
