@@ -9,10 +9,8 @@
 #include "client/monsters/character_melee.hpp"
 #include "client/monsters/chest_opening.hpp"
 #include "client/monsters/chest_panel.hpp"
-#include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/companion_turn.hpp"
-#include "client/monsters/fight_end.hpp"
 #include "client/monsters/game_monster_combat_services.hpp"
 #include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/group_containers.hpp"
@@ -117,9 +115,6 @@ void MonsterRulesEnvironment::monShowMonsters(int group) {
 void MonsterRulesEnvironment::monParalyzeCharacter(int index, int action, int duration) {
     vx::monParalyzeCharacter(index, action, duration);
 }
-void MonsterRulesEnvironment::monAwardDamageExperience(int member, int damage, int kind, float factor) {
-    vx::monAwardDamageExperience(member, damage, kind, factor);
-}
 int MonsterRulesEnvironment::monNumMonsters(int group) {
     return vx::monNumMonsters(group);
 }
@@ -157,24 +152,6 @@ std::int32_t MonsterRulesEnvironment::monGetNearestMonsterID(int group, int subG
 // A monster that runs away leaves as after a talk: its figure walks off and no kill counts.
 void MonsterRulesEnvironment::monKillMonster(int subGroup, int group, bool ranAway) {
     vx::monKillMonster(0, subGroup, false, group, false, ranAway);
-}
-std::int32_t MonsterRulesEnvironment::monGetNearestMonsterInReach(int group, int subGroup,
-                                                                  std::int32_t startObject, float radius,
-                                                                  const std::array<float, 3>& position) {
-    return vx::monGetNearestMonsterID(group, subGroup, startObject, radius, position);
-}
-int MonsterRulesEnvironment::monGetNumMonstersInRange(int subGroup, float radius) {
-    return vx::monGetNumMonstersInRange(subGroup, radius);
-}
-int MonsterRulesEnvironment::monGetSpellHits(int member, int spell, int caster, int spellLevel) {
-    return vx::monGetSpellHits(member, spell, kPartyCasts, caster, spellLevel);
-}
-void MonsterRulesEnvironment::monKillMonsterBy(int member, int subGroup, bool byCompanion, int group,
-                                               bool charmed) {
-    vx::monKillMonster(member, subGroup, byCompanion, group, charmed);
-}
-void MonsterRulesEnvironment::monGetANewMonster(int subGroup, int group) {
-    vx::monGetANewMonster(subGroup, group);
 }
 std::string MonsterRulesEnvironment::monGetMonsterName(int member, int count, int slot) {
     if (slot < 0) vb::Raise(vb::ErrSubscript);
@@ -220,10 +197,6 @@ void MonsterRulesEnvironment::monCheckCompanionBreathing(int member, int slot, i
 
 void MonsterRulesEnvironment::monCompanionsAttack(int member, int group) {
     vx::monCompanionsAttack(member, group);
-}
-
-void MonsterRulesEnvironment::monCleanup(int group) {
-    vx::monCleanup(group);
 }
 
 void MonsterRulesEnvironment::monMonsterAttack(int member, int subGroup, int group) {

@@ -18,7 +18,6 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     std::int16_t GroupMonsterID(int cellGroup) override;
     void monShowMonsters(int group) override;
     void monParalyzeCharacter(int index, int action, int duration) override;
-    void monAwardDamageExperience(int member, int damage, int kind, float factor) override;
     int monNumMonsters(int group) override;
     MonsterSubGroup MonsInfo(int slot) override;
     bool GroupHasChest(int group) override;
@@ -35,19 +34,12 @@ class MonsterRulesEnvironment : public RulesEnvironment {
     int monCheckGroupRegen(int group) override;
     void monGenerateMonsters(int group, int column, int row) override;
     bool monGetMonsters(int group) override;
-    std::int32_t monGetNearestMonsterInReach(int group, int subGroup, std::int32_t startObject, float radius,
-                                             const std::array<float, 3>& position) override;
-    int monGetNumMonstersInRange(int subGroup, float radius) override;
-    int monGetSpellHits(int member, int spell, int caster, int spellLevel) override;
-    void monKillMonsterBy(int member, int subGroup, bool byCompanion, int group, bool charmed) override;
-    void monGetANewMonster(int subGroup, int group) override;
     int LastFetchedGroup() override;
     void monCheckGroupInfo(int group, const std::array<float, 3>& position) override;
     int monGetTalkIndex(int talkId) override;
     std::string monGetTalkTalk(int member, int entry) override;
     void monCheckCompanionBreathing(int member, int slot, int medium) override;
     void monCompanionsAttack(int member, int group) override;
-    void monCleanup(int group) override;
     void monMonsterAttack(int member, int subGroup, int group) override;
     void monCharacterAttack(int member, int group) override;
     int monCheckMonsterAfraid(int slot, int group, int member) override;

@@ -4,10 +4,13 @@
 #include "client/maze/cell_hazards.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_kills.hpp"
+#include "client/monsters/monster_lists.hpp"
+#include "client/monsters/monster_names.hpp"
+#include "client/monsters/monster_talk.hpp"
+#include "client/monsters/talk_texts.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/heartbeat_common.hpp"
 #include "client/rules/monster_record.hpp"
-#include "client/rules/rules_environment.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +45,8 @@ void RecordSighting(MonsInfo& sub, int member) {
 }
 
 void IdentifiedLine(int member, int group, int s) {
-    RulesEnvironment& environment = Environment();
-    const int count = GroupSlot(group, s).Count;
-    const std::string name = environment.monGetMonsterName(member, count, monGetSlotIndex(group, s));
+    const MonsInfo& sub = GroupSlot(group, s);
+    const std::string name = monGetMonsterName(member, sub.Count, sub);
     const std::string what =
         " properly identified the monster(s) in group " + std::to_string(s + 1) + " as " + name + ".";
     CombatLine(member == Party().ActiveCharacter ? "You" + what : QuotedMemberName(member) + what, 0);
@@ -62,7 +64,6 @@ int CorrectionChance(float skill, bool fog) {
 
 void MonsterTalk() {
     const int group = Party().Member(0).CellGroup;
-    RulesEnvironment& environment = Environment();
     for (int s = 0; s < kSubGroups; ++s) {
         const MonsInfo& sub = GroupSlot(group, s);
         if (sub.Count <= 0) continue;
@@ -70,9 +71,8 @@ void MonsterTalk() {
         const int list = TalkList(MonsterKind(sub.KindIndex), GroupSlot(group, 0).Hostile);
         if (list <= -1) continue;
         if (!(vb::Rnd() * 100.0f < kTalkChance)) continue;
-        const std::string talk =
-            environment.monGetTalkTalk(Party().ActiveCharacter, environment.monGetTalkIndex(list));
-        const std::string name = environment.monGetMonsterName(0, 1, monGetSlotIndex(group, s));
+        const std::string talk = monGetTalkTalk(Party().ActiveCharacter, monGetTalkIndex(list));
+        const std::string name = monGetMonsterName(0, 1, sub);
         CombatLine(std::string(sub.Count > 1 ? "A " : "The ") + name + " from Group " +
                        std::to_string(s + 1) + ": " + talk + ".",
                    kPinkLine);
@@ -84,7 +84,6 @@ void IdentifyMonsters(int member, SightCount inSight) {
     const CharacterRecord& c = Party().Member(member);
     const int group = Party().Member(0).CellGroup;
     const bool fog = CellHas(ModFog);
-    RulesEnvironment& environment = Environment();
     for (int s = 0; s < kSubGroups; ++s) {
         if (!(inSight(s) > 0) || GroupSlot(group, s).Count <= 0) continue;
         if (HiddenFrom(MonsterKind(GroupSlot(group, s).KindIndex), c)) continue;
@@ -92,7 +91,7 @@ void IdentifyMonsters(int member, SightCount inSight) {
         const int state = GroupSlot(group, s).NameLevel;
         if ((state == 1 || state == 2) && vb::Rnd() * 100.0f < FirstIdentificationChance(skill, fog)) {
             GroupSlot(group, s).NameLevel = 0;
-            environment.monShowMonsters(group);
+            monShowMonsters(group);
             RecordSighting(GroupSlot(group, s), member);
             IdentifiedLine(member, group, s);
             monCheckBounty(0, group);
@@ -103,7 +102,7 @@ void IdentifyMonsters(int member, SightCount inSight) {
             sub.ShownKindIndex = sub.KindIndex;
             IdentifiedLine(member, group, s);
             monCheckBounty(0, group);
-            environment.monShowMonsters(c.CellGroup);
+            monShowMonsters(c.CellGroup);
             RecordSighting(GroupSlot(group, s), member);
         }
     }

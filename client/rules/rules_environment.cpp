@@ -69,30 +69,8 @@ void RulesEnvironment::monCharacterAttack(int, int) {
 void RulesEnvironment::monMonsterAttack(int, int, int) {
     NotAvailable("Monster combat");
 }
-void RulesEnvironment::monAwardDamageExperience(int, int, int, float) {
-    NotAvailable("Monster combat");
-}
 int RulesEnvironment::monCheckMonsterAfraid(int, int, int) {
     NotAvailable("Monster combat");
-}
-std::int32_t RulesEnvironment::monGetNearestMonsterInReach(int, int, std::int32_t, float,
-                                                           const std::array<float, 3>&) {
-    NotAvailable("The monster figures");
-}
-int RulesEnvironment::monGetNumMonstersInRange(int, float) {
-    NotAvailable("The monster figures");
-}
-int RulesEnvironment::monGetSpellHits(int, int, int, int) {
-    NotAvailable("Monster combat");
-}
-void RulesEnvironment::monKillMonsterBy(int, int, bool, int, bool) {
-    NotAvailable("The monster groups");
-}
-void RulesEnvironment::monGetANewMonster(int, int) {
-    NotAvailable("Monster combat");
-}
-void RulesEnvironment::monCleanup(int) {
-    NotAvailable("The monster groups");
 }
 void RulesEnvironment::monOpenChest(int, int) {
     NotAvailable("The chests");

@@ -85,10 +85,6 @@ class RulesEnvironment {
     virtual void monOpenChest(int member, int group);
     virtual void monCompanionsAttack(int member, int group);
     virtual void monShowChestRounds() {}
-    // monAwardDamageExperience: experience for damage the member (factor 1.0) or its
-    // companions and spells (0.25) dealt to a monster of the kind. Not available until
-    // monster combat installs it.
-    virtual void monAwardDamageExperience(int member, int damage, int kind, float factor);
     // What the maze movement rules ask of the monster groups and the combat rounds, until
     // their owners install them: each raises "not available".
     // monCheckGroupInfo: the party enters the group's area at a renderer point.
@@ -103,25 +99,6 @@ class RulesEnvironment {
     virtual int LastFetchedGroup();
     // monCheckCompanionBreathing(member, companion slot 0 to 4, mode).
     virtual void monCheckCompanionBreathing(int member, int slot, int mode);
-
-    // What a combat spell asks of the monster groups and monster combat; each raises "not
-    // available" until its owner installs it.
-    // monGetNearestMonsterID: a monster figure of the sub-group within `radius` of the
-    // position (searching on from `startObject` when above 0); -1 when none.
-    virtual std::int32_t monGetNearestMonsterInReach(int group, int subGroup, std::int32_t startObject,
-                                                     float radius, const std::array<float, 3>& position);
-    // monGetNumMonstersInRange: the party's group's sub-group monsters within `radius`.
-    virtual int monGetNumMonstersInRange(int subGroup, float radius);
-    // monGetSpellHits: the damage of the member's (or its companion `caster`'s) spell on the
-    // front monster of its target sub-group; 0 or less is no damage.
-    virtual int monGetSpellHits(int member, int spell, int caster, int spellLevel);
-    // monKillMonster: the front monster of the sub-group dies by the member's hand (or its
-    // companion's), or is charmed away.
-    virtual void monKillMonsterBy(int member, int subGroup, bool byCompanion, int group, bool charmed);
-    // monGetANewMonster: the next monster of the sub-group steps up.
-    virtual void monGetANewMonster(int subGroup, int group);
-    // monCleanup: ends a beaten group (victory, gold, chest).
-    virtual void monCleanup(int group);
 };
 
 // monGetSlotIndex: group x 4 + sub-group, in 32 bits (Overflow beyond them).

@@ -8,6 +8,8 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/walls_and_doors.hpp"
 #include "client/monsters/companion_binding.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_sightings.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -15,7 +17,6 @@
 #include "client/rules/ailments_and_death.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/heartbeat_common.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/spells/noncombat_effects.hpp"
 
@@ -70,7 +71,7 @@ void AilmentTick::Run() {
     const BusyFlag busy(running_);
     const int group = leader.CellGroup;
     // Other players change the monsters: their list follows.
-    if (InMultiplayerMode() && !RunStep([&] { Environment().monShowMonsters(group); })) return;
+    if (InMultiplayerMode() && !RunStep([&] { monShowMonsters(group); })) return;
     if (!RunStep([] { CloseDueDoors(); })) return;
     if (Alive(0)) {
         if (!RunStep([] { Service<SoundServices>().qvPlayMonsterGeneralSounds(kPartyGroup); })) return;
@@ -90,7 +91,8 @@ bool AilmentTick::Members() {
         if (Alive(i)) {
             bool diedInQuicksand = false;
             const bool ran = RunStep([&] {
-                if (Environment().monGetGroup(party.Member(0).CellGroup) >= 0) IdentifyMonsters(i);
+                int firstSub = -1;
+                if (monGetGroup(firstSub, party.Member(0).CellGroup) >= 0) IdentifyMonsters(i);
                 diedInQuicksand = QuicksandHazard(i);
             });
             if (!ran || diedInQuicksand) return false;

@@ -8,10 +8,11 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/perception.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -179,12 +180,10 @@ bool qvcharCheckCast(int character, int spell, int quiet, bool fromItem) {
                     return;
                 }
             }
-            auto& environment = Environment();
             const int group = PartyGroup();
             const int kind = qvcharSpellKind(spell);
-            const int monsters = environment.monNumMonsters(group);
-            const std::int32_t slot = monGetSlotIndex(group, 0);
-            if (monsters > 0 && environment.MonsInfo(slot).Hostile == 1 && kind == kNonCombatSpell) {
+            const int monsters = monNumMonsters(group);
+            if (monsters > 0 && GroupSlot(group, 0).Hostile == 1 && kind == kNonCombatSpell) {
                 refuse(spellName + " is a Non-Combat Spell!",
                        spellName + " is a Non-Combat Spell, " + name + ".", true);
                 return;
@@ -205,7 +204,7 @@ bool qvcharCheckCast(int character, int spell, int quiet, bool fromItem) {
                         return;
                     }
                 } else {
-                    const bool engaged = environment.MonsInfo(slot).Hostile != 0;
+                    const bool engaged = GroupSlot(group, 0).Hostile != 0;
                     if (s.Level > 7 && !engaged && s.Class != kClassCharm) {
                         const std::string text =
                             spellName + " Takes too long to throw when peaced, " + name + ".";
@@ -213,13 +212,13 @@ bool qvcharCheckCast(int character, int spell, int quiet, bool fromItem) {
                         return;
                     }
                     if (!engaged) {
-                        environment.SetSubGroupHostile(slot, 1);
+                        GroupSlot(group, 0).Hostile = 1;
                         qvmulLoadFight(group, -1);
                     }
-                    environment.monShowMonsters(c.CellGroup);
+                    monShowMonsters(c.CellGroup);
                 }
             }
-            environment.monShowCursor();
+            monShowCursor();
             allowed = true;
         });
     return allowed;

@@ -11,8 +11,14 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/monsters/combat_rolls.hpp"
+#include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_kills.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
+#include "client/monsters/monster_queries.hpp"
+#include "client/monsters/paralysis_and_experience.hpp"
 #include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -22,7 +28,6 @@
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
@@ -62,7 +67,7 @@ class CombatCast {
   public:
     CombatCast(int character, int spell, std::int16_t spellLevel, int caster, int group)
         : character_(character), spellRow_(spell), spellLevel_(spellLevel), caster_(caster), group_(group),
-          spell_(SpellAt(spell)), env_(Environment()) {}
+          spell_(SpellAt(spell)) {}
 
     bool Run();
 
@@ -72,7 +77,7 @@ class CombatCast {
     CombatAction& Order() const { return Party().CombatActions.at(static_cast<std::size_t>(character_)); }
     bool SoundOn() const { return !Settings().NoPartyFX || character_ == Party().ActiveCharacter; }
     std::int32_t NearestInReach(int sub, std::int32_t from) const {
-        return env_.monGetNearestMonsterInReach(Caster().CellGroup, sub, from, radius_, position_);
+        return monGetNearestMonsterID(Caster().CellGroup, sub, from, radius_, position_);
     }
     void Strike(int sub, int m);
     void ShowStrike(std::int32_t source, std::int32_t monster, int sub, int k) const;
@@ -86,9 +91,8 @@ class CombatCast {
     const int caster_;
     const int group_;
     const SpellRecord spell_;
-    RulesEnvironment& env_;
     float radius_ = 0;
-    std::array<float, 3> position_{};
+    ViewPoint position_{};
     std::string P_, J_;
     int K_ = 0, W_ = 0, C_ = 0;
     bool struck_ = false; // a strike has done damage: later particles leave out the caster's own
@@ -113,7 +117,7 @@ bool CombatCast::Run() {
         return false;
     }
     GroupSlot(group_, 0).Hostile = 1;
-    env_.monShowMonsters(0);
+    monShowMonsters(0);
 
     const bool alone = party.UpperBound() == 0;
     const std::string name = TrimmedName(c.Name);
@@ -156,7 +160,7 @@ bool CombatCast::Run() {
         if (NearestInReach(t, -1) >= 0) {
             if (SoundOn()) qvPlaySpellCast(spellRow_);
             Order().TargetGroup = static_cast<std::int16_t>(t);
-            const int r = env_.monGetNumMonstersInRange(Order().TargetGroup, radius_);
+            const int r = monGetNumMonstersInRange(Order().TargetGroup, radius_);
             const MonsInfo& info = GroupSlot(group_, t);
             const int type = info.KindIndex;
             int m = std::min<int>(spell_.MaxPerGroup, info.Count);
@@ -173,10 +177,10 @@ bool CombatCast::Run() {
                 CombatLine(line + "!", colour);
                 if (ByCharacter() && character_ == party.ActiveCharacter) qvHalt(0.5f);
             }
-            env_.monShowMonsters(Caster().CellGroup);
+            monShowMonsters(Caster().CellGroup);
             int first = -1;
             if (monGetGroup(first) == -1) {
-                env_.monShowCursor();
+                monShowCursor();
                 break;
             }
         }
@@ -197,10 +201,10 @@ bool CombatCast::Run() {
         Order().TargetGroup = t0;
     else
         Order().TargetGroup = static_cast<std::int16_t>(monGetGroup(first));
-    env_.monShowMonsters(Caster().CellGroup);
-    env_.monShowCursor();
+    monShowMonsters(Caster().CellGroup);
+    monShowCursor();
     int left = -1;
-    if (monGetGroup(left, group_) == -1) env_.monCleanup(group_);
+    if (monGetGroup(left, group_) == -1) monCleanup(group_);
     RefreshStats(50);
     return true;
 }
@@ -224,7 +228,8 @@ void CombatCast::Strike(int sub, int m) {
     const bool charm = spell_.Class == kClassCharm;
     std::int32_t monster = -1;
     for (int k = 1; k <= m; ++k) {
-        int d = env_.monGetSpellHits(character_, spellRow_, caster_, spellLevel_);
+        int spell = spellRow_; // the roll may rewrite its copy of the row
+        int d = monGetSpellHits(character_, spell, kPartyCasts, caster_, spellLevel_);
         if (d > 0) {
             monster = NearestInReach(sub, monster);
             if (monster >= 0) {
@@ -246,8 +251,7 @@ void CombatCast::Strike(int sub, int m) {
         }
         info.Hits = static_cast<std::int16_t>(hits);
         if (IsDrain(spell_.Class)) Drain(dealt);
-        env_.monAwardDamageExperience(character_, h0 - info.Hits, info.KindIndex,
-                                      ByCharacter() ? 1.0f : 0.25f);
+        monAwardDamageExperience(character_, h0 - info.Hits, info.KindIndex, ByCharacter() ? 1.0f : 0.25f);
         RefreshStats(9);
         if (info.Hits > 0) {
             W_ = d;
@@ -258,16 +262,16 @@ void CombatCast::Strike(int sub, int m) {
         else
             ++K_;
         const bool charmedByCharacter = charm && ByCharacter();
-        env_.monKillMonsterBy(character_, sub, !ByCharacter(), group_, charmedByCharacter);
+        monKillMonster(character_, sub, !ByCharacter(), group_, charmedByCharacter);
         if (charmedByCharacter) {
             if (qvcharFreeCompanionSlots(character_) == 0) {
                 --C_;
                 break;
             }
-            qvcharCharmMonster(character_, env_.MonsInfo(monGetSlotIndex(group_, sub)), h0, spellRow_);
+            qvcharCharmMonster(character_, ToMonsterSubGroup(GroupSlot(group_, sub)), h0, spellRow_);
         }
         if (info.Count <= 0) break;
-        env_.monGetANewMonster(sub, group_);
+        monGetANewMonster(sub, group_);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/monsters/chest_opening.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/protocol/server_link.hpp"
@@ -28,7 +29,6 @@
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -345,7 +345,7 @@ bool CastChestSpell(SpellCast& cast) {
     case 31:
         Service<SoundServices>().VXSPlayWaveObject(kOpenChestSound);
         chest.TrapKind = 0;
-        Environment().monOpenChest(cast.character, cast.group);
+        monOpenChest(cast.character, cast.group);
         break;
     default:
         if (chest.TrapKind == 0)

@@ -6,6 +6,7 @@
 
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/presentation/monster_view.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
@@ -14,7 +15,6 @@
 #include "client/rules/item_use.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
@@ -176,9 +176,8 @@ bool qvcharCastSpell(int character, int spell, std::int16_t& spellLevel, std::in
         cast.effect = record.EffectCode;
         const int kind = qvcharSpellKind(spell);
         const bool nonCombat =
-            caster == -1 &&
-            (kind == kNonCombatSpell ||
-             (kind == kMovementSpell && Environment().monNumMonsters(party.Member(0).CellGroup) < 1));
+            caster == -1 && (kind == kNonCombatSpell ||
+                             (kind == kMovementSpell && monNumMonsters(party.Member(0).CellGroup) < 1));
         if (nonCombat) {
             if (!CastNonCombat(cast, record)) {
                 casting.CastingInProgress = false;
@@ -193,9 +192,8 @@ bool qvcharCastSpell(int character, int spell, std::int16_t& spellLevel, std::in
             party.Member(cast.character).Inventory.at(static_cast<std::size_t>(itemSlot)).Charges > 0)
             qvcharSubtractItemUse(cast.character, itemSlot);
         if (caster == -1 && !bySeer) {
-            RulesEnvironment& environment = Environment();
-            environment.monShowMonsters(group);
-            environment.monShowCursor();
+            monShowMonsters(group);
+            monShowCursor();
         }
         result = true;
     } catch (const std::exception& error) {

@@ -24,7 +24,10 @@
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
 #include "client/maze/vertical_moves.hpp"
+#include "client/monsters/companion_breathing.hpp"
 #include "client/monsters/group_encounters.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_lists.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/active_character.hpp"
@@ -37,7 +40,6 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
-#include "client/rules/rules_environment.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/rescue_wait.hpp"
@@ -349,11 +351,10 @@ bool FrmDungeonMain::EnterSteps() {
     else
         qvcahrIsNotDead(0);
     if (party.Member(0).MazeLevel == 0) return false;
-    RulesEnvironment& environment = Environment();
     QVSetCharSight(party.ActiveCharacter);
     QVSetHeightOffset(party.ActiveCharacter);
     playerPosition_ = ViewPosition(party.Member(0));
-    environment.monCheckGroupInfo(party.Member(0).CellGroup, playerPosition_);
+    monCheckGroupInfo(party.Member(0).CellGroup, playerPosition_);
     if (main_ != nullptr) main_->QVActivateDataSection(1, 1);
     PlaceCamera();
     if (ViewBridge().DungeonInitialized)
@@ -366,10 +367,10 @@ bool FrmDungeonMain::EnterSteps() {
     if (party.Member(0).DeathState == 0) {
         const int group = party.Member(0).CellGroup;
         if (group >= 0) {
-            const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(group, 0));
+            const MonsInfo& first = GroupSlot(group, 0);
             // The monsters strike once, before any combat round: the cell check run while the
             // party's life was checked may have entered their area and struck already.
-            if (first.TypeIndex != -1 && first.Hostile != 0 && !Movement().GroupAreaEntered) {
+            if (first.KindIndex != -1 && first.Hostile != 0 && !Movement().GroupAreaEntered) {
                 timCombat.SetEnabled(false);
                 vx::Hooks().qvmulMonsterAttack(group, 1);
                 timCombat.SetEnabled(true);
@@ -552,14 +553,13 @@ void FrmDungeonMain::timAbilityTimer_Timer() {
         },
         [&] {
             auto& party = Party();
-            RulesEnvironment& environment = Environment();
             if (!HasModifier(ModUnderWater)) {
                 prgBreathing.SetVisible(false);
                 prgBreathing.SetFloodPercent(100);
                 for (int i = 0; i <= party.UpperBound(); ++i) {
                     QVSetAbilitiesTime(i, kBreathing, QVGetBreathingTime(i));
                     for (int slot = 0; slot < kCompanionSlots; ++slot)
-                        environment.monCheckCompanionBreathing(i, slot, 0);
+                        monCheckCompanionBreathing(i, slot, 0);
                 }
                 return;
             }
@@ -575,7 +575,7 @@ void FrmDungeonMain::timAbilityTimer_Timer() {
                     MemberBreathMessage(i, "You are running out of breath!!", " is running out of breath!!");
                 }
                 for (int slot = 0; slot < kCompanionSlots; ++slot)
-                    environment.monCheckCompanionBreathing(i, slot, 1);
+                    monCheckCompanionBreathing(i, slot, 1);
             }
             // The bar shows the active character's breath against the most seen; a mark of 0
             // shows it empty.
@@ -625,7 +625,7 @@ void FrmDungeonMain::timCombat_Timer() {
     }
     const auto& leader = Party().Member(0);
     // The monster labels follow even while a round runs or the game is paused.
-    Environment().monShowMonsters(leader.CellGroup);
+    monShowMonsters(leader.CellGroup);
     if (combatTickBusy_ || flags.GameMinimized || flags.CombatPaused) return;
     if (leader.MazeLevel == 0) {
         timCombat.SetEnabled(false);

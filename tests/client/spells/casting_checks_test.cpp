@@ -233,10 +233,10 @@ TEST_F(CastingCheckTest, QuietCheckEndsBeforeSpellPointsAndTheSquare) {
 TEST_F(CastingCheckTest, NonCombatSpellIsRefusedOnlyOnceTheFightHasBegun) {
     MakeCasters(2);
     const int row = AddSpellRecord(Plain("Light"));
-    spellEnv_.monsters = 3;
+    GroupMonsters(3);
     EXPECT_TRUE(vx::qvcharCheckCast(1, row, 0)) << "before the fight it passes";
-    EXPECT_EQ(spellEnv_.engaged, 0) << "a non-combat spell opens no fight";
-    spellEnv_.engaged = 1;
+    EXPECT_EQ(Engaged(), 0) << "a non-combat spell opens no fight";
+    GroupMonsters(3, 1);
     Party().CombatActions[1] = {3, static_cast<std::int16_t>(row), 0, 2, 0};
     EXPECT_FALSE(vx::qvcharCheckCast(1, row, 0));
     EXPECT_EQ(dungeon_.lines.back(), "\"Light\" is a Non-Combat Spell, Bela.");
@@ -265,18 +265,17 @@ TEST_F(CastingCheckTest, ACombatSpellOpensTheFightExceptHighLevelsWhichOnlyCharm
     high.Name = "Enthral";
     high.Class = 7;
     const int charm = AddSpellRecord(high);
-    spellEnv_.monsters = 2;
+    GroupMonsters(2);
 
     EXPECT_FALSE(vx::qvcharCheckCast(1, doom, 0));
     EXPECT_EQ(dungeon_.lines.back(), "\"Doom\" Takes too long to throw when peaced, Bela.");
-    EXPECT_EQ(spellEnv_.engaged, 0);
+    EXPECT_EQ(Engaged(), 0);
 
-    spellEnv_.calls.clear();
+    dungeon_.Clear();
     EXPECT_TRUE(vx::qvcharCheckCast(1, charm, 0));
-    EXPECT_EQ(spellEnv_.engaged, 1);
-    EXPECT_NE(std::find(spellEnv_.calls.begin(), spellEnv_.calls.end(), "SetSubGroupHostile 28 1"),
-              spellEnv_.calls.end());
-    EXPECT_EQ(spellEnv_.calls.back(), "monShowCursor");
+    EXPECT_EQ(Engaged(), 1) << "the first sub-group of the casters' group starts the fight";
+    EXPECT_TRUE(ListDrawn()) << "the monster list shows the fight";
+    EXPECT_TRUE(CursorDrawnLast());
 
     EXPECT_TRUE(vx::qvcharCheckCast(1, doom, 0)) << "once engaged a high spell may be cast";
 }

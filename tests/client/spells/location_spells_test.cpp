@@ -9,6 +9,7 @@
 #include "client/rules/stored_characters.hpp"
 #include "platform/vbrt/files.hpp"
 #include "tests/client/spells/party_spell_fixture.hpp"
+#include "tests/support/halt_recorder.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,7 @@ class ChestSpellTest : public LocationSpellTest {
         chest.ContainerColumn = 10;
         chest.ContainerRow = 10;
         chest.ContainerLevel = 1;
+        chestEnv_.groupMonsters[7] = 55; // the group the chest belongs to
     }
 };
 
@@ -440,15 +442,21 @@ TEST_F(ChestSpellTest, IdentifyNamesTheTrap) {
     EXPECT_EQ(party_.dungeonLines.back(), "\"Spell 37\" has identified that the container is not trapped.");
 }
 
-TEST_F(ChestSpellTest, OpenByMagicDisarmsThenNeedsTheChestOwner) {
+TEST_F(ChestSpellTest, OpenByMagicDisarmsThenOpensTheChest) {
     auto& chest = vx::GroupTreasure(7);
     chest.MagicLock = -1;
-    vb::ScriptRandom({Percent(0)});
+    Member(0).Hits = Member(0).MaxHits = 20; // the opener stands
+    vxtest::RecordedHalts pauses;
+    vb::ScriptRandom({Percent(0), Percent(50)}); // the spell's roll, then the opening's
     auto cast = Cast(31);
-    // Opening the chest belongs to the chests, which are not installed: it fails visibly.
-    EXPECT_THROW(vx::RunLocationSpell(cast), vb::RuntimeError);
+    EXPECT_TRUE(vx::RunLocationSpell(cast));
     EXPECT_EQ(chest.TrapKind, 0);
+    // The spell's sound only: the trap was gone before the chest opened, and it held no gold.
     EXPECT_EQ(renderer_.effects, std::vector<std::string>{"VXSPlayWaveObject 43 -1"});
+    EXPECT_EQ(chest.Opened, -1);
+    EXPECT_EQ(pauses.halts.size(), 1u) << "the opening is shown a moment";
+    EXPECT_EQ(vx::Party().ChestRounds.at(0), -1) << "the caster's rounds at the chest are over";
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 } // namespace

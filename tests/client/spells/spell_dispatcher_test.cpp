@@ -86,9 +86,8 @@ TEST_F(DispatcherTest, NonCombatCastPaysOnCompletionAndReportsOnce) {
     EXPECT_TRUE(std::search(svc_.calls.begin(), svc_.calls.end(), refresh.begin(), refresh.end()) !=
                 svc_.calls.end());
     EXPECT_EQ(Party().CombatActions[0].Action, 0);
-    EXPECT_EQ(spellEnv_.calls.back(), "monShowCursor");
-    EXPECT_NE(std::find(spellEnv_.calls.begin(), spellEnv_.calls.end(), "monShowMonsters 7"),
-              spellEnv_.calls.end());
+    EXPECT_TRUE(CursorDrawnLast());
+    EXPECT_TRUE(ListDrawn()) << "the casters' group's list is drawn anew";
 }
 
 // The cast's particles start on the caster's figure, and the notice to the other players names
@@ -206,10 +205,10 @@ TEST_F(DispatcherTest, EffectsAndCombatSpellsNotYetBuiltEndTheCastAsNotAvailable
     MakeCasters(1);
     const int cure = AddSpellRecord(Plain("Cure", 0));
     const int fire = AddSpellRecord(Combat("Fire"));
-    spellEnv_.engaged = 1;
+    GroupMonsters(0, 1);
     vx::InstallService<vx::SpellRoutes>(nullptr);
     EXPECT_FALSE(Cast(0, cure));
-    spellEnv_.monsters = 2;
+    GroupMonsters(2, 1);
     EXPECT_FALSE(Cast(0, fire));
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_EQ(Member(0).SpellPoints, 50);
@@ -226,7 +225,12 @@ TEST_F(DispatcherTest, PortalQuestion) {
     const int row = AddSpellRecord(Plain("Portal", 9));
     svc_.boxAnswer = 7;
     EXPECT_FALSE(Cast(0, row));
-    EXPECT_EQ(svc_.calls.front(), "Box 36 : Are you sure you want to Portal?");
+    // The question comes first; only the casting check's redraw of the party's info precedes it.
+    std::vector<std::string> steps;
+    std::copy_if(svc_.calls.begin(), svc_.calls.end(), std::back_inserter(steps),
+                 [](const std::string& call) { return call != "UpdatePartyInfo"; });
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "Box 36 : Are you sure you want to Portal?");
     EXPECT_TRUE(routes_.calls.empty());
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_EQ(Member(0).SpellPoints, 50);
@@ -238,8 +242,7 @@ TEST_F(DispatcherTest, PortalQuestion) {
 TEST_F(DispatcherTest, CombatPathHandsOnTheCallersReferencesAndPaysNothingHere) {
     MakeCasters(1);
     const int fire = AddSpellRecord(Combat("Fire"));
-    spellEnv_.monsters = 2;
-    spellEnv_.engaged = 1;
+    GroupMonsters(2, 1);
     level_ = 0;
     EXPECT_TRUE(Cast(0, fire));
     EXPECT_TRUE(routes_.sawFlag);
@@ -258,8 +261,8 @@ TEST_F(DispatcherTest, CompanionCastsGoToTheCombatRoutineUnchecked) {
     EXPECT_TRUE(Cast(0, cure));
     EXPECT_EQ(routes_.calls, std::vector<std::string>{"Combat 0 0 0 2 7"});
     EXPECT_TRUE(dungeon_.lines.empty()) << "no casting check";
-    EXPECT_EQ(std::count(spellEnv_.calls.begin(), spellEnv_.calls.end(), "monShowCursor"), 0)
-        << "a companion's cast redraws no monster list";
+    EXPECT_EQ(CursorDraws(), 0) << "a companion's cast redraws no monster list";
+    EXPECT_FALSE(ListDrawn());
 }
 
 TEST_F(DispatcherTest, MovementSpellIsNonCombatOnlyWithoutLivingMonsters) {
@@ -267,8 +270,7 @@ TEST_F(DispatcherTest, MovementSpellIsNonCombatOnlyWithoutLivingMonsters) {
     const int jump = AddSpellRecord(Plain("Jump", 10));
     EXPECT_TRUE(Cast(0, jump));
     EXPECT_EQ(routes_.calls, std::vector<std::string>{"Effect 10 level 3"});
-    spellEnv_.monsters = 1;
-    spellEnv_.engaged = 1;
+    GroupMonsters(1, 1);
     EXPECT_TRUE(Cast(0, jump));
     EXPECT_EQ(routes_.calls.back(), "Combat 0 0 0 -1 7");
 }
@@ -300,8 +302,7 @@ TEST_F(DispatcherTest, ItemCastSkipsTheCheckAndCostAndUsesOneCharge) {
 
     // A combat-path item cast uses its charge too.
     const int fire = AddSpellRecord(Combat("Fire"));
-    spellEnv_.monsters = 1;
-    spellEnv_.engaged = 1;
+    GroupMonsters(1, 1);
     EXPECT_TRUE(Cast(0, fire + 1000, true));
     EXPECT_EQ(routes_.calls.back(), "Combat 0 2 0 -1 7");
     EXPECT_EQ(Member(0).Inventory[2].Charges, 1);
@@ -316,7 +317,8 @@ TEST_F(DispatcherTest, TheSeerCastsInTheCityEvenDuringACastAndChargesNothing) {
     EXPECT_EQ(svc_.log, std::vector<std::string>{"The Seer cast \"Bless\" on you..."});
     EXPECT_TRUE(svc_.dungeonLines.empty());
     EXPECT_EQ(Member(0).SpellPoints, 50);
-    EXPECT_EQ(std::count(spellEnv_.calls.begin(), spellEnv_.calls.end(), "monShowCursor"), 0);
+    EXPECT_EQ(CursorDraws(), 0);
+    EXPECT_FALSE(ListDrawn());
 }
 
 TEST_F(DispatcherTest, AnErrorAfterTheFlagIsReportedAndClearsIt) {

@@ -1,8 +1,9 @@
 // A fixture for the spell rules: a party, guilds and spells built in memory, a real maze of
-// three 20 x 16 levels with the party's automap file, and recording stand-ins for the monster
-// groups, the dungeon window's combat text and the dispatcher's routes.
+// three 20 x 16 levels with the party's automap file, the real monster group tables, and
+// recording stand-ins for the rules' environment, the dungeon window and the dispatcher's routes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -20,6 +21,9 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_services.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
 #include "client/spells/spell_dispatcher.hpp"
@@ -32,30 +36,21 @@
 
 namespace spelltest {
 
-// The party's group: monsters living and whether the fight has begun.
+// What the rules and the maze (below the monsters) ask of the monster groups, answered from the
+// real group tables by the monsters' own environment.
 class SpellEnvironment : public rulestest::FakeEnvironment {
   public:
-    int monsters = 0;
-    std::int16_t engaged = 0;
-    int monNumMonsters(int group) override {
-        calls.push_back("monNumMonsters " + std::to_string(group));
-        return monsters;
-    }
-    vx::MonsterSubGroup MonsInfo(int) override {
-        vx::MonsterSubGroup s;
-        s.Hostile = engaged;
-        s.MonsterCount = static_cast<std::int16_t>(monsters);
-        return s;
-    }
-    void SetSubGroupHostile(int slot, int hostile) override {
-        calls.push_back("SetSubGroupHostile " + std::to_string(slot) + " " + std::to_string(hostile));
-        engaged = static_cast<std::int16_t>(hostile);
-    }
-    void monShowCursor() override { calls.push_back("monShowCursor"); }
+    int monNumMonsters(int group) override { return groups_.monNumMonsters(group); }
+    vx::MonsterSubGroup MonsInfo(int slot) override { return groups_.MonsInfo(slot); }
+    void SetSubGroupHostile(int slot, int hostile) override { groups_.SetSubGroupHostile(slot, hostile); }
+    void monShowCursor() override { groups_.monShowCursor(); }
     // The companions' breath is the monsters' concern; the cell entry asks it on dry land.
     void monCheckCompanionBreathing(int, int, int) override {}
     // Entering a group's area: the party's groups are the spells' own members.
     void monCheckGroupInfo(int, const std::array<float, 3>&) override {}
+
+  private:
+    vx::MonsterRulesEnvironment groups_;
 };
 
 // The rules' recording services with the dungeon window's message line recorded too.
@@ -96,6 +91,8 @@ class RecordingRoutes : public vx::SpellRoutes {
 
 class SpellTest : public rulestest::GameRulesTest {
   protected:
+    static constexpr int kCasterGroup = 7;
+
     void SetUp() override {
         GameRulesTest::SetUp();
         vxtest::InstallRulesServices(svc_);
@@ -107,6 +104,8 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::Folders() = vx::DataFolders{dir_.folder() + "System/", "Vexmor/"};
         LoadSmallMaze(3, 16, 20);
         vxtest::WriteAutomapFile(1);
+        vx::SizeGroupTables(vx::Groups(), 8);
+        vx::ResetMonsterObjects(8);
         AddGuild();
         AddGuild();
     }
@@ -149,7 +148,7 @@ class SpellTest : public rulestest::GameRulesTest {
             c.MazeLevel = 1;
             c.MazeX = 3;
             c.MazeZ = 4;
-            c.CellGroup = 7;
+            c.CellGroup = kCasterGroup;
             c.SpellPoints = static_cast<std::int16_t>(spellPoints);
             c.Guilds[0].Level = static_cast<std::int16_t>(guildLevel);
             c.UserKey = static_cast<std::int16_t>(i + 1);
@@ -166,6 +165,34 @@ class SpellTest : public rulestest::GameRulesTest {
         vxtest::LoadMaze(vxtest::SmallDungeon(levels, rows, columns));
         vx::Maze().textures.wallKinds.assign(1, vx::WallKind{});
     }
+    // The casters' group 7: `count` living monsters in its first sub-group, which have begun
+    // the fight (hostile 1) or not (0).
+    static void GroupMonsters(int count, int hostile = 0) {
+        auto& monsters = vx::Tables().monsters;
+        if (monsters.MonsterCount == 0) {
+            vx::MonsterRecord kind;
+            kind.Name = "Gnoll";
+            kind.Level = 1;
+            Append(monsters.MonsterTable, monsters.MonsterCount, vx::ToMonsterTableEntry(kind));
+        }
+        vx::MonsInfo& first = vx::GroupSlot(kCasterGroup, 0);
+        first.KindIndex = first.ShownKindIndex = 0;
+        first.Count = static_cast<std::int16_t>(count);
+        first.Hostile = static_cast<std::int16_t>(hostile);
+    }
+    // Whether the casters' group has begun the fight.
+    static std::int16_t Engaged() { return vx::GroupSlot(kCasterGroup, 0).Hostile; }
+    // Whether the monster list and the combat cursor were drawn, and which was drawn last.
+    bool ListDrawn() const { return Drawn("ClearDungeonText 4 ") > 0; }
+    long Drawn(const std::string& prefix) const {
+        return std::count_if(dungeon_.calls.begin(), dungeon_.calls.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
+    long CursorDraws() const { return Drawn("RefreshCombatLabel"); }
+    bool CursorDrawnLast() const {
+        return !dungeon_.calls.empty() && dungeon_.calls.back() == "RefreshCombatLabel";
+    }
+
     // Where the party last entered a cell: column, row, level.
     static std::vector<int> LastStep() {
         const auto& m = vx::Movement();

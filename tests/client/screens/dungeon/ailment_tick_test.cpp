@@ -20,14 +20,13 @@ namespace {
 
 using testing::ElementsAre;
 
-// The party's group holds no monsters; a step can run a tick inside the tick.
-class TickMonsters : public JournalMonsters {
+// The sounds, from whose monster step a tick can run inside the tick.
+class TickSounds : public RecordingSoundServices {
   public:
-    using JournalMonsters::JournalMonsters;
-    std::function<void()> onGroup;
-    int monGetGroup(int) override {
-        if (onGroup) onGroup();
-        return -1;
+    std::function<void()> onMonsterSounds;
+    void qvPlayMonsterGeneralSounds(int group) override {
+        RecordingSoundServices::qvPlayMonsterGeneralSounds(group);
+        if (onMonsterSounds) onMonsterSounds();
     }
 };
 
@@ -38,7 +37,6 @@ class AilmentTickTest : public DungeonWindowTest {
   protected:
     void SetUp() override {
         DungeonWindowTest::SetUp();
-        vx::InstallService<vx::RulesEnvironment>(&tickMonsters);
         vb::SetClock(kNoon);
         ASSERT_TRUE(dungeon->ActivateDungeon());
         auto& leader = vx::Party().Member(0);
@@ -79,7 +77,6 @@ class AilmentTickTest : public DungeonWindowTest {
         party.back().Hits = static_cast<std::int16_t>(hits);
         return party.back();
     }
-    TickMonsters tickMonsters{journal};
 };
 
 struct GuardCase {
@@ -195,13 +192,15 @@ TEST_F(AilmentTickTest, ALavaSquareBurnsAndIsShown) {
 TEST_F(AilmentTickTest, ATickInsideATickReturnsAtOnce) {
     AddMember("Bela", 10);
     Cell(vx::ModDrainHits, 1);
+    TickSounds tickSounds;
+    vx::ScopedService<vx::SoundServices> soundsSlot{tickSounds};
     int nested = 0;
-    tickMonsters.onGroup = [&] {
+    tickSounds.onMonsterSounds = [&] {
         ++nested;
         dungeon->timAilment_Timer();
     };
     Tick();
-    EXPECT_EQ(nested, 2);
+    EXPECT_EQ(nested, 1);
     EXPECT_EQ(vx::Party().Member(0).Hits, 49);
     EXPECT_EQ(vx::Party().Member(1).Hits, 9);
 }

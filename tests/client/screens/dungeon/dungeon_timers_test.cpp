@@ -5,11 +5,15 @@
 #include "client/maze/movement_state.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/rules/combat_round.hpp"
+#include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
+#include "client/rules/powers_and_timers.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/dungeon/dungeon_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/recording_dungeon.hpp"
 
 #include <gmock/gmock.h>
 
@@ -54,6 +58,36 @@ class DungeonTimersTest : public DungeonWindowTest {
             ASSERT_TRUE(forms::input::Tick(dungeon->timAbilityTimer));
     }
     static float Breath(int member) { return vx::Party().Member(member).AbilityTimers[kBreathing]; }
+    // The member's companion in slot 4, of a kind that breathes only air, with `breath` ticks
+    // of breath left.
+    static vx::clsCompanion& AirCompanion(int member, float breath) {
+        auto& monsters = vx::Tables().monsters;
+        if (monsters.MonsterCount == 0) {
+            vx::MonsterRecord hound;
+            hound.Name = "Hound";
+            hound.Breathing = 0; // air only
+            monsters.MonsterTable.insert(monsters.MonsterTable.begin(), vx::ToMonsterTableEntry(hound));
+            monsters.MonsterCount = 1;
+        }
+        auto& c = vx::Party().Member(member);
+        c.UserKey = static_cast<std::int16_t>(member + 1);
+        auto& entry = c.Companions[4];
+        entry.MonsterType = 0;
+        entry.Hits = entry.MaxHits = 10;
+        auto& companion = vx::GameUsersData().users[std::to_string(member + 1)].Companions["4"];
+        companion.Breathing = breath;
+        return companion;
+    }
+    // The journal with each redraw of the monster list (on a recorded screen) as one line.
+    std::vector<std::string> Steps() const {
+        std::vector<std::string> steps;
+        for (const auto& line : journal)
+            if (line == "ClearDungeonText 4 0")
+                steps.push_back("monster list");
+            else if (line.rfind("ClearDungeonText 4 ", 0) != 0 && line.rfind("SetCombatTimer ", 0) != 0)
+                steps.push_back(line);
+        return steps;
+    }
 };
 
 TEST_F(DungeonTimersTest, BreathRunsOutThenTheMemberDrownsHarderEachSecond) {
@@ -86,30 +120,34 @@ TEST_F(DungeonTimersTest, DrowningDeathOfTheLastMemberEndsTheTick) {
     MakeParty({"Arin"}, 1);
     vx::Party().Member(0).Hits = 5;
     UnderWater(true);
+    auto& hound = AirCompanion(0, 100);
     AbilityTicks(10);
     dungeon->prgBreathing.SetFloodPercent(55);
-    journal.clear();
+    const float houndBreath = hound.Breathing;
     AbilityTicks(1);
     EXPECT_GT(vx::Party().Member(0).DeathState, 0);
     // The tick ended before the companions' breathing and the bar.
-    EXPECT_THAT(journal, Not(Contains("breathing 0 0 1")));
+    EXPECT_EQ(hound.Breathing, houndBreath);
     EXPECT_EQ(dungeon->prgBreathing.FloodPercent(), 55);
 }
 
 TEST_F(DungeonTimersTest, LeavingTheWaterRefillsEveryMemberAndHidesTheBar) {
     MakeParty({"Arin", "Bela"}, 1);
     UnderWater(true);
+    auto& hound = AirCompanion(1, 100);
     dungeon->prgBreathing.SetVisible(true);
     AbilityTicks(4);
     EXPECT_EQ(Breath(1), 6);
+    EXPECT_EQ(hound.Breathing, 96) << "the air-breathing companion held its breath too";
     UnderWater(false);
-    journal.clear();
     AbilityTicks(1);
     EXPECT_EQ(Breath(0), 10);
     EXPECT_EQ(Breath(1), 10);
     EXPECT_FALSE(dungeon->prgBreathing.Visible());
     EXPECT_EQ(dungeon->prgBreathing.FloodPercent(), 100);
-    EXPECT_THAT(journal, Contains("breathing 1 4 0"));
+    const float full = vx::QVGetBreathingTime(1, &hound);
+    ASSERT_NE(full, 96.0f);
+    EXPECT_EQ(hound.Breathing, full) << "the last member's last companion breathes again";
 }
 
 struct BarCase {
@@ -124,12 +162,13 @@ class BreathBar : public DungeonTimersTest, public testing::WithParamInterface<B
 TEST_P(BreathBar, FillIsTheBreathAgainstTheLargestSeen) {
     MakeParty({"Arin"}, 10); // a long breath: no warning in these cases
     UnderWater(true);
+    auto& hound = AirCompanion(0, 100);
     dungeon->SetBreathMark(GetParam().mark);
     vx::Party().Member(0).AbilityTimers[kBreathing] = GetParam().breath;
     AbilityTicks(1);
     EXPECT_EQ(dungeon->prgBreathing.FloodPercent(), GetParam().fill);
     EXPECT_EQ(dungeon->BreathMark(), GetParam().markAfter);
-    EXPECT_THAT(journal, Contains("breathing 0 4 1")) << "the tick went on";
+    EXPECT_EQ(hound.Breathing, 99) << "the tick went on to the last companion";
 }
 INSTANTIATE_TEST_SUITE_P(Bars, BreathBar,
                          testing::Values(BarCase{"Half", 100, 51, 50, 100},
@@ -142,12 +181,14 @@ TEST_F(DungeonTimersTest, MinimisedGameLosesNoBreathAndPlaysNoRound) {
     MakeParty({"Arin"}, 1);
     UnderWater(true);
     vx::Flags().GameMinimized = true;
+    vxtest::RecordingDungeon screen{journal};
+    vx::ScopedService<vx::DungeonHooks> screenSlot{screen};
     AbilityTicks(3);
     forms::input::Tick(dungeon->timSounds);
     forms::input::Tick(dungeon->timCombat);
     EXPECT_EQ(Breath(0), 10);
     EXPECT_TRUE(sounds.calls.empty());
-    EXPECT_THAT(journal, ElementsAre("monShowMonsters 0")); // the labels follow even now
+    EXPECT_THAT(Steps(), ElementsAre("monster list")); // the labels follow even now
 }
 
 TEST_F(DungeonTimersTest, NoBreathIsLostWhileThePartyWaitsForItsGroupsData) {
@@ -210,16 +251,18 @@ TEST_F(DungeonTimersTest, CombatTickStopsItselfOutsideTheDungeon) {
 TEST_F(DungeonTimersTest, NestedCombatTickOnlyRefreshesTheLabels) {
     // A round's boxes pump events, so a tick can arrive while the round runs: here while the
     // round counts the monsters.
+    vxtest::RecordingDungeon screen{journal};
+    vx::ScopedService<vx::DungeonHooks> screenSlot{screen};
     int nested = 0;
     monsters.onCount = [&] {
         if (nested++ == 0) dungeon->timCombat_Timer();
     };
     dungeon->timCombat_Timer();
-    EXPECT_THAT(journal, ElementsAre("monShowMonsters 0", "monNumMonsters 0", "monShowMonsters 0"));
+    EXPECT_THAT(Steps(), ElementsAre("monster list", "monNumMonsters 0", "monster list"));
     // Once the round is over the next tick starts one again.
     journal.clear();
     dungeon->timCombat_Timer();
-    EXPECT_THAT(journal, ElementsAre("monShowMonsters 0", "monNumMonsters 0"));
+    EXPECT_THAT(Steps(), ElementsAre("monster list", "monNumMonsters 0"));
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 // The dungeon screen made headless inside the main window, over a small real maze of three
 // levels of 4 x 4 open cells (its automap file there, the party has been to level 1) whose own
-// rules run every step, with one journal shared by recorders of the monster groups, the main
-// window, the renderer bridge, the sounds and the city; the renderer's exports recorded apart.
-// The view counts as prepared, so entering needs no renderer library.
+// rules run every step, with the real tables of its five monster groups, and one journal shared
+// by recorders of what the maze and the rules ask of the monster groups, the main window, the
+// renderer bridge, the sounds and the city; the renderer's exports recorded apart. The view
+// counts as prepared, so entering needs no renderer library.
 #pragma once
 
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/renderer_bridge.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/maze/maze_rules.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_common.hpp"
+#include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
@@ -46,15 +50,12 @@ class JournalAttacks : public vx::GameRuleHooks {
     Journal& j_;
 };
 
-// The monster groups: sub-group 0 of each group as the test sets it.
+// What the maze and the rules (below the monsters) ask of the monster groups: the sub-groups
+// read from the real group tables by the monsters' own environment, the other calls journaled.
 class JournalMonsters : public rulestest::QuietEnvironment {
   public:
     explicit JournalMonsters(Journal& j) : j_(j) {}
-    std::map<int, vx::MonsterSubGroup> firstSubGroups;
-    vx::MonsterSubGroup MonsInfo(int slot) override {
-        const auto found = firstSubGroups.find(slot / 4);
-        return slot % 4 == 0 && found != firstSubGroups.end() ? found->second : vx::MonsterSubGroup{};
-    }
+    vx::MonsterSubGroup MonsInfo(int slot) override { return groups_.MonsInfo(slot); }
     void monCheckGroupInfo(int group, const std::array<float, 3>& p) override {
         j_.push_back("monCheckGroupInfo " + std::to_string(group) + " " + Place(p));
     }
@@ -73,6 +74,7 @@ class JournalMonsters : public rulestest::QuietEnvironment {
 
   private:
     Journal& j_;
+    vx::MonsterRulesEnvironment groups_;
 };
 
 class JournalBridge : public vx::RendererBridge {
@@ -132,6 +134,8 @@ class DungeonWindowTest : public MainWindowTest {
         vx::ViewBridge().DungeonRegistered = true;
         vx::Party().PartyCharacters.resize(1);
         vx::Party().PartyTimeMarks.assign(5, 0);
+        vx::SizeGroupTables(vx::Groups(), 5);
+        vx::ResetMonsterObjects(5);
         PlaceParty(2, 3, 1, 2);
         dungeon = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
         hooks = std::make_unique<vx::screens::FrmDungeonMainHooks>(*dungeon);
@@ -148,6 +152,20 @@ class DungeonWindowTest : public MainWindowTest {
         for (int row = 1; row <= 4; ++row)
             for (int column = 1; column <= 4; ++column)
                 vx::CellAt(column, row, level).words[vx::WordGroup] = static_cast<std::int16_t>(group);
+    }
+    // Sub-group 0 of the group: `count` monsters of kind row `kind` (-1: none), hostile or not.
+    static void SetFirstSubGroup(int group, int kind, int count, int hostile) {
+        auto& monsters = vx::Tables().monsters;
+        while (monsters.MonsterCount <= kind) {
+            monsters.MonsterTable.insert(monsters.MonsterTable.begin() + monsters.MonsterCount,
+                                         vx::MonsterTableEntry{});
+            ++monsters.MonsterCount;
+        }
+        vx::MonsInfo& first = vx::GroupSlot(group, 0);
+        first = vx::BlankMonsInfo();
+        first.KindIndex = first.ShownKindIndex = static_cast<std::int16_t>(kind);
+        first.Count = static_cast<std::int16_t>(count);
+        first.Hostile = static_cast<std::int16_t>(hostile);
     }
     static void PlaceParty(int x, int z, int level, int facing) {
         auto& leader = vx::Party().Member(0);

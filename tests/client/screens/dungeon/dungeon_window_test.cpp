@@ -9,6 +9,7 @@
 #include "client/rules/users_link.hpp"
 #include "client/screens/main/spells_pane.hpp"
 #include "platform/forms/input.hpp"
+#include "tests/client/monsters/records_fake.hpp"
 #include "tests/client/screens/dungeon/dungeon_window_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -33,7 +34,9 @@ bool TimersStopped(const vx::screens::FrmDungeonMain& d) {
 
 TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     SetLevelGroup(1, 4);
-    monsters.firstSubGroups[4] = vx::MonsterSubGroup{7, 2, 1};
+    SetFirstSubGroup(4, 7, 2, 1);
+    monstertest::RecordsFake records; // no bounty posted
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
     vx::Flags().RendererStarted = true; // the view runs: the camera follows the party
     vx::Party().Member(0).Hits = 7;
     auto& noCompanion = vx::Party().Member(0).Companions[0];
@@ -42,14 +45,15 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     EXPECT_TRUE(dungeon->ActivateDungeon());
     // The leader is alive, so the screen's way back runs the maze's rules of the cell: the
     // companions breathe again out of water, the party enters the group's area (and its group
-    // strikes, once), and the view is refreshed. Then the eye height, the group and the camera;
-    // the screen does not strike again.
+    // strikes, once), and the view is refreshed. Then the eye height, the group's area entered
+    // (the group it awaits) and the camera; the screen does not strike again.
     EXPECT_THAT(JournalFrom("VXVSetCameraPos"),
                 ElementsAre("VXVSetCameraPos 1 0 2 0.25", // the camera placed when the view is ready
                             "breathing 0 0 0", "breathing 0 1 0", "breathing 0 2 0", "breathing 0 3 0",
                             "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
-                            "UpdateInfo 1", "monCheckGroupInfo 4 (1,0,2)", "VXVSetCameraPos 1 0 2 0.25",
-                            "SetCameraView",
+                            "UpdateInfo 1",
+                            // the screen's own entry into the area: its encounter counts the monsters
+                            "monNumMonsters 4", "VXVSetCameraPos 1 0 2 0.25", "SetCameraView",
                             // the main window's portraits refreshed, asking whether in combat
                             "monNumMonsters 4"));
     EXPECT_EQ(main->Panes().portraits.imgPartyHits[0].ToolTipText(), "7/20 Hits");
@@ -66,16 +70,19 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     EXPECT_TRUE(TimersRun(*dungeon));
     EXPECT_EQ(dungeon->timCombat.Interval(), 1000);
     EXPECT_EQ(vx::Party().Member(0).CellGroup, 4);
+    EXPECT_EQ(vx::Groups().PendingGroup, 4) << "the party entered its group's area";
     EXPECT_EQ(vx::ScreenLayout()[vx::screens::kDungeonLayoutEntry].WindowHandle,
               static_cast<std::int32_t>(dungeon->hWnd()));
     EXPECT_THAT(view.calls, IsSupersetOf({"VXVRenderPriority 3"}));
-    EXPECT_THAT(CombatLines(), ElementsAre("You have entered the dungeon...\r"));
+    // The screen's own entry into the group's area meets its monsters.
+    EXPECT_THAT(CombatLines(), ElementsAre("You have entered the dungeon...\r", "---\r",
+                                           "An Encounter!  1 Group of monsters!\r"));
     EXPECT_EQ(main->ActiveItemFrame(), 1); // the automap pane
     for (std::size_t m = 0; m < 4; ++m) {
         EXPECT_EQ(vx::Party().CombatActions[m].Spell, -1);
         EXPECT_EQ(vx::Party().CombatActions[m].ItemSlot, -1);
     }
-    EXPECT_EQ(vx::Party().CombatActions[0].TargetGroup, -1);
+    EXPECT_EQ(vx::Party().CombatActions[0].TargetGroup, 0) << "the active character faces the group";
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
@@ -139,7 +146,7 @@ TEST_F(DungeonWindowTest, EntryLineOncePerSetUpOfTheView) {
 
 struct StrikeCase {
     std::string name;
-    vx::MonsterSubGroup first;
+    int kind, count, hostile; // the group's first sub-group
     int deathState;
     // The strikes before any round: one, from the cell's entry check (the screen's way back
     // runs it) as the party enters the group's area; the screen does not strike again.
@@ -149,7 +156,7 @@ class EntryStrike : public DungeonWindowTest, public testing::WithParamInterface
 
 TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     SetLevelGroup(1, 4);
-    monsters.firstSubGroups[4] = GetParam().first;
+    SetFirstSubGroup(4, GetParam().kind, GetParam().count, GetParam().hostile);
     vx::Party().Member(0).DeathState = static_cast<std::int16_t>(GetParam().deathState);
     bool timerDuringAttack = true;
     attacks.onAttack = [&] { timerDuringAttack = dungeon->timCombat.Enabled(); };
@@ -161,9 +168,9 @@ TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     EXPECT_TRUE(dungeon->timCombat.Enabled());
 }
 INSTANTIATE_TEST_SUITE_P(Groups, EntryStrike,
-                         testing::Values(StrikeCase{"Hostile", {7, 2, 1}, 0, 1},
-                                         StrikeCase{"Peaceful", {7, 2, 0}, 0, 0},
-                                         StrikeCase{"Empty", {-1, 0, 1}, 0, 0}),
+                         testing::Values(StrikeCase{"Hostile", 7, 2, 1, 0, 1},
+                                         StrikeCase{"Peaceful", 7, 2, 0, 0, 0},
+                                         StrikeCase{"Empty", -1, 0, 1, 0, 0}),
                          ParamName());
 
 TEST_F(DungeonWindowTest, ViewThatCannotBePreparedUnloadsTheScreen) {

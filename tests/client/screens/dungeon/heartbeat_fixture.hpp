@@ -19,15 +19,8 @@ namespace vxtest {
 class HeartbeatEnvironment : public rulestest::PartyEnvironment {
   public:
     using PartyEnvironment::PartyEnvironment;
-    int firstSubGroup = 0;            // what monGetGroup answers: -1 when the group is empty
-    std::map<int, std::string> names; // by MonsInfo slot
-    std::map<int, std::string> talks; // by talk entry
+    int firstSubGroup = 0; // what monGetGroup answers: -1 when the group is empty
     int monGetGroup(int) override { return firstSubGroup; }
-    std::string monGetMonsterName(int member, int count, int slot) override {
-        return names[slot] + (count > 1 ? "s" : "") + "@" + std::to_string(member);
-    }
-    int monGetTalkIndex(int list) override { return list * 10; }
-    std::string monGetTalkTalk(int, int entry) override { return talks[entry]; }
 };
 
 class HeartbeatTest : public rulestest::PartyRulesTest {

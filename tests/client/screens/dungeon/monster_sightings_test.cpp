@@ -1,8 +1,15 @@
 // The monsters of the party's group on the heartbeat: the idle talk line and the
-// identification rolls, with the generator scripted and counted.
+// identification rolls, with the generator scripted and counted, over the real group tables,
+// monster names and talk files.
+#include "client/data/info_files.hpp"
+#include "client/data/secured_files.hpp"
+#include "client/maze/maze_object_index.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_sightings.hpp"
+#include "client/monsters/monster_talk.hpp"
+#include "client/monsters/talk_texts.hpp"
 #include "client/rules/monster_record.hpp"
+#include "platform/vbrt/files.hpp"
 #include "tests/client/screens/dungeon/heartbeat_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -55,18 +62,39 @@ class SightingsTest : public HeartbeatTest {
         Member(1).CellGroup = 1;
         vx::Party().ActiveCharacter = 0;
         vx::Groups().MonsInfoTable.assign(13, vx::MonsInfo{});
+        vx::ResetMonsterObjects(3);
         auto& monsters = vx::Tables().monsters;
         monsters.MonsterTable.assign(4, {});
         monsters.MonsterCount = 3;
+        const char* names[] = {"Rat", "Bat", "Imp"};
         for (int kind = 0; kind < 3; ++kind) {
             vx::MonsterRecord record;
-            record.Name = "Kind" + std::to_string(kind);
+            record.Name = names[kind];
             record.PeacefulTalk = static_cast<std::int16_t>(kind == 2 ? -1 : 3 + kind);
             record.HostileTalk = static_cast<std::int16_t>(kind == 0 ? -1 : 5 + kind);
             vx::SetMonsterKind(kind, record);
         }
-        heartbeat_.names = {{4, "Rat"}, {5, "Orc"}, {6, "Bat"}, {7, "Imp"}};
-        heartbeat_.talks = {{30, "peace"}, {40, "calm"}, {60, "grr"}, {70, "arr"}};
+        // Each talk list names one entry, ten times its number; the entries' texts.
+        std::vector<std::string> lists(8);
+        for (int list : {3, 4, 6, 7})
+            lists[static_cast<std::size_t>(list)] = "List--" + std::to_string(list * 10);
+        SealInfoFile(vx::kTalkIndexFile, lists);
+        std::vector<std::string> talks(71);
+        talks[30] = "peace";
+        talks[40] = "calm";
+        talks[60] = "grr";
+        talks[70] = "arr";
+        SealInfoFile(vx::kTalkInfoFile, talks);
+    }
+    void SealInfoFile(const std::string& name, const std::vector<std::string>& texts) {
+        const int fn = vb::FreeFile();
+        vb::OpenBinary(fn, (dir_.path() / "Test" / name).string());
+        std::vector<std::uint8_t> image(12, 0);
+        const auto data = vx::WriteInfoFileData(texts);
+        image.insert(image.end(), data.begin(), data.end());
+        vb::UseMemoryImage(fn, image);
+        ASSERT_TRUE(vx::QVEncryptFile(fn, false, 77));
+        vb::CloseFile(fn);
     }
     static vx::MonsInfo& Sub(int s) { return vx::GroupSlot(1, s); }
     static void Fill(int s, int kind, int count, int hostile = 0) {
@@ -86,19 +114,20 @@ TEST_F(SightingsTest, AHostileGroupTalksFromItsFirstSubGroupWithAListAtMostOnce)
     Fill(0, 0, 1, 1); // no hostile talk
     Fill(2, 1, 3, 0); // hostile through sub-group 0's mood
     Fill(3, 2, 1, 0);
-    vb::ScriptRandom({0.2f});
+    vb::ScriptRandom({0.2f, 0.0f});
     vx::heartbeat::MonsterTalk();
-    EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("8 A Bat@0 from Group 3: grr."));
-    EXPECT_EQ(vb::RandomDraws(), 1u);
+    // One monster speaks, named alone although three stand there.
+    EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("8 A Bat from Group 3: grr."));
+    EXPECT_EQ(vb::RandomDraws(), 2u) << "the talk roll and the pick from the list, once";
 }
 
 TEST_F(SightingsTest, APeacefulGroupTalksPeacefullyAndAMissedDrawPassesOn) {
     Fill(0, 0, 2, 0);
     Fill(1, 1, 1, 1);
-    vb::ScriptRandom({0.25f, 0.1f});
+    vb::ScriptRandom({0.25f, 0.1f, 0.0f});
     vx::heartbeat::MonsterTalk();
-    EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("8 The Orc@0 from Group 2: calm."));
-    EXPECT_EQ(vb::RandomDraws(), 2u);
+    EXPECT_THAT(dungeon_.ColouredLines(), ElementsAre("8 The Bat from Group 2: calm."));
+    EXPECT_EQ(vb::RandomDraws(), 3u);
 }
 
 TEST_F(SightingsTest, AnUnknownMoodSilencesTheGroup) {
@@ -118,11 +147,13 @@ TEST_F(SightingsTest, AGoodRollIdentifiesAndAnotherCorrectsWithLinesAndLibrary) 
     EXPECT_EQ(vb::RandomDraws(), 2u);
     EXPECT_EQ(Sub(0).NameLevel, 0);
     EXPECT_EQ(Sub(0).ShownKindIndex, 1);
+    // The first line still names the kind the party took them for; the second the true kind.
     EXPECT_THAT(dungeon_.ColouredLines(),
-                ElementsAre("0 You properly identified the monster(s) in group 1 as Rats@0.",
-                            "0 You properly identified the monster(s) in group 1 as Rats@0."));
+                ElementsAre("0 You properly identified the monster(s) in group 1 as Imps.",
+                            "0 You properly identified the monster(s) in group 1 as Bats."));
     EXPECT_EQ(data_.records.monsterLibraryRecords.size(), 2u);
-    EXPECT_EQ(CallsOf("monShowMonsters 1").size(), 2u);
+    // The monster list was drawn anew after each.
+    EXPECT_EQ(CallsOf("ClearDungeonText 4 0").size(), 2u);
 }
 
 TEST_F(SightingsTest, AnIdentifiedSubGroupIsNotRolledAgainButAWrongKindIsRolledByEveryMember) {
@@ -134,16 +165,21 @@ TEST_F(SightingsTest, AnIdentifiedSubGroupIsNotRolledAgainButAWrongKindIsRolledB
     vx::heartbeat::IdentifyMonsters(1, FirstTwoInSight);
     EXPECT_EQ(vb::RandomDraws(), 3u);
     EXPECT_EQ(Sub(1).ShownKindIndex, 0);
-    EXPECT_THAT(dungeon_.lines, ElementsAre("You properly identified the monster(s) in group 2 as Orc@0."));
+    EXPECT_THAT(dungeon_.lines, ElementsAre("You properly identified the monster(s) in group 2 as Rat."));
 }
 
+// The name is the one the identifying member sees: only Bela sees the invisible kind.
 TEST_F(SightingsTest, AnotherMembersLineCarriesItsName) {
     Fill(0, 1, 1);
     Sub(0).NameLevel = 1;
+    SetInvisible(1, 1);
+    Member(0).MazeLevel = 1;
+    Member(1).MazeLevel = 1;
+    Member(1).Conditions[5] = 1;
     vb::ScriptRandom({0.0f});
     vx::heartbeat::IdentifyMonsters(1, FirstTwoInSight);
     EXPECT_THAT(dungeon_.lines,
-                ElementsAre("\"Bela\" properly identified the monster(s) in group 1 as Rat@1."));
+                ElementsAre("\"Bela\" properly identified the monster(s) in group 1 as Bat."));
 }
 
 struct HiddenCase {
