@@ -222,7 +222,7 @@ struct BillboardAnswer {
 struct Bounty {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{22};
-    std::int32_t bountyId = 0;
+    Lenient<std::int32_t> bountyId;
     std::string eMail;
     std::string installationId;
     std::int32_t offered = 0;
@@ -262,7 +262,7 @@ struct PersonalMessage {
 struct PersonalMessageAnswer {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{26};
-    std::int32_t result = 0;
+    Lenient<std::int32_t> result;
     static constexpr auto kFields = std::tuple{&PersonalMessageAnswer::result};
     bool operator==(const PersonalMessageAnswer&) const = default;
 };
@@ -317,9 +317,9 @@ struct GuildMasterEntry {
     static constexpr MessageCode kCode = MessageCode::GuildMaster;
     static constexpr std::array<std::int32_t, 1> kSubCodes{42};
     std::string character;
-    std::int32_t experience = 0;
-    std::int32_t guild = 0;
-    std::int32_t level = 0;
+    Lenient<std::int32_t> experience;
+    Lenient<std::int16_t> guild;
+    Lenient<std::int16_t> level;
     std::string installationId;
     std::string time;
     std::string user;

@@ -830,6 +830,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"HallCategoryNoNumber", u"42~!:0~!:x~!:" + kSoundPlace, vx::DispatchResult::Refused},
         {"CompanionOtherSubCode", u"43~!:7", vx::DispatchResult::Handled},
         {"CompanionOwnerNoNumber", u"43~!:6~!:seven~!:2", vx::DispatchResult::Refused},
+        {"BountyWithoutItsWantedValue", u"27~!:22~!:7~!:a~!:~!:1~!:50~!:K~!:T~!:k~!:t~!:0",
+         vx::DispatchResult::Refused},
+        {"BountyNumberReadLeniently", u"27~!:22~!: 7x~!:a~!:~!:1~!:50~!:K~!:T~!:k~!:t~!:0~!:12~!:",
+         vx::DispatchResult::Handled},
+        {"PersonalMessageAnswerBeyond32Bits", u"27~!:26~!:9999999999", vx::DispatchResult::Refused},
+        {"GuildMasterExperienceBeyond32Bits", u"31~!:42~!:B~!:9999999999~!:2~!:17~!:O~!:n~!:b",
+         vx::DispatchResult::Refused},
     }),
     vxtest::ParamName());
 
