@@ -11,7 +11,7 @@
 //   msg::Lenient<N>           a number read as the language's Val reads one (N: 32 or 16 bits)
 //   msg::Truth                a number, read also as the word "True" or "False"
 //   msg::NumberText<N>        a number passed on as the text it arrived in, read as N
-//   an enum over std::int32_t its number in decimal text
+//   an enum                   its number in decimal text, read as its underlying type
 //   std::string               a Windows-1252 text
 //   msg::Units                units passed on exactly as they arrived in another message
 //   msg::Bytes                raw bytes two to a unit, of any length (read to the next separator)
@@ -121,7 +121,7 @@ void Get(MessageReader& reader, std::size_t& field, UnitList& list);
 template <class Enum>
 requires std::is_enum_v<Enum>
 void Get(MessageReader& reader, std::size_t& field, Enum& value) {
-    std::int32_t number = 0;
+    std::underlying_type_t<Enum> number = 0;
     Get(reader, field, number);
     value = static_cast<Enum>(number);
 }

@@ -50,7 +50,7 @@ struct VersionRefused {
 // (3, count): the accepted connections.
 struct UserCount {
     static constexpr MessageCode kCode = MessageCode::UserCount;
-    std::int32_t count = 0;
+    std::int16_t count = 0;
     static constexpr auto kFields = std::tuple{&UserCount::count};
     bool operator==(const UserCount&) const = default;
 };
@@ -197,7 +197,7 @@ struct BanCheckAnswer {
 // (22, reason): the installation is banned.
 struct Banned {
     static constexpr MessageCode kCode = MessageCode::Banned;
-    std::string reason;
+    std::optional<std::string> reason;
     static constexpr auto kFields = std::tuple{&Banned::reason};
     bool operator==(const Banned&) const = default;
 };

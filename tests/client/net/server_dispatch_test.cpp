@@ -812,6 +812,10 @@ const std::u16string kSoundPlace = vx::BytesToUnits(std::vector<std::uint8_t>(12
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ServiceAnswerEdges,
     testing::ValuesIn(std::vector<ServiceAnswerCase>{
+        {"UserCountBeyond16Bits", u"3~!:40000", vx::DispatchResult::Refused},
+        {"ChatKindBeyond16Bits", u"4~!:70000~!:x", vx::DispatchResult::Refused},
+        {"ChatLineWrittenEmpty", u"4~!:0~!:", vx::DispatchResult::Handled},
+        {"WelcomeWrittenEmpty", u"23~!:", vx::DispatchResult::Handled},
         {"SoundNoNumber", u"40~!:x~!:1~!:" + kSoundPlace, vx::DispatchResult::Refused},
         {"SoundVariantBeyond16Bits", u"40~!:1~!:70000~!:" + kSoundPlace, vx::DispatchResult::Refused},
         {"SoundPlaceShort", u"40~!:1~!:2~!:ab", vx::DispatchResult::Refused},
