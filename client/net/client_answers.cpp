@@ -17,6 +17,7 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_info.hpp"
 #include "client/protocol/chat_kind.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/gold_and_gifts.hpp"
@@ -67,16 +68,15 @@ void ShowServerDisconnection(MessageReader&) {
 }
 
 void ShowBannedBox(MessageReader& message) {
+    const auto banned = msg::Read<msg::Banned>(message);
     std::string text = "You have been BANNED from the server!";
-    if (message.FieldCount() > 1) {
-        MessageReader& fields = message;
-        text += std::string(1, kCR) + "The following reason was given: " + kCR + Filtered(fields.Text(1));
-    }
+    if (banned.reason)
+        text += std::string(1, kCR) + "The following reason was given: " + kCR + Filtered(*banned.reason);
     qvMessageBox(text, kOkOnly, "BANNED!");
 }
 
 void ShowWelcomeBox(MessageReader& message) {
-    const std::string text = Filtered(message.Text(1));
+    const std::string text = Filtered(msg::Read<msg::Welcome>(message).text);
     qvMessageBox(text, kOkOnly, "WELCOME!");
 }
 
@@ -117,16 +117,16 @@ void ProcessServerInfo(MessageReader& message) {
 }
 
 void UpdateUserCount(MessageReader& message) {
-    const std::int16_t users = IntegerField(message, 1);
+    const std::int16_t users = msg::Read<msg::UserCount>(message).count;
     NetState().CurrentServerInfo.NumUsers = users;
     NetState().mpUserCount = users;
     Multiplayer().UpdateServerInfo();
 }
 
 void ProcessGameMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const auto kind = static_cast<ChatKind>(IntegerField(fields, 1));
-    std::string text = fields.Text(2);
+    const auto chat = msg::Read<msg::Chat>(message);
+    const ChatKind kind = chat.kind;
+    std::string text = chat.line;
     std::int32_t colour = Rgb(255, 0, 0);
     switch (kind) {
     case ChatKind::Say:

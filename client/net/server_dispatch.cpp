@@ -1,6 +1,5 @@
 #include "client/net/server_dispatch.hpp"
 
-#include <cctype>
 #include <optional>
 
 #include "client/foundation/error_report.hpp"
@@ -11,6 +10,7 @@
 #include "client/net/party_leader_watch.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/user_info.hpp"
+#include "client/protocol/message_fields.hpp"
 
 namespace vx {
 namespace {
@@ -143,25 +143,15 @@ int ProcessMessageFromServer(std::u16string message, const DispatchTable& table)
 }
 
 std::int16_t IntegerField(const MessageReader& message, std::size_t field) {
-    return static_cast<std::int16_t>(message.Number(field, -32768, 32767));
+    return msg::ReadInteger(message, field);
 }
 
 std::int16_t LenientIntegerField(const MessageReader& message, std::size_t field) {
-    const std::int32_t value = message.LenientNumber(field);
-    if (value < -32768 || value > 32767)
-        message.Fail(field, "value " + std::to_string(value) + " beyond 16 bits");
-    return static_cast<std::int16_t>(value);
+    return msg::ReadLenientInteger(message, field);
 }
 
 bool TruthField(const MessageReader& message, std::size_t field) {
-    std::string text;
-    for (const char16_t unit : message.Units(field))
-        if (unit != u' ') text.push_back(unit < 0x80 ? static_cast<char>(std::tolower(unit)) : '?');
-    if (text == "true") return true;
-    if (text == "false") return false;
-    const auto number = StrictNumber(message.Units(field));
-    if (!number) message.Fail(field, "no truth value");
-    return *number != 0;
+    return msg::ReadTruthNumber(message, field) != 0;
 }
 
 } // namespace vx

@@ -13,6 +13,7 @@
 #include "client/foundation/text_rules.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/presentation/sound_effects.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
@@ -60,50 +61,54 @@ SpellTableEntry& SpellOf(std::int16_t row) {
 } // namespace
 
 void ProcessTavernChatMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::string kind = fields.Text(1);
+    const std::string kind = message.Text(1);
     if (kind != "45" && kind != "46") return;
-    const std::string key = fields.Text(3);
-    const std::int16_t group = LenientIntegerField(fields, kind == "45" ? 2 : 4);
+    const auto notice = msg::Read<msg::TavernNotice>(message);
+    // A move to another group names it last.
+    if (kind == "46" && !notice.note) message.Fail(4, "no group to move to");
+    const std::string key = std::to_string(notice.player);
+    const std::int16_t group = kind == "45" ? notice.group.value.value : notice.note->value.value;
     if (HasGameUser(key)) GameUser(key).SetGroup(group);
 }
 
 void ProcessStoryChatMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::string sub = fields.Text(1);
+    const std::string sub = message.Text(1);
     RecordRepliesState& replies = RecordReplies();
     if (sub == "0") {
-        const std::int16_t index = IntegerField(fields, 2);
-        const std::int16_t answer = IntegerField(fields, 3);
-        if (answer == -1) {
+        const auto story = msg::Read<msg::StoryIndex>(message);
+        const std::int16_t index = story.index.value;
+        if (story.answer == -1) {
             replies.CurrentStoryReply = index;
             return;
         }
         clsStoryInfo& info = replies.StoryInfoCache[std::to_string(index)];
         info.StoryIndex = index;
-        info.Exists = answer != 0;
+        info.Exists = story.answer != 0;
         info.Time = vb::MonotonicSeconds();
     } else if (sub == "2") {
-        replies.NewsCountReply = IntegerField(fields, 2);
+        replies.NewsCountReply = msg::Read<msg::NewsCount>(message).count;
     } else if (sub == "3") {
-        const std::int16_t index = IntegerField(fields, 2);
-        const std::string text = fields.Text(3);
+        // A number outside the news is answered with an empty text: the entry is kept, so the
+        // waiting read ends with it.
+        const auto news = msg::Read<msg::NewsEntry>(message);
+        const std::int16_t index = news.number.value;
         const auto [entry, added] = replies.NewsInfoCache.try_emplace(std::to_string(index));
         // A cached news text is never replaced: the answer only renews its age.
         if (added) {
             entry->second.NewsIndex = index;
-            entry->second.NewsString = text;
+            entry->second.NewsString = news.text;
         }
         entry->second.Time = vb::MonotonicSeconds();
     }
 }
 
 void ProcessSeerMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const bool found = TruthField(fields, 1);
+    const auto answer = msg::Read<msg::SeerAnswer>(message);
+    const bool found = static_cast<bool>(answer.found);
+    if (found && !answer.position) message.Fail(2, "no place with the place found");
     SeerReplyState& seer = RecordReplies().SeerReply;
     if (found) {
-        const std::vector<std::uint8_t> place = fields.Block(2, kPlaceBytes);
+        const std::vector<std::uint8_t>& place = answer.position->bytes;
         seer.Column = IntegerAt(place, 0);
         seer.Row = IntegerAt(place, 2);
         seer.Third = IntegerAt(place, 4);
@@ -113,25 +118,23 @@ void ProcessSeerMessage(MessageReader& message) {
 }
 
 void ProcessSoundMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int16_t sound = IntegerField(fields, 1);
-    const std::int16_t variant = IntegerField(fields, 2);
-    const std::vector<std::uint8_t> place = fields.Block(3, kSoundPlaceBytes);
+    const auto sound = msg::Read<msg::Sound>(message);
+    const std::vector<std::uint8_t>& place = sound.place.bytes;
     ObjectWaveOptions options;
     options.location = SoundVector{SingleAt(place, 0), SingleAt(place, 4), SingleAt(place, 8)};
-    options.variant = variant;
+    options.variant = sound.alternative.value;
     // From the server: played here, never sent back.
     options.noBroadcast = true;
-    VXSPlayWaveObject(sound, options);
+    VXSPlayWaveObject(sound.sound.value, options);
 }
 
 void ProcessGuildSpellMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int16_t sub = IntegerField(fields, 1);
+    const std::int16_t sub = msg::ReadInteger(message, 1);
     if (sub == 1) {
-        const std::int16_t spell = IntegerField(fields, 2);
-        const std::int16_t guild = IntegerField(fields, 3);
-        CheckSpellAndGuild(fields, 2, spell, 3, guild);
+        const auto taught = msg::Read<msg::SpellTaught>(message);
+        const std::int16_t spell = taught.spell.value;
+        const std::int16_t guild = taught.guild.value;
+        CheckSpellAndGuild(message, 2, spell, 3, guild);
         SpellTableEntry& entry = SpellOf(spell);
         const auto g = static_cast<std::size_t>(guild);
         entry.SetGuildLevel(g, static_cast<std::int16_t>(std::abs(entry.GuildLevel(g))));
@@ -142,16 +145,17 @@ void ProcessGuildSpellMessage(MessageReader& message) {
         MainPanes().ShowSpellClasses(0);
     } else if (sub == 0) {
         // A table sent empty ends the message at the sub-code.
-        const std::vector<std::uint8_t> table = fields.Has(2) ? fields.Bytes(2) : std::vector<std::uint8_t>{};
+        const std::vector<std::uint8_t> table =
+            msg::Read<msg::GuildSpellTable>(message).table.value_or(msg::Bytes{});
         if (table.size() % kGuildSpellEntryBytes != 0)
-            fields.Fail(2, "guild spell table cut inside an entry");
+            message.Fail(2, "guild spell table cut inside an entry");
         struct Taught {
             std::int16_t spell, guild, level;
         };
         std::vector<Taught> entries;
         for (std::size_t at = 0; at < table.size(); at += kGuildSpellEntryBytes) {
             const Taught taught{IntegerAt(table, at), IntegerAt(table, at + 2), IntegerAt(table, at + 4)};
-            CheckSpellAndGuild(fields, 2, taught.spell, 2, taught.guild);
+            CheckSpellAndGuild(message, 2, taught.spell, 2, taught.guild);
             entries.push_back(taught);
         }
         for (const Taught& taught : entries) {
@@ -165,14 +169,13 @@ void ProcessGuildSpellMessage(MessageReader& message) {
 }
 
 void ProcessHallMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int16_t sub = IntegerField(fields, 1);
+    const std::int16_t sub = msg::ReadInteger(message, 1);
     if (sub != 0 && sub != 1) return;
-    const std::int16_t category = IntegerField(fields, 2);
+    const auto hall = msg::Read<msg::HallEntry>(message);
+    const std::int16_t category = hall.category.value;
     if (category < 0 || category >= kHallRecordCategories)
-        fields.Fail(2, "hall category " + std::to_string(category) + " outside the table");
-    const HallRecord record =
-        FromMemoryBytes<HallRecord>(fields.Block(3, kHallRecordBytes), {"hall message", "record", 0});
+        message.Fail(2, "hall category " + std::to_string(category) + " outside the table");
+    const HallRecord record = FromMemoryBytes<HallRecord>(hall.record.bytes, {"hall message", "record", 0});
     RecordRepliesState& replies = RecordReplies();
     replies.HallReplyRecord = record;
     // After the record: a waiting read takes the category as the sign of a complete answer.
@@ -180,16 +183,25 @@ void ProcessHallMessage(MessageReader& message) {
     if (sub == 1) qvhalSetRecordMessage(0, category, record);
 }
 
+namespace {
+
+// The key names a slot of the owner's character record: nothing else may enter its companions.
+int CompanionSlot(const MessageReader& message, std::int32_t key) {
+    if (key < 0 || key >= kCompanionSlots)
+        message.Fail(3, "companion key " + std::to_string(key) + " outside the record's slots");
+    return key;
+}
+
+} // namespace
+
 void ProcessCompInfoMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int16_t sub = IntegerField(fields, 1);
-    if (sub != 5 && sub != 6) return;
-    const std::string owner = fields.Text(2);
-    // The key names a slot of the owner's character record: nothing else may enter its companions.
-    const int key = static_cast<int>(fields.Index(3, kCompanionSlots));
+    const std::int16_t sub = msg::ReadInteger(message, 1);
     if (sub == 5) {
-        const std::vector<std::uint8_t> image = fields.Block(4, kPlaceBytes);
+        const auto appeared = msg::Read<msg::CompanionAppeared>(message);
+        const int key = CompanionSlot(message, appeared.key);
+        const std::string owner = std::to_string(appeared.owner);
         if (!HasGameUser(owner)) return;
+        const std::vector<std::uint8_t>& image = appeared.image.bytes;
         CompanionEntry entry;
         entry.Name = " ";
         entry.MonsterType = IntegerAt(image, 0);
@@ -197,14 +209,17 @@ void ProcessCompInfoMessage(MessageReader& message) {
         entry.MaxHits = IntegerAt(image, 4);
         if (entry.MaxHits == 0) return;
         AddCompanionObject(GameUser(owner), entry, key, true, true);
-        return;
+    } else if (sub == 6) {
+        const auto gone = msg::Read<msg::CompanionGone>(message);
+        const int key = CompanionSlot(message, gone.key);
+        const std::string owner = std::to_string(gone.owner);
+        if (!HasGameUser(owner)) return;
+        clsUserInfo& user = GameUser(owner);
+        const auto found = user.Companions.find(std::to_string(key));
+        if (found == user.Companions.end()) return;
+        DeleteCompanionObject(user, found->second, true);
+        user.Companions.erase(std::to_string(key));
     }
-    if (!HasGameUser(owner)) return;
-    clsUserInfo& user = GameUser(owner);
-    const auto found = user.Companions.find(std::to_string(key));
-    if (found == user.Companions.end()) return;
-    DeleteCompanionObject(user, found->second, true);
-    user.Companions.erase(std::to_string(key));
 }
 
 void ProcessLibraryMessage(MessageReader& message) {
@@ -228,10 +243,9 @@ void ProcessLibraryMessage(MessageReader& message) {
 }
 
 void ProcessGameCharMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int16_t sub = IntegerField(fields, 1);
+    const std::int16_t sub = msg::ReadInteger(message, 1);
     if (sub != 0 && sub != 1) return;
-    const std::string text = modCheckLanguage(fields.Text(2));
+    const std::string text = modCheckLanguage(msg::Read<msg::GameMessage>(message).text);
     if (sub == 0)
         qvMessageBox(text, kStyleInformation, "Game Message");
     else

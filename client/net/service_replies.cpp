@@ -14,6 +14,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/party_state.hpp"
@@ -55,38 +56,40 @@ std::optional<clsGuildMaster>& Master() {
 } // namespace
 
 void ProcessBillboardMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::string sub = fields.Text(1);
+    const std::string sub = message.Text(1);
     RecordRepliesState& replies = RecordReplies();
     if (sub == "1") {
         LogMessage("Server has accepted your last command!");
     } else if (sub == "2") {
         LogMessage("Server has REJECTED your last command!");
     } else if (sub == "26") {
-        LogMessage(fields.LenientNumber(2) == 1 ? "Billboard message successfully posted!"
-                                                : "Billboard message post FAILED!  Proper Names used?");
+        LogMessage(msg::Read<msg::PersonalMessageAnswer>(message).result.value == 1
+                       ? "Billboard message successfully posted!"
+                       : "Billboard message post FAILED!  Proper Names used?");
     } else if (sub == "22") {
+        const auto sent = msg::Read<msg::Bounty>(message);
         clsBounty bounty;
-        bounty.BountyID = fields.LenientNumber(2);
-        bounty.EMailAddress = fields.Text(3);
-        bounty.QVUID = fields.Text(4);
-        bounty.Offered = static_cast<BountyGoods>(fields.Number(5));
-        bounty.OfferedValue = fields.Number(6);
-        bounty.SourceCharName = fields.Text(7);
-        bounty.SourceMessage = fields.Text(8);
-        bounty.SourceUserName = fields.Text(9);
-        bounty.Time = fields.Text(10);
-        bounty.Wanted = static_cast<BountyGoods>(fields.Number(11));
-        bounty.WantedValue = fields.Number(12);
+        bounty.BountyID = sent.bountyId.value;
+        bounty.EMailAddress = sent.eMail;
+        bounty.QVUID = sent.installationId;
+        bounty.Offered = static_cast<BountyGoods>(sent.offered);
+        bounty.OfferedValue = sent.offeredValue;
+        bounty.SourceCharName = sent.sourceCharacter;
+        bounty.SourceMessage = sent.text;
+        bounty.SourceUserName = sent.sourceUser;
+        bounty.Time = sent.time;
+        bounty.Wanted = static_cast<BountyGoods>(sent.wanted);
+        bounty.WantedValue = sent.wantedValue;
         replies.BillboardBounties.try_emplace(std::to_string(bounty.BountyID), bounty);
     } else if (sub == "25") {
+        const auto sent = msg::Read<msg::PersonalMessage>(message);
         clsBaseMessage posted;
-        posted.CharacterName = fields.Text(2);
-        posted.QVUID = fields.Text(3);
-        posted.Message = fields.Text(4);
-        posted.Time = fields.Text(5);
-        posted.UserName = fields.Text(6);
-        posted.MessageID = fields.Number(7);
+        posted.CharacterName = sent.character;
+        posted.QVUID = sent.installationId;
+        posted.Message = sent.text;
+        posted.Time = sent.time;
+        posted.UserName = sent.user;
+        posted.MessageID = sent.messageId;
         replies.BillboardMessages.try_emplace(std::to_string(posted.MessageID), posted);
     }
 }
@@ -124,29 +127,29 @@ void ProcessStoreMessage(MessageReader& message) {
 }
 
 void ProcessGuildLogMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    if (fields.Text(1) != "39") return;
+    if (message.Text(1) != "39") return;
+    const auto sent = msg::Read<msg::GuildLogEntry>(message);
     clsGuildLogEntry entry;
-    entry.EntryID = fields.Number(2);
-    entry.CharName = fields.Text(3);
-    entry.LogEntry = fields.Text(4);
-    entry.Time = fields.Text(5);
-    entry.UserName = fields.Text(6);
+    entry.EntryID = sent.entryId;
+    entry.CharName = sent.character;
+    entry.LogEntry = sent.text;
+    entry.Time = sent.time;
+    entry.UserName = sent.user;
     RecordReplies().GuildLogEntries.try_emplace(std::to_string(entry.EntryID), entry);
 }
 
 void ProcessGuildMasterMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int32_t sub = fields.LenientNumber(1);
+    const std::int32_t sub = message.LenientNumber(1);
     if (sub == 42) {
+        const auto sent = msg::Read<msg::GuildMasterEntry>(message);
         clsGuildMaster master;
-        master.CharName = fields.Text(2);
-        master.Experience = fields.LenientNumber(3);
-        master.Guild = LenientIntegerField(fields, 4);
-        master.Level = LenientIntegerField(fields, 5);
-        master.QVUID = fields.Text(6);
-        master.Time = fields.Text(7);
-        master.UserName = fields.Text(8);
+        master.CharName = sent.character;
+        master.Experience = sent.experience.value;
+        master.Guild = sent.guild.value;
+        master.Level = sent.level.value;
+        master.QVUID = sent.installationId;
+        master.Time = sent.time;
+        master.UserName = sent.user;
         Master() = master;
         guild::HallView* hall = guild::LoadedHall();
         if (hall == nullptr) return;
@@ -156,7 +159,7 @@ void ProcessGuildMasterMessage(MessageReader& message) {
         // another player's.
         if (guild::IsOwnMaster(master)) guild::AwardCrest(0, Party().Member(0).CurrentGuild);
     } else if (sub == 1) {
-        if (!Master()) fields.Fail(1, "a new guild master before any guild master answer");
+        if (!Master()) message.Fail(1, "a new guild master before any guild master answer");
         guild::HallView* hall = guild::LoadedHall();
         if (Master()->QVUID == GetQVGUID() || hall == nullptr) return;
         guild::SetGuildMaster(*hall);

@@ -6,7 +6,7 @@
 
 namespace vx {
 
-enum class ChatKind : std::int32_t {
+enum class ChatKind : std::int16_t {
     Say = 0,     // to every user
     Whisper = 1, // to the target only
     Area = 2,    // to the sender's group

@@ -2,10 +2,48 @@
 
 #include "client/foundation/message_units.hpp"
 
+#include <cctype>
+#include <limits>
+
+namespace vx::msg {
+
+std::int16_t ReadInteger(const MessageReader& reader, std::size_t field) {
+    return static_cast<std::int16_t>(reader.Number(field, std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+}
+
+std::int16_t ReadLenientInteger(const MessageReader& reader, std::size_t field) {
+    const std::int32_t value = reader.LenientNumber(field);
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        reader.Fail(field, "value " + std::to_string(value) + " beyond 16 bits");
+    return static_cast<std::int16_t>(value);
+}
+
+std::int32_t ReadTruthNumber(const MessageReader& reader, std::size_t field) {
+    std::string word;
+    for (const char16_t unit : reader.Units(field))
+        if (unit != u' ') word.push_back(unit < 0x80 ? static_cast<char>(std::tolower(unit)) : '?');
+    if (word == "true") return -1;
+    if (word == "false") return 0;
+    const auto number = StrictNumber(reader.Units(field));
+    if (!number) reader.Fail(field, "no truth value");
+    return *number;
+}
+
+} // namespace vx::msg
+
 namespace vx::msg::detail {
 
 void Put(std::vector<MessageField>& out, std::int32_t value) {
     out.push_back(MessageField::Text(std::to_string(value)));
+}
+
+void Put(std::vector<MessageField>& out, std::int16_t value) {
+    Put(out, std::int32_t{value});
+}
+
+void Put(std::vector<MessageField>& out, Truth truth) {
+    Put(out, truth.number);
 }
 
 void Put(std::vector<MessageField>& out, const std::string& text) {
@@ -31,19 +69,35 @@ void Get(MessageReader& reader, std::size_t& field, std::int32_t& value) {
     value = reader.Number(field++);
 }
 
+void Get(MessageReader& reader, std::size_t& field, std::int16_t& value) {
+    value = ReadInteger(reader, field++);
+}
+
+void Get(MessageReader& reader, std::size_t& field, Lenient<std::int32_t>& number) {
+    number.value = reader.LenientNumber(field++);
+}
+
+void Get(MessageReader& reader, std::size_t& field, Lenient<std::int16_t>& number) {
+    number.value = ReadLenientInteger(reader, field++);
+}
+
+void Get(MessageReader& reader, std::size_t& field, Truth& truth) {
+    truth.number = ReadTruthNumber(reader, field++);
+}
+
 void Get(MessageReader& reader, std::size_t& field, std::string& text) {
-    // An empty text at the very end left no field behind.
-    text = reader.FieldCount() == field ? std::string() : reader.Text(field);
+    // An empty text at the very end left no field behind, only its separator.
+    text = reader.IsTrailingEmpty(field) ? std::string() : reader.Text(field);
     ++field;
 }
 
 void Get(MessageReader& reader, std::size_t& field, Units& units) {
-    units = reader.FieldCount() == field ? Units() : Units(reader.Units(field));
+    units = reader.IsTrailingEmpty(field) ? Units() : Units(reader.Units(field));
     ++field;
 }
 
 void Get(MessageReader& reader, std::size_t& field, Bytes& bytes) {
-    bytes = reader.FieldCount() == field ? Bytes() : reader.Bytes(field);
+    bytes = reader.IsTrailingEmpty(field) ? Bytes() : reader.Bytes(field);
     ++field;
 }
 

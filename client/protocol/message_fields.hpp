@@ -7,7 +7,11 @@
 //
 // Member types and how they travel:
 //   std::int32_t              a number in decimal text
-//   an enum over std::int32_t its number in decimal text
+//   std::int16_t              a number in decimal text, refused beyond 16 bits
+//   msg::Lenient<N>           a number read as the language's Val reads one (N: 32 or 16 bits)
+//   msg::Truth                a number, read also as the word "True" or "False"
+//   msg::NumberText<N>        a number passed on as the text it arrived in, read as N
+//   an enum                   its number in decimal text, read as its underlying type
 //   std::string               a Windows-1252 text
 //   msg::Units                units passed on exactly as they arrived in another message
 //   msg::Bytes                raw bytes two to a unit, of any length (read to the next separator)
@@ -27,6 +31,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vx::msg {
@@ -40,9 +45,48 @@ template <std::size_t N> struct Record {
     bool operator==(const Record&) const = default;
 };
 
+// A number read leniently: blanks around it, an optional sign, the digits up to the first
+// other character (none reads 0); a value beyond the type is refused. Written in decimal.
+template <class Number> struct Lenient {
+    static_assert(std::is_same_v<Number, std::int32_t> || std::is_same_v<Number, std::int16_t>);
+    Number value = 0;
+    Lenient() = default;
+    Lenient(Number number) : value(number) {}
+    bool operator==(const Lenient&) const = default;
+};
+
+// A truth travelling as a number (not 0 is true); the reader takes the words "True" and
+// "False" too, in any case and among blanks, as -1 and 0. Anything else is refused.
+struct Truth {
+    std::int32_t number = 0;
+    Truth() = default;
+    Truth(std::int32_t value) : number(value) {}
+    explicit operator bool() const { return number != 0; }
+    bool operator==(const Truth&) const = default;
+};
+
+// A number passed on as the text it arrived in: written as that text, so the receiver gets
+// what the sender wrote; read as that text with its value checked as `Number` (std::int16_t
+// or Lenient<std::int16_t>). Two are alike when their texts are.
+template <class Number> struct NumberText {
+    std::string text;
+    Number value{};
+    NumberText() = default;
+    NumberText(std::string sent) : text(std::move(sent)) {}
+    NumberText(const char* sent) : text(sent) {}
+    bool operator==(const NumberText& other) const { return text == other.text; }
+};
+
+// The reading rules of the kinds above, for a field that a handler reads on its own.
+std::int16_t ReadInteger(const MessageReader& reader, std::size_t field);
+std::int16_t ReadLenientInteger(const MessageReader& reader, std::size_t field);
+std::int32_t ReadTruthNumber(const MessageReader& reader, std::size_t field);
+
 namespace detail {
 
 void Put(std::vector<MessageField>& out, std::int32_t value);
+void Put(std::vector<MessageField>& out, std::int16_t value);
+void Put(std::vector<MessageField>& out, Truth truth);
 void Put(std::vector<MessageField>& out, const std::string& text);
 void Put(std::vector<MessageField>& out, const Units& units);
 void Put(std::vector<MessageField>& out, const Bytes& bytes);
@@ -55,11 +99,21 @@ void Put(std::vector<MessageField>& out, Enum value) {
 template <std::size_t N> void Put(std::vector<MessageField>& out, const Record<N>& record) {
     Put(out, record.bytes);
 }
+template <class Number> void Put(std::vector<MessageField>& out, Lenient<Number> number) {
+    Put(out, number.value);
+}
+template <class Number> void Put(std::vector<MessageField>& out, const NumberText<Number>& number) {
+    Put(out, number.text);
+}
 template <class T> void Put(std::vector<MessageField>& out, const std::optional<T>& value) {
     if (value) Put(out, *value);
 }
 
 void Get(MessageReader& reader, std::size_t& field, std::int32_t& value);
+void Get(MessageReader& reader, std::size_t& field, std::int16_t& value);
+void Get(MessageReader& reader, std::size_t& field, Lenient<std::int32_t>& number);
+void Get(MessageReader& reader, std::size_t& field, Lenient<std::int16_t>& number);
+void Get(MessageReader& reader, std::size_t& field, Truth& truth);
 void Get(MessageReader& reader, std::size_t& field, std::string& text);
 void Get(MessageReader& reader, std::size_t& field, Units& units);
 void Get(MessageReader& reader, std::size_t& field, Bytes& bytes);
@@ -67,12 +121,18 @@ void Get(MessageReader& reader, std::size_t& field, UnitList& list);
 template <class Enum>
 requires std::is_enum_v<Enum>
 void Get(MessageReader& reader, std::size_t& field, Enum& value) {
-    std::int32_t number = 0;
+    std::underlying_type_t<Enum> number = 0;
     Get(reader, field, number);
     value = static_cast<Enum>(number);
 }
 template <std::size_t N> void Get(MessageReader& reader, std::size_t& field, Record<N>& record) {
     record.bytes = reader.Block(field++, N);
+}
+template <class Number> void Get(MessageReader& reader, std::size_t& field, NumberText<Number>& number) {
+    std::size_t at = field;
+    Get(reader, at, number.value);
+    number.text = reader.Text(field);
+    field = at;
 }
 template <class T> void Get(MessageReader& reader, std::size_t& field, std::optional<T>& value) {
     if (!reader.Has(field)) return;
@@ -111,7 +171,8 @@ template <class Message> std::u16string Payload(const Message& message) {
 
 // Reads the message through its field list; a message of another code or sub-code, or one
 // whose fields are not there or not of their kind, is refused with the reader's MessageError.
-// A text that ends the message may be empty: the split drops an empty last field.
+// A text, units or bytes that end the message may be empty: the split drops an empty last
+// field, and its closing separator shows that the sender wrote it.
 template <class Message> Message Read(MessageReader& reader) {
     Message message;
     if constexpr (requires { Message::kCode; })

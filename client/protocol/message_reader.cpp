@@ -115,6 +115,13 @@ std::int32_t MessageReader::Code() const {
     return *code;
 }
 
+bool MessageReader::IsTrailingEmpty(std::size_t field) const {
+    if (field != fields_.size()) return false;
+    const std::u16string_view last = fields_.back();
+    const auto end = static_cast<std::size_t>(last.data() - payload_.data()) + last.size();
+    return payload_.substr(end) == kFieldSeparator;
+}
+
 void MessageReader::RequireFields(std::size_t count) const {
     if (fields_.size() < count)
         Fail(fields_.size(),

@@ -73,6 +73,9 @@ class MessageReader {
     // Fields, the code included.
     std::size_t FieldCount() const { return fields_.size(); }
     bool Has(std::size_t field) const { return field < fields_.size(); }
+    // True when `field` is the empty field that a separator at the very end of the message
+    // closed: the split leaves no field of it, yet the sender wrote one.
+    bool IsTrailingEmpty(std::size_t field) const;
     // Refuses a message with fewer than `count` fields (the code counts as one).
     void RequireFields(std::size_t count) const;
 

@@ -50,7 +50,7 @@ struct VersionRefused {
 // (3, count): the accepted connections.
 struct UserCount {
     static constexpr MessageCode kCode = MessageCode::UserCount;
-    std::int32_t count = 0;
+    std::int16_t count = 0;
     static constexpr auto kFields = std::tuple{&UserCount::count};
     bool operator==(const UserCount&) const = default;
 };
@@ -197,7 +197,7 @@ struct BanCheckAnswer {
 // (22, reason): the installation is banned.
 struct Banned {
     static constexpr MessageCode kCode = MessageCode::Banned;
-    std::string reason;
+    std::optional<std::string> reason;
     static constexpr auto kFields = std::tuple{&Banned::reason};
     bool operator==(const Banned&) const = default;
 };
@@ -222,7 +222,7 @@ struct BillboardAnswer {
 struct Bounty {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{22};
-    std::int32_t bountyId = 0;
+    Lenient<std::int32_t> bountyId;
     std::string eMail;
     std::string installationId;
     std::int32_t offered = 0;
@@ -262,7 +262,7 @@ struct PersonalMessage {
 struct PersonalMessageAnswer {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{26};
-    std::int32_t result = 0;
+    Lenient<std::int32_t> result;
     static constexpr auto kFields = std::tuple{&PersonalMessageAnswer::result};
     bool operator==(const PersonalMessageAnswer&) const = default;
 };
@@ -317,9 +317,9 @@ struct GuildMasterEntry {
     static constexpr MessageCode kCode = MessageCode::GuildMaster;
     static constexpr std::array<std::int32_t, 1> kSubCodes{42};
     std::string character;
-    std::int32_t experience = 0;
-    std::int32_t guild = 0;
-    std::int32_t level = 0;
+    Lenient<std::int32_t> experience;
+    Lenient<std::int16_t> guild;
+    Lenient<std::int16_t> level;
     std::string installationId;
     std::string time;
     std::string user;
@@ -344,9 +344,9 @@ struct GuildLevelAnswer {
 struct TavernNotice {
     static constexpr MessageCode kCode = MessageCode::TavernNotice;
     std::string kind;
-    std::string group;
+    NumberText<Lenient<std::int16_t>> group;
     std::int32_t player = 0;
-    std::optional<std::string> note;
+    std::optional<NumberText<Lenient<std::int16_t>>> note;
     static constexpr auto kFields =
         std::tuple{&TavernNotice::kind, &TavernNotice::group, &TavernNotice::player, &TavernNotice::note};
     bool operator==(const TavernNotice&) const = default;
@@ -482,8 +482,8 @@ struct DungeonEffect {
 struct StoryIndex {
     static constexpr MessageCode kCode = MessageCode::StoryAndNews;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
-    std::string index;
-    std::int32_t answer = 0;
+    NumberText<std::int16_t> index;
+    std::int16_t answer = 0;
     static constexpr auto kFields = std::tuple{&StoryIndex::index, &StoryIndex::answer};
     bool operator==(const StoryIndex&) const = default;
 };
@@ -492,7 +492,7 @@ struct StoryIndex {
 struct NewsCount {
     static constexpr MessageCode kCode = MessageCode::StoryAndNews;
     static constexpr std::array<std::int32_t, 1> kSubCodes{2};
-    std::int32_t count = 0;
+    std::int16_t count = 0;
     static constexpr auto kFields = std::tuple{&NewsCount::count};
     bool operator==(const NewsCount&) const = default;
 };
@@ -501,7 +501,7 @@ struct NewsCount {
 struct NewsEntry {
     static constexpr MessageCode kCode = MessageCode::StoryAndNews;
     static constexpr std::array<std::int32_t, 1> kSubCodes{3};
-    std::string number;
+    NumberText<std::int16_t> number;
     std::string text;
     static constexpr auto kFields = std::tuple{&NewsEntry::number, &NewsEntry::text};
     bool operator==(const NewsEntry&) const = default;
@@ -510,7 +510,7 @@ struct NewsEntry {
 // (39, found[, position]): the seer's answer, -1 with the place found.
 struct SeerAnswer {
     static constexpr MessageCode kCode = MessageCode::Seer;
-    std::int32_t found = 0;
+    Truth found;
     std::optional<Record<6>> position;
     static constexpr auto kFields = std::tuple{&SeerAnswer::found, &SeerAnswer::position};
     bool operator==(const SeerAnswer&) const = default;
@@ -519,8 +519,8 @@ struct SeerAnswer {
 // (40, sound, alternative, place): a sound passed on.
 struct Sound {
     static constexpr MessageCode kCode = MessageCode::Sound;
-    Units sound;
-    Units alternative;
+    NumberText<std::int16_t> sound;
+    NumberText<std::int16_t> alternative;
     Record<12> place;
     static constexpr auto kFields = std::tuple{&Sound::sound, &Sound::alternative, &Sound::place};
     bool operator==(const Sound&) const = default;
@@ -530,7 +530,7 @@ struct Sound {
 struct GuildSpellTable {
     static constexpr MessageCode kCode = MessageCode::GuildSpells;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
-    Bytes table;
+    std::optional<Bytes> table;
     static constexpr auto kFields = std::tuple{&GuildSpellTable::table};
     bool operator==(const GuildSpellTable&) const = default;
 };
@@ -538,9 +538,9 @@ struct GuildSpellTable {
 // (41, sub-code, spell, guild): one spell taught, passed on as it came.
 struct SpellTaught {
     static constexpr MessageCode kCode = MessageCode::GuildSpells;
-    std::string sub;
-    std::string spell;
-    std::string guild;
+    NumberText<std::int16_t> sub;
+    NumberText<std::int16_t> spell;
+    NumberText<std::int16_t> guild;
     static constexpr auto kFields = std::tuple{&SpellTaught::sub, &SpellTaught::spell, &SpellTaught::guild};
     bool operator==(const SpellTaught&) const = default;
 };
@@ -548,8 +548,8 @@ struct SpellTaught {
 // (42, sub-code, category, `HallRecord`): an entry of the hall of records.
 struct HallEntry {
     static constexpr MessageCode kCode = MessageCode::HallOfRecords;
-    std::string sub;
-    std::string category;
+    NumberText<std::int16_t> sub;
+    NumberText<std::int16_t> category;
     Record<72> record;
     static constexpr auto kFields = std::tuple{&HallEntry::sub, &HallEntry::category, &HallEntry::record};
     bool operator==(const HallEntry&) const = default;

@@ -53,8 +53,7 @@ void ProcessPlaySoundMessage(ClientMessage& message) {
         for (const auto& [id, user] : NetState().ServerUsers)
             if (id != message.sender && IsLoggedIn(id) && SoundReaches(user, x, y, z))
                 receivers.push_back(id);
-        Send(ToConnections(receivers),
-             msg::Sound{msg::Units(fields.Units(1)), msg::Units(fields.Units(2)), {place}});
+        Send(ToConnections(receivers), msg::Sound{fields.Text(1), fields.Text(2), {place}});
     });
 }
 

@@ -33,7 +33,8 @@ void CheckStory(ClientMessage& message) {
     }
     std::int16_t index = asked;
     const bool done = qvCheckStoryIndex(index, false);
-    Send(ToConnection(message.sender), msg::StoryIndex{fields.Text(2), done ? 1 : 0});
+    Send(ToConnection(message.sender),
+         msg::StoryIndex{fields.Text(2), static_cast<std::int16_t>(done ? 1 : 0)});
 }
 
 void WriteStory(ClientMessage& message) {

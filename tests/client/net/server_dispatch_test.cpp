@@ -18,6 +18,7 @@
 #include "client/data/system_state.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/message_units.hpp"
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/connection_state.hpp"
@@ -645,6 +646,24 @@ TEST_F(DispatchTest, StoryAnswersRenewOneEntryAndCurrentIndexMakesNone) {
     vb::UseSystemClock();
 }
 
+// The server answers a number outside the news with the entry and an empty text; the empty
+// last field leaves no field behind the split, yet the answer is whole: the waiting read gets
+// its empty text at once instead of waiting out its time.
+TEST_F(DispatchTest, NewsNumberOutsideTheNewsIsAnsweredWithAnEmptyEntry) {
+    vb::SetClock(kNoon);
+    EXPECT_EQ(Dispatch(u"38~!:3~!:9~!:"), vx::DispatchResult::Handled);
+    const auto& cache = vx::RecordReplies().NewsInfoCache;
+    ASSERT_EQ(cache.count("9"), 1u);
+    EXPECT_EQ(cache.at("9").NewsIndex, 9);
+    EXPECT_EQ(cache.at("9").NewsString, "");
+    EXPECT_EQ(cache.at("9").Time, vb::MonotonicSeconds());
+    EXPECT_TRUE(errors_.reports.empty());
+    // Without the separator the text was never written: refused.
+    EXPECT_EQ(Dispatch(u"38~!:3~!:8"), vx::DispatchResult::Refused);
+    EXPECT_EQ(cache.count("8"), 0u);
+    vb::UseSystemClock();
+}
+
 TEST_F(DispatchTest, SeerAnswerStoresThePlaceBeforeTheFlag) {
     auto& seer = vx::RecordReplies().SeerReply;
     seer.Column = 9;
@@ -764,6 +783,66 @@ TEST_F(DispatchTest, ACompanionKeyMustBeASlotOfTheRecord) {
         << "the record's last slot";
     EXPECT_EQ(vx::GameUser("7").Companions.count("4"), 1u);
 }
+
+// What a service answer the client reads through its message does when malformed or at its
+// edges: refused with one report and nothing stored, or taken as the server wrote it.
+struct ServiceAnswerCase {
+    std::string name;
+    std::u16string payload;
+    vx::DispatchResult result;
+};
+class ServiceAnswerEdges : public DispatchTest, public testing::WithParamInterface<ServiceAnswerCase> {};
+
+TEST_P(ServiceAnswerEdges, AreRefusedWholeOrTakenAsWritten) {
+    vx::GameUsersData().users["7"] = vx::clsUserInfo{};
+    vx::GameUser("7").SetGroup(3);
+    EXPECT_EQ(Dispatch(GetParam().payload), GetParam().result);
+    const bool refused = GetParam().result == vx::DispatchResult::Refused;
+    EXPECT_EQ(errors_.reports.size(), refused ? 1u : 0u);
+    if (!refused) return;
+    EXPECT_EQ(vx::GameUser("7").Group(), 3);
+    EXPECT_FALSE(vx::RecordReplies().SeerReply.Arrived);
+    EXPECT_TRUE(vx::RecordReplies().StoryInfoCache.empty());
+    EXPECT_TRUE(log_.lines.empty());
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+const std::u16string kSoundPlace = vx::BytesToUnits(std::vector<std::uint8_t>(12, 0));
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, ServiceAnswerEdges,
+    testing::ValuesIn(std::vector<ServiceAnswerCase>{
+        {"UserCountBeyond16Bits", u"3~!:40000", vx::DispatchResult::Refused},
+        {"ChatKindBeyond16Bits", u"4~!:70000~!:x", vx::DispatchResult::Refused},
+        {"ChatLineWrittenEmpty", u"4~!:0~!:", vx::DispatchResult::Handled},
+        {"WelcomeWrittenEmpty", u"23~!:", vx::DispatchResult::Handled},
+        {"SoundNoNumber", u"40~!:x~!:1~!:" + kSoundPlace, vx::DispatchResult::Refused},
+        {"SoundVariantBeyond16Bits", u"40~!:1~!:70000~!:" + kSoundPlace, vx::DispatchResult::Refused},
+        {"SoundPlaceShort", u"40~!:1~!:2~!:ab", vx::DispatchResult::Refused},
+        {"Sound", u"40~!:1~!:2~!:" + kSoundPlace, vx::DispatchResult::Handled},
+        {"SeerFoundWithoutAPlace", u"39~!:True", vx::DispatchResult::Refused},
+        {"SeerNoTruth", u"39~!:maybe", vx::DispatchResult::Refused},
+        {"StoryAnswerBeyond16Bits", u"38~!:0~!:12~!:40000", vx::DispatchResult::Refused},
+        {"StoryOtherSubCode", u"38~!:7~!:x", vx::DispatchResult::Handled},
+        {"TavernMoveWithoutTheGroup", u"32~!:46~!:12~!:7", vx::DispatchResult::Refused},
+        {"TavernGroupBeyond16Bits", u"32~!:45~!:40000~!:7", vx::DispatchResult::Refused},
+        {"TavernGroupReadLeniently", u"32~!:45~!:x~!:8", vx::DispatchResult::Handled},
+        {"GameMessageWithoutText", u"46~!:0", vx::DispatchResult::Refused},
+        {"GameMessageKindBeyond16Bits", u"46~!:70000~!:x", vx::DispatchResult::Refused},
+        {"GameMessageOtherKind", u"46~!:5", vx::DispatchResult::Handled},
+        {"HallOtherSubCode", u"42~!:5", vx::DispatchResult::Handled},
+        {"HallCategoryNoNumber", u"42~!:0~!:x~!:" + kSoundPlace, vx::DispatchResult::Refused},
+        {"CompanionOtherSubCode", u"43~!:7", vx::DispatchResult::Handled},
+        {"CompanionOwnerNoNumber", u"43~!:6~!:seven~!:2", vx::DispatchResult::Refused},
+        {"BountyWithoutItsWantedValue", u"27~!:22~!:7~!:a~!:~!:1~!:50~!:K~!:T~!:k~!:t~!:0",
+         vx::DispatchResult::Refused},
+        {"BountyNumberReadLeniently", u"27~!:22~!: 7x~!:a~!:~!:1~!:50~!:K~!:T~!:k~!:t~!:0~!:12~!:",
+         vx::DispatchResult::Handled},
+        {"PersonalMessageAnswerBeyond32Bits", u"27~!:26~!:9999999999", vx::DispatchResult::Refused},
+        {"GuildMasterExperienceBeyond32Bits", u"31~!:42~!:B~!:9999999999~!:2~!:17~!:O~!:n~!:b",
+         vx::DispatchResult::Refused},
+    }),
+    vxtest::ParamName());
 
 // ---- guild spells ------------------------------------------------------------------------------
 

@@ -123,6 +123,40 @@ TEST_P(StructRefusals, NameTheFieldAndTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(Each, StructRefusals, testing::ValuesIn(kRefusals), vxtest::ParamName());
 
+// An empty text that ends a message leaves only its separator; a message that stops before
+// the text never wrote it.
+struct LastTextCase {
+    std::string name;
+    std::u16string payload;
+    std::optional<std::string> text; // none: refused as missing
+};
+
+const LastTextCase kLastTexts[] = {
+    {"WrittenEmpty", u"38~!:3~!:4~!:", ""},
+    {"WrittenEmptyThenAnEmptyField", u"38~!:3~!:4~!:~!:", ""},
+    {"Written", u"38~!:3~!:4~!:news", "news"},
+    {"NeverWritten", u"38~!:3~!:4", std::nullopt},
+};
+
+class LastTexts : public testing::TestWithParam<LastTextCase> {};
+
+TEST_P(LastTexts, AreEmptyOnlyWhereTheirSeparatorWasWritten) {
+    vx::MessageReader reader(GetParam().payload);
+    if (GetParam().text) {
+        EXPECT_EQ(msg::Read<msg::NewsEntry>(reader).text, *GetParam().text);
+        return;
+    }
+    try {
+        static_cast<void>(msg::Read<msg::NewsEntry>(reader));
+        FAIL() << "read a text that was never written";
+    } catch (const vx::MessageError& error) {
+        EXPECT_EQ(error.field(), 3u);
+        EXPECT_EQ(error.reason(), "missing (3 fields there)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, LastTexts, testing::ValuesIn(kLastTexts), vxtest::ParamName());
+
 TEST(MessageStructs, ARecordShortOfItsLengthIsRefused) {
     const std::u16string payload = u"36~!:1~!:2~!:4~!:" + vx::BytesToUnits(msg::Bytes(26, 1));
     vx::MessageReader reader(payload);

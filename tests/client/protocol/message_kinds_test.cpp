@@ -1,0 +1,119 @@
+// The field kinds the client's handlers read by: each kind accepts what the handlers have
+// always accepted and refuses the rest naming the field and the reason; what a kind writes
+// is what the server has always written.
+#include "client/protocol/message_fields.hpp"
+#include "tests/support/param_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace message_kinds {
+
+namespace msg = vx::msg;
+
+// A message of one field of the kind, read back as a number.
+template <class Kind> struct OneField {
+    static constexpr vx::MessageCode kCode = vx::MessageCode::UserCount;
+    Kind value{};
+    static constexpr auto kFields = std::tuple{&OneField::value};
+    bool operator==(const OneField&) const = default;
+};
+
+template <class Kind> std::int32_t ValueOf(const Kind& kind) {
+    if constexpr (std::is_same_v<Kind, msg::Truth>)
+        return kind.number;
+    else if constexpr (requires { kind.text; })
+        return ValueOf(kind.value);
+    else if constexpr (requires { kind.value; })
+        return kind.value;
+    else
+        return kind;
+}
+
+template <class Kind> std::function<std::int32_t(vx::MessageReader&)> ReadAs() {
+    return [](vx::MessageReader& reader) { return ValueOf(msg::Read<OneField<Kind>>(reader).value); };
+}
+
+struct KindCase {
+    std::string name;
+    std::function<std::int32_t(vx::MessageReader&)> read;
+    std::u16string field;
+    std::optional<std::int32_t> value; // none: refused
+    std::string reason;
+};
+
+const auto kInteger = ReadAs<std::int16_t>();
+const auto kLenient = ReadAs<msg::Lenient<std::int32_t>>();
+const auto kLenientInteger = ReadAs<msg::Lenient<std::int16_t>>();
+const auto kTruth = ReadAs<msg::Truth>();
+const auto kIntegerText = ReadAs<msg::NumberText<std::int16_t>>();
+const auto kLenientText = ReadAs<msg::NumberText<msg::Lenient<std::int16_t>>>();
+
+std::vector<KindCase> Cases() {
+    return {
+        {"IntegerLowest", kInteger, u"-32768", -32768, ""},
+        {"IntegerHighest", kInteger, u"32767", 32767, ""},
+        {"IntegerBeyond16Bits", kInteger, u"32768", {}, "value 32768 outside -32768 to 32767"},
+        {"IntegerBelow16Bits", kInteger, u"-32769", {}, "value -32769 outside -32768 to 32767"},
+        {"IntegerWithABlank", kInteger, u" 5", {}, "no number"},
+        // A number written empty at the end leaves no field: it is missing, not empty.
+        {"IntegerWrittenEmpty", kInteger, u"", {}, "missing (1 fields there)"},
+        {"LenientBlanksAndSign", kLenient, u"  +42abc", 42, ""},
+        {"LenientNoDigitsIsZero", kLenient, u"x", 0, ""},
+        {"LenientNegative", kLenient, u"-70000", -70000, ""},
+        {"LenientBeyond32Bits", kLenient, u"2147483648", {}, "number out of range"},
+        {"LenientIntegerInRange", kLenientInteger, u" -12;", -12, ""},
+        {"LenientIntegerBeyond16Bits", kLenientInteger, u"40000", {}, "value 40000 beyond 16 bits"},
+        {"TruthWordTrue", kTruth, u"True", -1, ""},
+        {"TruthWordAnyCaseAndBlanks", kTruth, u" fAlSe ", 0, ""},
+        {"TruthNumber", kTruth, u"1", 1, ""},
+        {"TruthZero", kTruth, u"0", 0, ""},
+        {"TruthOtherWord", kTruth, u"yes", {}, "no truth value"},
+        {"TruthLenientNumberRefused", kTruth, u"1x", {}, "no truth value"},
+        {"IntegerTextKeepsTheNumber", kIntegerText, u"007", 7, ""},
+        {"IntegerTextRefusedAsAnInteger", kIntegerText, u"70000", {}, "value 70000 outside -32768 to 32767"},
+        {"LenientTextLeadingNumber", kLenientText, u"3 of them", 3, ""},
+        {"LenientTextBeyond16Bits", kLenientText, u"99999", {}, "value 99999 beyond 16 bits"},
+    };
+}
+
+class FieldKinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(FieldKinds, AcceptWhatTheHandlersAcceptAndRefuseTheRest) {
+    const KindCase& c = GetParam();
+    const std::u16string payload = u"3~!:" + c.field;
+    vx::MessageReader reader(payload);
+    if (c.value) {
+        EXPECT_EQ(c.read(reader), *c.value);
+        return;
+    }
+    try {
+        static_cast<void>(c.read(reader));
+        FAIL() << "read a field its kind refuses";
+    } catch (const vx::MessageError& error) {
+        EXPECT_EQ(error.field(), 1u);
+        EXPECT_EQ(error.reason(), c.reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FieldKinds, testing::ValuesIn(Cases()), vxtest::ParamName());
+
+// What each kind writes: decimal numbers as the server has always written them, and a passed-on
+// number exactly as it arrived, even where its value would print otherwise.
+TEST(FieldKinds, WriteWhatTheServerHasAlwaysWritten) {
+    EXPECT_EQ(msg::Payload(OneField<std::int16_t>{-32768}), u"3~!:-32768");
+    EXPECT_EQ(msg::Payload(OneField<msg::Lenient<std::int32_t>>{{-70000}}), u"3~!:-70000");
+    EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{-1}}), u"3~!:-1");
+    EXPECT_EQ(msg::Payload(OneField<msg::NumberText<std::int16_t>>{{"007"}}), u"3~!:007");
+}
+
+TEST(FieldKinds, APassedOnNumberReadsBackItsTextAndValue) {
+    const std::u16string payload = u"3~!:007";
+    vx::MessageReader reader(payload);
+    const auto read = msg::Read<OneField<msg::NumberText<std::int16_t>>>(reader);
+    EXPECT_EQ(read.value.text, "007");
+    EXPECT_EQ(read.value.value, 7);
+}
+
+} // namespace message_kinds
