@@ -26,7 +26,7 @@
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/group_encounters.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_round.hpp"
@@ -79,7 +79,7 @@ std::array<float, 3> ViewPosition(const CharacterRecord& c) {
 }
 
 void SendActionStatus(int status) {
-    LinkToServer().Send(MessageCode::ActionStatus, {MessageField::Text(std::to_string(status))});
+    LinkToServer().Send(msg::ActionStatus{status});
 }
 
 // SendPlayerMovement tells the server when connected; either way the camera follows the party.
@@ -412,7 +412,7 @@ bool FrmDungeonMain::DeactivateDungeon() {
             Users().DeletePlayerObject(key);
         if (InMultiplayerMode()) {
             // SendPlayerRemove: the player's figure leaves the shared view.
-            LinkToServer().Send(MessageCode::UserInfo, {MessageField::Text("8")});
+            LinkToServer().Send(msg::RemoveOwnFigure{});
         }
         Flags().InDungeon = false;
         if (!MultiplayerWindowIsActive()) Hide();
