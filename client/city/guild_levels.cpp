@@ -12,7 +12,6 @@
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/protocol/client_messages.hpp"
-#include "client/protocol/message_code.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/abilities.hpp"

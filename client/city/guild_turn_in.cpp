@@ -9,7 +9,6 @@
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/protocol/client_messages.hpp"
-#include "client/protocol/message_code.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/game_vocabulary.hpp"

@@ -10,7 +10,6 @@
 #include "client/foundation/text_rules.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/protocol/client_messages.hpp"
-#include "client/protocol/message_code.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
