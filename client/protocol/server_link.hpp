@@ -1,8 +1,8 @@
 // The one way a message reaches the game server: the multiplayer client's link. Every caller
 // sends a message struct (client_messages.hpp); the link gets its code and its fields apart
-// (texts apart from raw bytes) and writes them. A
-// message that did not go out is reported as an error ("not available" without a connection),
-// never passed off as sent. Tests install tests/support's RecordingServerLink.
+// (texts apart from raw bytes) and writes them. A message that did not go out is reported as
+// an error ("not available" without a connection), never passed off as sent. Tests install
+// tests/support's RecordingServerLink.
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
