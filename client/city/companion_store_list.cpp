@@ -5,7 +5,7 @@
 #include "client/city/store_stock.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -15,7 +15,6 @@ namespace vx::companion_store {
 namespace {
 
 constexpr int kShownAlignments = 3, kStockAlignments = 5, kMostShown = 9;
-constexpr int kStockRequest = 33;
 
 } // namespace
 
@@ -88,7 +87,7 @@ bool RequestCompanionStock() {
     stock.resize(static_cast<std::size_t>(std::max<int>(Tables().monsters.MonsterCount, 0)) + 1);
     for (StoreStockEntry& entry : stock)
         entry.Kind = -1;
-    LinkToServer().Send(MessageCode::Store, {MessageField::Text(std::to_string(kStockRequest))});
+    LinkToServer().Send(msg::CompanionStockRequest{});
     CompanionStock().CompanionStockTime = vb::Timer();
     return true;
 }

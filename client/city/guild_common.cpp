@@ -9,7 +9,6 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/protocol/server_link.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -138,13 +137,6 @@ HallView*& LoadedHall() {
 
 bool ServerConnected() {
     return InMultiplayerMode();
-}
-
-void SendNumbers(MessageCode code, const std::vector<std::int64_t>& fields) {
-    std::vector<MessageField> texts;
-    for (const std::int64_t field : fields)
-        texts.push_back(MessageField::Text(std::to_string(field)));
-    LinkToServer().Send(code, texts);
 }
 
 std::int64_t WholeGold(std::int64_t whole) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/protocol/message_code.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/race_guild_records.hpp"
 
@@ -74,8 +73,6 @@ void RefreshSpellClasses();
 
 // Connected to a game server now.
 bool ServerConnected();
-// A message to the server: its code and fields as decimal texts.
-void SendNumbers(MessageCode code, const std::vector<std::int64_t>& fields);
 
 // Currency helpers.
 std::int64_t WholeGold(std::int64_t whole);

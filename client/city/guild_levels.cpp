@@ -11,7 +11,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/protocol/message_code.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/abilities.hpp"
@@ -210,7 +210,7 @@ void IdentifyByPerception(CharacterRecord& c) {
 
 void ReportMasterLevel(HallView& hall, CharacterRecord& c, int g, int level) {
     if (ServerConnected()) {
-        SendNumbers(MessageCode::GuildMaster, {43, g, level, c.Experience / vb::kCurrencyScale});
+        LinkToServer().Send(msg::GuildLevelReport{g, level, c.Experience / vb::kCurrencyScale});
         return;
     }
     const auto& masters = Tables().GuildMasterTable;

@@ -8,7 +8,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/protocol/message_code.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/story_news.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/game_vocabulary.hpp"
@@ -96,7 +96,7 @@ void TurnInItems() {
                 spell.SetGuildLevel(static_cast<std::size_t>(g), static_cast<std::int16_t>(level));
                 spell.SetGuildValue(static_cast<std::size_t>(g), static_cast<std::int16_t>(cost));
                 if (ServerConnected())
-                    SendNumbers(MessageCode::GuildSpells, {1, sp, g});
+                    LinkToServer().Send(msg::SpellTaughtReport{sp, g});
                 else
                     modIpdateGSFile();
                 RefreshSpellClasses();

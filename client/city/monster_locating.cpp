@@ -14,7 +14,7 @@
 #include "client/monsters/group_regeneration.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_names.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/gold_and_gifts.hpp"
@@ -149,7 +149,7 @@ std::string Rarity(int frequency) {
 bool AskServer(const MonsterRecord& kind, bool& found, Place& place) {
     SeerReplyState& reply = RecordReplies().SeerReply;
     reply = SeerReplyState{};
-    LinkToServer().Send(MessageCode::Seer, {MessageField::Text(std::to_string(kind.ID))});
+    LinkToServer().Send(msg::SeerRequest{kind.ID});
     if (!WaitForRecordReply(kSeerReplyTimeout, [&] { return reply.Arrived; })) return false;
     found = reply.Found;
     if (found) place = Place{reply.Column, reply.Row, reply.Third};

@@ -12,7 +12,7 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -108,7 +108,7 @@ void RaisePlayersCharacter(const std::string& key) {
     const std::int64_t gold = vb::CurSub(before.Gold, after.Gold);
     const std::int64_t bank = vb::CurSub(before.BankGold, after.BankGold);
     try {
-        LinkToServer().Send(MessageCode::RaiseCharacter, {MessageField::Text(key), MessageField::Text("-1")});
+        LinkToServer().Send(msg::RaiseRequest{key, -1});
     } catch (const std::exception&) {
         ReturnRaiseFee({key, payer, gold, bank, 0});
         throw;
@@ -308,10 +308,7 @@ void HireRescuers() {
             if (spell < 0) return;
             // Another player's client carries out the rescue; without a connection there is
             // nobody to tell.
-            if (Users().MultiplayerMode())
-                LinkToServer().Send(MessageCode::CastSpell,
-                                    {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-                                     MessageField::Text("-1")});
+            if (Users().MultiplayerMode()) LinkToServer().Send(msg::CastSpellRequest{key, spell, -1, {}});
             LogMessage("Rescuers have been dispatched!");
             return;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -42,10 +42,7 @@ int SaleStockCount(std::vector<StoreStockEntry>& table, int kind, int alignment)
 
 void TellServerOfStockChange(int subCode, int kind, bool sold, int alignment) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(MessageCode::Store,
-                        {MessageField::Text(std::to_string(subCode)),
-                         MessageField::Text(std::to_string(kind)), MessageField::Text(sold ? "1" : "0"),
-                         MessageField::Text(std::to_string(alignment)), MessageField::Text("1")});
+    LinkToServer().Send(msg::StoreTrade{subCode, kind, sold ? 1 : 0, alignment, 1});
 }
 
 CharacterRecord& ActiveCharacterRecord() {

@@ -17,7 +17,7 @@
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/perception.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
@@ -223,8 +223,7 @@ std::int16_t qvmazCheckGroupChange() {
         }
         if (leader.MazeLevel != 0) {
             leader.CellGroup = group;
-            if (MultiplayerGame())
-                LinkToServer().Send(MessageCode::GroupChange, {MessageField::Text(std::to_string(group))});
+            if (MultiplayerGame()) LinkToServer().Send(msg::GroupChange{group});
             const GroupDefinition& definition = GroupDefinitionOf(group);
             const std::int16_t kind = definition.EventKind();
             if (kind <= 0)

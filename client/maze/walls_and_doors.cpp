@@ -15,7 +15,7 @@
 #include "client/maze/maze_object_index.hpp"
 #include "client/maze/movement_common.hpp"
 #include "client/maze/movement_state.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -150,9 +150,7 @@ std::int16_t qvmazOpenDoor(std::int32_t direction, Point3i cell, bool fromServer
             if (!fromServer) qvHalt(0.1f);
             OpenDoor door{Int16(cell.x), Int16(cell.y), Int16(cell.z), vb::Timer(), direction};
             if (ClientConnected() && !fromServer)
-                LinkToServer().Send(MessageCode::SharedDungeon,
-                                    {MessageField::Text("0"), MessageField::Raw(CellBytes(cell)),
-                                     MessageField::Text(std::to_string(direction))});
+                LinkToServer().Send(msg::DoorOpenedReport{{CellBytes(cell)}, direction});
             // Every opened door is recorded, sent or not, so that it closes again.
             doors.emplace_back(key, door);
         }

@@ -16,7 +16,7 @@
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/treasure_sharing.hpp"
 #include "client/presentation/sound_effects.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/death.hpp"
@@ -49,12 +49,6 @@ std::int16_t& RoundsOf(int member) {
 
 void CombatLine(const std::string& text) {
     DungeonScreen().AddCombatMessage(text, -1);
-}
-
-void SendChestMessage(int code, int group) {
-    LinkToServer().Send(MessageCode::SharedDungeon,
-                        {MessageField::Text("1"), MessageField::Text(std::to_string(code)),
-                         MessageField::Text(std::to_string(group))});
 }
 
 // Clears the busy flag however the opening ends.
@@ -115,7 +109,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
         // A teleporter or guardian keeps the chest closed until its trap has gone off.
         if (kind != kTrapTeleporter && kind != kTrapGuardian) MarkOpened(group);
         if (!monActivateTrap(character, GroupTreasure(group))) {
-            if (Flags().Connected) SendChestMessage(8, group);
+            if (Flags().Connected) LinkToServer().Send(msg::TrapRemoved{group});
             // A trap that failed keeps the treasure; one that ended the opening left it as it is.
             TreasureInfo& after = GroupTreasure(group);
             if (after.ContainerKind != 0 && kind != kTrapTeleporter && kind != kTrapGuardian)
@@ -134,7 +128,7 @@ Outcome Open(int character, int group, std::int16_t openedBefore) {
         return Outcome::Ended;
     }
     if (Flags().Connected) {
-        SendChestMessage(5, group);
+        LinkToServer().Send(msg::ChestOpenedReport{group});
     } else {
         GroupTreasure(group).Opened = -1;
         monGetGold(group);

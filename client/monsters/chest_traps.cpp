@@ -18,7 +18,7 @@
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/presentation/monster_view.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
@@ -343,10 +343,7 @@ bool Activate(int opener, TreasureInfo& treasure, bool relayed) {
     CombatLine("Opened Chest: " + name + "!");
     treasure.TrapKind = 0;
     if (Flags().Connected && !relayed)
-        LinkToServer().Send(MessageCode::SharedDungeon,
-                            {MessageField::Text("1"), MessageField::Text("6"),
-                             MessageField::Text(std::to_string(P().Member(0).CellGroup)),
-                             MessageField::Text(std::to_string(kind))});
+        LinkToServer().Send(msg::TrapWentOffReport{P().Member(0).CellGroup, kind});
     if (kind >= 1) StartParticle(name);
     if (kind == kFleshToStone) {
         if (!relayed) FleshToStone(opener, monster);

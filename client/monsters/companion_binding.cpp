@@ -15,7 +15,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_lists.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/companions.hpp"
@@ -89,10 +89,7 @@ void JoinGroup(int group, int sub, const CompanionEntry& entry) {
 }
 
 void SendTurnedCompanion(int group, int sub) {
-    LinkToServer().Send(MessageCode::SharedDungeon,
-                        {MessageField::Text("1"), MessageField::Text("1"),
-                         MessageField::Text(std::to_string(group)), MessageField::Text(std::to_string(sub)),
-                         MessageField::Raw(MonsInfoImage(GroupSlot(group, sub)))});
+    LinkToServer().Send(msg::SubGroupReplaced{group, sub, {MonsInfoImage(GroupSlot(group, sub))}});
 }
 
 // The new monster appears; alone against the party it strikes at once.

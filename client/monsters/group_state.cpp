@@ -5,7 +5,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/maze/maze_state.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
@@ -115,12 +115,8 @@ bool monGetMonsters(int group) {
         if (group == 0 || state.NoMonsterGeneration) {
             monClearGroup(group);
         } else if (Flags().Connected) {
-            const std::string number = std::to_string(group);
-            LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("1"), MessageField::Text("0"),
-                                                             MessageField::Text(number)}); // the group query
-            LinkToServer().Send(MessageCode::SharedDungeon,
-                                {MessageField::Text("1"), MessageField::Text("2"),
-                                 MessageField::Text(number)}); // the state request
+            LinkToServer().Send(msg::GroupQuery{group});
+            LinkToServer().Send(msg::ChestQuery{group});
         } else {
             state.PendingGroup = static_cast<std::int16_t>(group);
             state.PendingGroupReady = true;

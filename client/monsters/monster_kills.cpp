@@ -15,7 +15,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_figures.hpp"
 #include "client/monsters/monster_queries.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
@@ -35,10 +35,6 @@ constexpr std::size_t kInvisible = 1;    // the Invisible special defence
 constexpr std::size_t kSeeInvisible = 5; // the See Invisible status value
 constexpr std::int32_t kDyingAction = 7;
 constexpr std::int32_t kWanderMode = 3;
-
-std::string Flag(bool value) {
-    return value ? "-1" : "0";
-}
 
 // The killer's point: another player's cell as the session knows it, else the character's.
 ViewPoint RemotePoint(int remoteUser) {
@@ -114,11 +110,8 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (slot.Count > 0) {
             --slot.Count;
             if (Flags().Connected && !remote) {
-                LinkToServer().Send(MessageCode::SharedDungeon,
-                                    {MessageField::Text("1"), MessageField::Text("4"),
-                                     MessageField::Text(std::to_string(group)),
-                                     MessageField::Text(std::to_string(sub)), MessageField::Text("1"),
-                                     MessageField::Text(Flag(charmed)), MessageField::Text(Flag(ranAway))});
+                LinkToServer().Send(msg::MonstersRemovedReport{group, sub, 1, msg::TruthNumber(charmed),
+                                                               msg::TruthNumber(ranAway)});
             }
             if (!ranAway && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
         }

@@ -17,6 +17,7 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_info.hpp"
 #include "client/protocol/chat_kind.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/protocol/messages.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/character_record.hpp"
@@ -51,16 +52,15 @@ std::string Filtered(const std::string& text) {
 } // namespace
 
 void AnswerPing(MessageReader&) {
-    LinkToServer().Send(MessageCode::Ping, {});
+    LinkToServer().Send(msg::Ping{});
 }
 
 void AnswerSystemIdentifier(MessageReader&) {
-    LinkToServer().Send(MessageCode::InstallationId, {MessageField::Text(GetQVGUID())});
+    LinkToServer().Send(msg::InstallationId{GetQVGUID()});
 }
 
 void AnswerCharacterRecord(MessageReader&) {
-    LinkToServer().Send(MessageCode::CharacterData,
-                        {MessageField::Raw(CharacterToMemoryBytes(Party().Member(0)))});
+    LinkToServer().Send(msg::CharacterData{{CharacterToMemoryBytes(Party().Member(0))}});
 }
 
 void ShowServerDisconnection(MessageReader&) {

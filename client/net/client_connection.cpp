@@ -6,8 +6,8 @@
 #include "client/foundation/multiplayer_connection.hpp"
 #include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_framing.hpp"
-#include "client/protocol/server_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -89,9 +89,7 @@ void ClientConnection::Connected(int statusCode, const std::string& description)
             return;
         }
         if (!connection.SetServerConnected(true)) NotAvailable("The multiplayer client");
-        if (connection.ClientState() == kMasterQuery)
-            LinkToServer().Send(MessageCode::MasterList,
-                                {MessageField::Text(std::to_string(CodeNumber(MessageCode::MasterList)))});
+        if (connection.ClientState() == kMasterQuery) LinkToServer().Send(msg::MasterListRequest{});
     });
 }
 

@@ -27,7 +27,7 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -254,8 +254,7 @@ void GroupNotice(MessageReader& message) {
 // 2, 0: the server's order to run the group's round; always answered, since the server holds
 // the group's turn for this client until the answer comes.
 void AnswerRoundOrder(int group) {
-    LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("2"), MessageField::Text("1"),
-                                                     MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(msg::CombatRoundComplete{group});
 }
 
 void CombatRoundOrder(const MessageReader& message) {

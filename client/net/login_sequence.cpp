@@ -13,8 +13,8 @@
 #include "client/net/player_identity.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_framing.hpp"
-#include "client/protocol/server_link.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
@@ -52,10 +52,6 @@ template <class F> bool Handled(const char* module, const char* procedure, F&& b
         ReportError(ErrorReportText(AsRuntimeError(error).description(), module, procedure));
         return false;
     }
-}
-
-void Send(MessageCode code, const std::vector<std::string>& fields) {
-    LinkToServer().Send(code, TextFields(fields));
 }
 
 // On a server the party plays one character, loaded after the log-in. The members leave
@@ -190,7 +186,7 @@ bool ConnectWatchTick() {
         if (state.mpClientState == kConnecting && NetConnection().ConnectionOpen()) {
             state.Connecting = false;
             state.mpClientState = kBanCheckSent;
-            Send(MessageCode::BanCheck, {GetQVGUID()});
+            LinkToServer().Send(msg::BanCheck{GetQVGUID()});
         }
         return true;
     });
@@ -210,7 +206,7 @@ bool ProcessCheckBanned(const MessageReader& message) {
         if (state.mpClientState != kBanCheckSent) return true;
         state.mpClientState = kVersionSent;
         const SystemHeader& header = System().LoadedSystemHeader;
-        Send(MessageCode::Version, {header.SystemCode, header.SystemVersion, header.SystemName});
+        LinkToServer().Send(msg::VersionCheck{header.SystemCode, header.SystemVersion, header.SystemName});
         return true;
     });
 }
@@ -238,7 +234,8 @@ bool ProcessVersion(const MessageReader& message) {
         if (message.FieldCount() == 3)
             serverPassword = qvInputBox("Server Password",
                                         "This server requires a password.  Please enter it:", "", "True");
-        Send(MessageCode::LogIn, {state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
+        LinkToServer().Send(
+            msg::LogIn{state.mpPlayerName, GetQVGUID(), state.mpPlayerPassword, serverPassword});
         return true;
     });
 }
@@ -270,9 +267,9 @@ bool ProcessLogin(const MessageReader& message) {
         // The name, password and address book that got in are kept now: closing the window
         // without its save must not lose an identity typed only once.
         WriteMultiDataFile();
-        Send(MessageCode::ServerInfo, {});
-        Send(MessageCode::UserList, {});
-        Send(MessageCode::GuildSpells, {"0"});
+        LinkToServer().Send(msg::ServerInfoRequest{});
+        LinkToServer().Send(msg::UserListRequest{});
+        LinkToServer().Send(msg::GuildSpellTableRequest{});
         RegisterOwnUser(id);
         LoadInternetCharacter(std::to_string(id));
         Hooks().UpdateServerInfo();

@@ -16,7 +16,7 @@
 #include "client/maze/perception.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/server_handlers.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
@@ -58,8 +58,8 @@ void WatchMembers(const std::vector<std::string>& members, const std::string& ow
         ++missing;
         if (waited % kPartyHurryStep == 0) {
             MessageLog().qvcharMessage("The party is waiting for \"" + user.CharName + "\"!", kYellowRgb);
-            LinkToServer().Send(MessageCode::Chat,
-                                TextFields({key, "1", "The party is waiting for you!  Hurry up!"}));
+            LinkToServer().Send(
+                msg::ChatRequest{key, ChatKind::Whisper, "The party is waiting for you!  Hurry up!"});
         }
     }
     const std::string report =
@@ -181,7 +181,7 @@ int KickPlayerFromParty(const std::string& memberKey) {
     int result = 0;
     RunReported(kModule, "KickPlayerFromParty", [&] {
         if (!Flags().Connected) return;
-        LinkToServer().Send(MessageCode::Party, TextFields({"6", memberKey}));
+        LinkToServer().Send(msg::KickFromParty{memberKey});
         Party().PartyInfo.RemoveMember(memberKey);
         Users().CheckSingleParty();
         result = -1;

@@ -12,7 +12,7 @@
 #include "client/net/party_leader_watch.hpp"
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -179,7 +179,7 @@ bool SendLeaveParty() {
         auto& info = Info();
         if (info.Members().size() > 1) {
             LogMessage("You are no longer in the party...");
-            LinkToServer().Send(MessageCode::Party, {MessageField::Text("1")});
+            LinkToServer().Send(msg::LeaveParty{});
             info.SetMembers({});
             CheckSingleParty();
         }
@@ -206,8 +206,7 @@ int ProcessPartyMove() {
         }
         CheckSingleParty();
         if (info.Members().size() > 1)
-            LinkToServer().Send(MessageCode::Party, {MessageField::Text("9"), LeaderPositionField(),
-                                                     MessageField::Text(std::to_string(me.Facing))});
+            LinkToServer().Send(msg::LeaderMovedReport{{LeaderPositionBytes()}, me.Facing});
     });
     return -1;
 }

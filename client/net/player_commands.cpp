@@ -6,7 +6,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/net/client_link.hpp"
 #include "client/net/player_requests.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/local_give_and_carry.hpp"
@@ -107,7 +107,7 @@ bool PickUpPlayer() {
         const std::string name = GameUser(key).CharName;
         LogMessage("Attempting to pick up " + name + "...");
         GameUsersData().CarryLinkKey = "*" + key;
-        LinkToServer().Send(MessageCode::PickUpCharacter, TextFields({key, "15"}));
+        LinkToServer().Send(msg::PickUpRequest{key, msg::PickUpAction::PickUp, {}});
         done = true;
     });
     return done;
@@ -117,7 +117,7 @@ bool RaisePlayer(int caster, int spell) {
     return RaiseByChoice(caster, spell, [caster](const std::string& key, const SpellRecord& record) {
         // A key that names nobody ends the command before anything is sent.
         (void)GameUser(key).CharName;
-        LinkToServer().Send(MessageCode::RaiseCharacter, TextFields({key, std::to_string(record.Number)}));
+        LinkToServer().Send(msg::RaiseRequest{key, record.Number});
         RecordRaiseRequest(key, caster, 0, 0);
         return true;
     });

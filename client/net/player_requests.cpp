@@ -11,7 +11,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/net/server_handlers.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/death.hpp"
@@ -88,7 +88,7 @@ void MoveBody(const Position& at) {
 }
 
 void AnswerPickup(const std::string& carrier, int result) {
-    LinkToServer().Send(MessageCode::PickUpAnswer, TextFields({carrier, std::to_string(result)}));
+    LinkToServer().Send(msg::PickUpReply{carrier, result});
 }
 
 void PickMeUp(const std::string& sender) {
@@ -111,7 +111,7 @@ void PickMeUp(const std::string& sender) {
     LogMessage(Quoted(GameUser(sender).Name) + " has picked you up!");
     AnswerPickup(sender, kPickedUp);
     // This player's figure leaves the others' views while it is carried.
-    LinkToServer().Send(MessageCode::UserInfo, {MessageField::Text("8")});
+    LinkToServer().Send(msg::RemoveOwnFigure{});
     QVcharQVUpdateCarryInfo();
     Users().SendUserInfo();
 }
@@ -163,9 +163,7 @@ void RelayGiveItemSub(MessageReader& message) {
 void ProcessRaiseChar(MessageReader& message) {
     const std::string raiser = KeyField(message, 1);
     const std::int32_t spellNumber = message.Number(2);
-    auto answer = [&](const char* status) {
-        LinkToServer().Send(MessageCode::RaiseAnswer, TextFields({raiser, status}));
-    };
+    auto answer = [&](const char* status) { LinkToServer().Send(msg::RaiseReply{raiser, status}); };
     const std::string name = HasGameUser(raiser) ? GameUser(raiser).CharName : std::string();
     auto& me = Party().Member(0);
     // A raise offered to a living character would stand as a raise of the dead.

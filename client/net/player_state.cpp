@@ -10,7 +10,7 @@
 #include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/user_info.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
@@ -22,10 +22,6 @@
 
 namespace vx {
 namespace {
-
-constexpr std::int16_t kRecordsSubCode = 5;
-constexpr std::int16_t kChangeListSubCode = 48;
-constexpr std::int16_t kMoveSubCode = 7;
 
 std::string RemoteAddress() {
     const tcp::TcpClient* control = ClientControl();
@@ -90,16 +86,12 @@ void SendUserInfo(bool wholeRecord) {
     RunReported(")modClientMessage", "SendUserInfo", [&] {
         const UserRecord record = OwnUserRecord();
         if (wholeRecord) {
-            LinkToServer().Send(MessageCode::UserInfo, {MessageField::Text(std::to_string(kRecordsSubCode)),
-                                                        MessageField::Raw(UserRecordBytes(record))});
+            LinkToServer().Send(msg::OwnUserRecord{{UserRecordBytes(record)}});
             return;
         }
         UserRecord& last = NetState().LastSentUserRecord;
         const std::string list = UserChangeList(record, last);
-        if (!list.empty())
-            LinkToServer().Send(
-                MessageCode::UserInfo,
-                {MessageField::Text(std::to_string(kChangeListSubCode)), MessageField::Text(list)});
+        if (!list.empty()) LinkToServer().Send(msg::OwnUserChanges{list});
         // Only once the list went out: a list that failed is sent again with the next.
         last = record;
     });
@@ -119,11 +111,7 @@ bool SendPlayerMovement(int character, int moveCode, bool noPosition) {
                 PutInteger(place, c.MazeZ);
                 PutInteger(place, c.MazeLevel);
             }
-            LinkToServer().Send(MessageCode::UserInfo,
-                                {MessageField::Text(std::to_string(kMoveSubCode)),
-                                 MessageField::Text(std::to_string(moveCode)),
-                                 MessageField::Raw(std::move(place)),
-                                 MessageField::Text(std::to_string(party.Member(0).Facing))});
+            LinkToServer().Send(msg::OwnMove{moveCode, {std::move(place)}, party.Member(0).Facing});
             sent = true;
         }
         Service<RendererBridge>().SetCameraView();

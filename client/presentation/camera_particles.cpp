@@ -9,7 +9,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/conversions.hpp"
 
@@ -210,15 +210,17 @@ bool VXVActivateMasterParticle(const MasterParticleArgs& args) {
             }
         }
         if (Flags().Connected && !args.noBroadcast) {
-            LinkToServer().Send(MessageCode::SharedDungeon,
-                                {MessageField::Text("5"), MessageField::Text(std::to_string(args.index)),
-                                 MessageField::Raw(PositionBytes(current)),
-                                 MessageField::Text(args.sourceKind), MessageField::Text(args.sourceKey),
-                                 MessageField::Text(args.sourceNumber), MessageField::Text(args.targetKind),
-                                 MessageField::Text(args.targetKey), MessageField::Text(args.targetNumber),
-                                 MessageField::Text(args.skipSelfAimed ? "True" : "False"),
-                                 MessageField::Text(vb::CStr(lastFirst)),
-                                 MessageField::Text(vb::CStr(lastSecond))});
+            LinkToServer().Send(msg::DungeonEffectReport{args.index,
+                                                         {PositionBytes(current)},
+                                                         args.sourceKind,
+                                                         args.sourceKey,
+                                                         args.sourceNumber,
+                                                         args.targetKind,
+                                                         args.targetKey,
+                                                         args.targetNumber,
+                                                         args.skipSelfAimed,
+                                                         vb::CStr(lastFirst),
+                                                         vb::CStr(lastSecond)});
         }
         started = true;
     });

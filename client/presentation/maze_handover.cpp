@@ -15,7 +15,7 @@
 #include "client/maze/walls_and_doors.hpp"
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/party_state.hpp"
 
 namespace vx {
@@ -130,7 +130,7 @@ bool RegisterVXVData() {
                 }
             }
             if (Flags().Connected) {
-                LinkToServer().Send(MessageCode::Echo, {});
+                LinkToServer().Send(msg::Echo{});
                 DoMPEvents();
             }
             LoadingWindow().AdvanceStep();

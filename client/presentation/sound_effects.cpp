@@ -11,7 +11,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/presentation/sound_setup.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/forms/form.hpp"
 
@@ -210,9 +210,7 @@ bool VXSPlayWaveObject(int index, const ObjectWaveOptions& options) {
         played = true;
         // The other players' echo of a sound is not worth an error of its own.
         if (f.Connected && !options.noBroadcast)
-            TrySendToServer(MessageCode::Sound, {MessageField::Text(std::to_string(index)),
-                                                 MessageField::Text(std::to_string(options.variant)),
-                                                 MessageField::Raw(PositionBytes(position))});
+            TrySendToServer(msg::SoundReport{index, options.variant, {PositionBytes(position)}});
     });
     return played;
 }

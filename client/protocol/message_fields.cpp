@@ -3,6 +3,7 @@
 #include "client/foundation/message_units.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <limits>
 
 namespace vx::msg {
@@ -105,6 +106,30 @@ void Get(MessageReader& reader, std::size_t& field, UnitList& list) {
     list.clear();
     for (; field < reader.FieldCount(); ++field)
         list.emplace_back(reader.Units(field));
+}
+
+// The client's 64-bit numbers and truth texts.
+void Put(std::vector<MessageField>& out, std::int64_t value) {
+    out.push_back(MessageField::Text(std::to_string(value)));
+}
+
+void Put(std::vector<MessageField>& out, bool value) {
+    out.push_back(MessageField::Text(value ? "True" : "False"));
+}
+
+void Get(MessageReader& reader, std::size_t& field, std::int64_t& value) {
+    const std::string text = reader.Text(field);
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) reader.Fail(field, "no number");
+    ++field;
+}
+
+void Get(MessageReader& reader, std::size_t& field, bool& value) {
+    const std::string text = reader.Text(field);
+    if (text != "True" && text != "False") reader.Fail(field, "no truth value");
+    value = text == "True";
+    ++field;
 }
 
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what) {

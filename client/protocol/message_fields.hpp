@@ -18,6 +18,8 @@
 //   msg::Record<N>            raw bytes of exactly N (read by its length: it may hold the separator)
 //   msg::UnitList             every remaining field, each passed on as it arrived
 //   std::optional<T>          a last field that travels only when set
+//   std::int64_t              a number in decimal text (the client's whole experience)
+//   bool                      "True" or "False"
 #pragma once
 
 #include "client/protocol/message_code.hpp"
@@ -91,6 +93,8 @@ void Put(std::vector<MessageField>& out, const std::string& text);
 void Put(std::vector<MessageField>& out, const Units& units);
 void Put(std::vector<MessageField>& out, const Bytes& bytes);
 void Put(std::vector<MessageField>& out, const UnitList& list);
+void Put(std::vector<MessageField>& out, std::int64_t value);
+void Put(std::vector<MessageField>& out, bool value);
 template <class Enum>
 requires std::is_enum_v<Enum>
 void Put(std::vector<MessageField>& out, Enum value) {
@@ -118,6 +122,8 @@ void Get(MessageReader& reader, std::size_t& field, std::string& text);
 void Get(MessageReader& reader, std::size_t& field, Units& units);
 void Get(MessageReader& reader, std::size_t& field, Bytes& bytes);
 void Get(MessageReader& reader, std::size_t& field, UnitList& list);
+void Get(MessageReader& reader, std::size_t& field, std::int64_t& value);
+void Get(MessageReader& reader, std::size_t& field, bool& value);
 template <class Enum>
 requires std::is_enum_v<Enum>
 void Get(MessageReader& reader, std::size_t& field, Enum& value) {

@@ -4,7 +4,7 @@
 #include "client/data/record_codec.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/foundation/error_report.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/party_state.hpp"
@@ -17,15 +17,12 @@
 namespace vx {
 namespace {
 
-constexpr const char* kRecordGuildLogEntry = "40";
-
 // SendGuildLogMessage: the writer's name without its padding, the guild and the text,
 // closed by an empty field.
 void SendGuildLogMessage(int characterIndex, std::int16_t guild, const std::string& text) {
     RunAndReport(StandardErrorText("modClientMessages", "SendGuildLogMessage"), [&] {
         const std::string name = vb::RTrim(Party().Member(characterIndex).Name);
-        LinkToServer().Send(MessageCode::GuildLog,
-                            TextFields({kRecordGuildLogEntry, name, std::to_string(guild), text, ""}));
+        LinkToServer().Send(msg::GuildLogRecord{name, guild, text});
     });
 }
 

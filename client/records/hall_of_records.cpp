@@ -12,7 +12,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/program_role.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"
@@ -63,9 +63,7 @@ std::string HallPath() {
 int ReadConnected(int category, HallRecord& record) {
     auto& replies = RecordReplies();
     replies.HallReplyCategory = kReplyWaiting;
-    if (!TrySendToServer(MessageCode::HallOfRecords,
-                         {MessageField::Text("0"), MessageField::Text(std::to_string(category))}))
-        return kInvalid;
+    if (!TrySendToServer(msg::HallEntryRequest{category})) return kInvalid;
     const double start = vb::MonotonicSeconds();
     while (true) {
         DoMPEvents();
@@ -207,9 +205,7 @@ void qvhalCheckRecord(int category, int character, vb::Currency value) {
         if (category < 0 || category >= kHallRecordCategories) vb::Raise(vb::ErrSubscript);
         if (Users().MultiplayerMode()) {
             if (category == kExperienceCategory) value = ExperienceSum(character);
-            LinkToServer().Send(MessageCode::HallOfRecords,
-                                {MessageField::Text("1"), MessageField::Text(std::to_string(category)),
-                                 MessageField::Text(vb::CurrencyText(value))});
+            LinkToServer().Send(msg::HallRecordBroken{category, vb::CurrencyText(value)});
             return;
         }
         HallRecord record;

@@ -7,7 +7,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/rules/character_texts.hpp"
@@ -63,10 +63,6 @@ const clsUserInfo& RecordingUser(const LibraryUser& user) {
 bool PartyLost() {
     const auto& leader = Party().Member(0);
     return leader.Disoriented[0] != 0 || leader.Disoriented[1] != 0;
-}
-
-std::string FlagText(bool on) {
-    return on ? "-1" : "0";
 }
 
 std::string Recorder(bool anonymous, int character, const LibraryUser* user) {
@@ -162,12 +158,8 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
         const bool anonymous = item < 0;
         item = std::abs(item);
         if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
-            recorded = TrySendToServer(MessageCode::Library,
-                                       {MessageField::Text("0"), MessageField::Text(std::to_string(item)),
-                                        MessageField::Text(std::to_string(idLevel)),
-                                        MessageField::Text(std::to_string(sourceMonster)),
-                                        MessageField::Text(FlagText(found)),
-                                        MessageField::Text(PartyLost() ? "True" : "False")});
+            recorded = TrySendToServer(
+                msg::LibraryItem{item, idLevel, sourceMonster, msg::TruthNumber(found), PartyLost()});
             return;
         }
         LibraryRecord entry = EntryAt(kItemLibrary, item);
@@ -225,12 +217,12 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
                                : qvcharMonsterIDLevel(character, kind.Level, kind.IDDifficulty, true);
 
         if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
-            recorded = TrySendToServer(
-                MessageCode::Library,
-                {MessageField::Text("1"), MessageField::Raw(image), MessageField::Text(FlagText(killed)),
-                 MessageField::Text(FlagText(indirect)), MessageField::Text(FlagText(counted)),
-                 MessageField::Text(PartyLost() ? "True" : "False"),
-                 MessageField::Text(std::to_string(idLevel))});
+            recorded = TrySendToServer(msg::LibraryMonster{{image},
+                                                           msg::TruthNumber(killed),
+                                                           msg::TruthNumber(indirect),
+                                                           msg::TruthNumber(counted),
+                                                           PartyLost(),
+                                                           idLevel});
             return;
         }
 

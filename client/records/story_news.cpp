@@ -7,7 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/connected_users_view.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"
@@ -96,8 +96,7 @@ int ReadStoryIndexFile(StoryIndexData& read) {
 bool CheckStoryIndexConnected(std::int16_t& index, bool current) {
     auto& replies = RecordReplies();
     if (current) replies.CurrentStoryReply = kStoryReplyOpen;
-    LinkToServer().Send(MessageCode::StoryAndNews,
-                        TextFields({"0", std::to_string(index), current ? "True" : "False"}));
+    LinkToServer().Send(msg::StoryIndexQuery{index, current});
     if (current) {
         if (!WaitForRecordReply(kRecordReplyTimeout, [&] { return replies.CurrentStoryReply >= -1; }))
             return false;
@@ -205,8 +204,7 @@ bool qvCheckStoryIndex(std::int16_t& index, bool current) {
 int qvWriteStoryIndex(std::int16_t index, bool current) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteStoryIndex"), kSealFailed, [&] {
         if (Connected()) {
-            LinkToServer().Send(MessageCode::StoryAndNews,
-                                TextFields({"1", std::to_string(index), current ? "-1" : "0"}));
+            LinkToServer().Send(msg::StoryIndexRecord{index, msg::TruthNumber(current)});
             return kDone;
         }
         const auto path = sysGetFileName(StoryIndexFileName());
@@ -236,7 +234,7 @@ std::int16_t qvGetNumNewsEntries() {
         if (Connected()) {
             auto& replies = RecordReplies();
             replies.NewsCountReply = kNewsCountOpen;
-            LinkToServer().Send(MessageCode::StoryAndNews, TextFields({"2"}));
+            LinkToServer().Send(msg::NewsCountRequest{});
             if (!WaitForRecordReply(kNewsCountTimeout, [&] { return replies.NewsCountReply >= 0; }))
                 return std::int16_t{0};
             return replies.NewsCountReply;
@@ -249,7 +247,7 @@ std::int16_t qvGetNumNewsEntries() {
 std::string qvReadNewsEntry(std::int16_t number) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvReadNewsEntry"), std::string{}, [&] {
         if (Connected()) {
-            LinkToServer().Send(MessageCode::StoryAndNews, TextFields({"3", std::to_string(number)}));
+            LinkToServer().Send(msg::NewsEntryRequest{number});
             auto& cache = RecordReplies().NewsInfoCache;
             const std::string key = std::to_string(number);
             const auto answer = [&]() -> const clsNewsInfo* {
@@ -322,7 +320,7 @@ bool qvWriteNewsEntry(std::string& text, std::optional<std::int32_t> reporter) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteNewsEntry"), false, [&] {
         text = IsServer() ? ExpandServerMarkers(text, reporter) : ExpandPartyMarkers(text);
         if (Connected()) {
-            LinkToServer().Send(MessageCode::StoryAndNews, TextFields({"4", text}));
+            LinkToServer().Send(msg::AddNewsEntry{text});
             return true;
         }
         AppendNewsEntry(sysGetFileName(NewsFileName()), sysGetFileName(NewsIndexFileName()), text);

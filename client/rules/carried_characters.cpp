@@ -7,7 +7,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -157,8 +157,8 @@ void UpdateCarriedCharacter(int key, int raiseChance, int raiseKind) {
         if (InMultiplayerMode()) {
             const std::string link = GameUsersData().CarryLinkKey;
             if (link.empty() || !HasGameUser(link) || leader.DeathState != 0) return;
-            LinkToServer().Send(MessageCode::PickUpCharacter,
-                                {MessageField::Text(link), MessageField::Text("17"), LeaderPositionField()});
+            LinkToServer().Send(msg::PickUpRequest{link, msg::PickUpAction::CarrierMoved,
+                                                   msg::Record<6>{LeaderPositionBytes()}});
             return;
         }
         auto& user = GameUser(key);
@@ -246,7 +246,7 @@ void QVcharQVUpdateCarryInfo() {
     MainPanes().SetCarryLine((carried ? "Carried by " : "Carrying ") + name);
 }
 
-MessageField LeaderPositionField() {
+std::vector<std::uint8_t> LeaderPositionBytes() {
     const auto& l = Party().Member(0);
     std::vector<std::uint8_t> bytes;
     for (const std::int16_t v : {l.MazeX, l.MazeZ, l.MazeLevel}) {
@@ -254,12 +254,12 @@ MessageField LeaderPositionField() {
         bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>(u >> 8));
     }
-    return MessageField::Raw(std::move(bytes));
+    return bytes;
 }
 
 void SendDropChar() {
-    LinkToServer().Send(MessageCode::PickUpCharacter, {MessageField::Text(GameUsersData().CarryLinkKey),
-                                                       MessageField::Text("16"), LeaderPositionField()});
+    LinkToServer().Send(msg::PickUpRequest{GameUsersData().CarryLinkKey, msg::PickUpAction::Drop,
+                                           msg::Record<6>{LeaderPositionBytes()}});
 }
 
 } // namespace vx

@@ -5,8 +5,7 @@
 #pragma once
 
 #include <cstdint>
-
-#include "client/protocol/server_link.hpp"
+#include <vector>
 
 namespace vx {
 
@@ -28,7 +27,7 @@ bool DropCarried(int index, bool quiet = false);
 void QVcharQVUpdateCarryInfo();
 // The first member's position as six bytes (X, Z, level, low byte first), as carries and the
 // party's moves send it.
-MessageField LeaderPositionField();
+std::vector<std::uint8_t> LeaderPositionBytes();
 // Tells the carried player that it was dropped where the party stands (SendDropChar).
 void SendDropChar();
 

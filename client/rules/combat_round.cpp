@@ -11,7 +11,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/sound_services.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -88,9 +88,7 @@ class Round {
     bool Run() {
         if (InMultiplayerMode()) {
             if (!ordered_) {
-                LinkToServer().Send(MessageCode::SharedDungeon,
-                                    {MessageField::Text("2"), MessageField::Text("0"),
-                                     MessageField::Text(std::to_string(Leader().CellGroup))});
+                LinkToServer().Send(msg::CombatStarted{Leader().CellGroup});
                 return false;
             }
             if (Lead().Hostile == 0) {

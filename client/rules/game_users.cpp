@@ -2,7 +2,7 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/program_role.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/strings.hpp"
@@ -169,8 +169,7 @@ bool AddCompanionObject(clsUserInfo& user, CompanionEntry& entry, int key, bool 
         PutInteger(bytes, entry.MonsterType);
         PutInteger(bytes, entry.Hits);
         PutInteger(bytes, entry.MaxHits);
-        LinkToServer().Send(MessageCode::Companion, {MessageField::Text("5"), MessageField::Text(slot),
-                                                     MessageField::Raw(std::move(bytes))});
+        LinkToServer().Send(msg::CompanionAppearedReport{key, {std::move(bytes)}});
     }
     return true;
 }
@@ -185,9 +184,7 @@ bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSe
     users.DeleteCompanionFigure(user.Key, companion.Index);
     companion.SetCompType(-1);
     companion.ObjectID = 0;
-    if (!noSend && users.MultiplayerMode())
-        LinkToServer().Send(MessageCode::Companion,
-                            {MessageField::Text("6"), MessageField::Text(std::to_string(companion.Index))});
+    if (!noSend && users.MultiplayerMode()) LinkToServer().Send(msg::CompanionGoneReport{companion.Index});
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
@@ -72,11 +72,11 @@ std::string SenderName(const std::string& key) {
     return HasGameUser(key) ? Quoted(GameUser(key).CharName) : "A player";
 }
 
-void Answer(MessageCode code, const std::string& senderKey, const char* status,
-            const std::string& amount = {}) {
-    std::vector<MessageField> fields{MessageField::Text(senderKey), MessageField::Text(status)};
-    if (!amount.empty()) fields.push_back(MessageField::Text(amount));
-    LinkToServer().Send(code, fields);
+// The answer to a gold offer names the amount as the offer gave it; none when it gave none.
+void AnswerGold(const std::string& senderKey, const char* status, const std::string& amount) {
+    std::optional<std::string> named;
+    if (!amount.empty()) named = amount;
+    LinkToServer().Send(msg::GiveGoldReply{senderKey, status, named});
 }
 
 // An entry from another player, made consistent with the local tables.
@@ -142,8 +142,7 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 return;
             }
             if (remoteKey != nullptr) {
-                LinkToServer().Send(MessageCode::GiveGold, {MessageField::Text(*remoteKey),
-                                                            MessageField::Text(std::to_string(gold))});
+                LinkToServer().Send(msg::GiveGoldRequest{*remoteKey, gold});
                 // Held back until the answer: a refused gift comes back, a lost one is not paid twice.
                 g.Gold = vb::CurSub(g.Gold, AsCurrency(gold));
                 party.PendingGoldGifts.push_back({*remoteKey, gold});
@@ -177,9 +176,8 @@ void qvcharGiveItemGold(int giver, const GiveTarget& target, const std::string& 
                 if (remoteKey != nullptr) {
                     party.TradeSlot = static_cast<std::int16_t>(slot);
                     party.TradeTarget = *remoteKey;
-                    LinkToServer().Send(MessageCode::GiveItem,
-                                        {MessageField::Text(*remoteKey),
-                                         MessageField::Raw(InventoryEntryToMemoryBytes(entry))});
+                    LinkToServer().Send(
+                        msg::GiveItemRequest{*remoteKey, {InventoryEntryToMemoryBytes(entry)}});
                 } else {
                     const int free = FirstFreeSlot(party.Member(local));
                     if (free < 0) {
@@ -232,7 +230,7 @@ void ProcessGiveGold(const std::string& senderKey, const std::string& amountText
         // Only a whole, positive amount within a Long is gold; anything else is refused so
         // that the giver gets it back.
         if (!(value > 0) || value != std::floor(value) || value > 2147483647.0) {
-            Answer(MessageCode::GiveGoldAnswer, senderKey, kStatusRefused, amountText);
+            AnswerGold(senderKey, kStatusRefused, amountText);
             return;
         }
         const auto amount = static_cast<std::int32_t>(value);
@@ -242,7 +240,7 @@ void ProcessGiveGold(const std::string& senderKey, const std::string& amountText
         if (HasGameUser(senderKey))
             LogMessage("You have received " + FormatNumberText(AsCurrency(amount), false) + " gold from " +
                        Quoted(GameUser(senderKey).CharName) + "!");
-        Answer(MessageCode::GiveGoldAnswer, senderKey, kStatusDone, std::to_string(amount));
+        AnswerGold(senderKey, kStatusDone, std::to_string(amount));
     });
 }
 
@@ -275,7 +273,7 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
     RunReported(kModule, "ProcessGiveItem", [&] {
         const std::string sender = SenderName(senderKey);
         if (entryBytes.size() < kInventoryEntryMemorySize) {
-            Answer(MessageCode::GiveItemAnswer, senderKey, kStatusRefused);
+            LinkToServer().Send(msg::GiveItemReply{senderKey, kStatusRefused});
             return;
         }
         InventoryEntry entry = InventoryEntryFromMemoryBytes(entryBytes);
@@ -283,13 +281,13 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
         if (t < 0) {
             LogMessage(sender + " attempted to give you an item, but it doesn't exist in your database! (" +
                        std::to_string(entry.ItemID) + ")");
-            Answer(MessageCode::GiveItemAnswer, senderKey, kStatusRefused);
+            LinkToServer().Send(msg::GiveItemReply{senderKey, kStatusRefused});
             return;
         }
         const int free = FirstFreeSlot(Party().Member(0));
         if (free < 0) {
             LogMessage(sender + " attempted to give you an item, but you have no room!");
-            Answer(MessageCode::GiveItemAnswer, senderKey, kStatusRefused);
+            LinkToServer().Send(msg::GiveItemReply{senderKey, kStatusRefused});
             return;
         }
         Sanitise(entry, t);
@@ -298,7 +296,7 @@ void ProcessGiveItem(const std::string& senderKey, std::span<const std::uint8_t>
                    " from " + sender + "!");
         Receive(0, free, entry, "You identified the given item as: ");
         ShowIfShown(0, free);
-        Answer(MessageCode::GiveItemAnswer, senderKey, kStatusDone);
+        LinkToServer().Send(msg::GiveItemReply{senderKey, kStatusDone});
     });
 }
 

@@ -1,8 +1,8 @@
 #include "client/rules/users_link.hpp"
 
 #include "client/data/game_tables.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_reader.hpp"
-#include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -70,10 +70,7 @@ bool SendCastSpell(int connectionId, int spell, int spellLevel, bool wholeParty)
         vb::Raise(vb::ErrSubscript);
     const std::string name = TrimmedName(spells.SpellTable[static_cast<std::size_t>(spell)].Name);
     LogMessage("Casting '" + name + "' on \"" + GameUser(key).CharName + "\"...", 11);
-    LinkToServer().Send(MessageCode::CastSpell,
-                        {MessageField::Text(key), MessageField::Text(std::to_string(spell)),
-                         MessageField::Text(std::to_string(spellLevel)),
-                         MessageField::Text(wholeParty ? "True" : "False")});
+    LinkToServer().Send(msg::CastSpellRequest{key, spell, spellLevel, wholeParty});
     return true;
 }
 

@@ -22,7 +22,7 @@
 #include "client/monsters/chest_opening.hpp"
 #include "client/monsters/chest_panel.hpp"
 #include "client/monsters/group_state.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
@@ -182,9 +182,7 @@ bool CastFetchCharacter(SpellCast& cast) {
         ShowDungeonMessage("Character doesn't exist anymore!");
     } else if (Users().MultiplayerGame()) {
         if (WithinReach(GameUser(answer).LocationY()))
-            LinkToServer().Send(MessageCode::CastSpell,
-                                {MessageField::Text(answer), MessageField::Text(std::to_string(cast.spell)),
-                                 MessageField::Text("-1")});
+            LinkToServer().Send(msg::CastSpellRequest{answer, cast.spell, -1, {}});
         else
             ShowDungeonMessage("Character is out of reach!  You must either be on the same level as target "
                                "character, or as close as possible!");
@@ -360,8 +358,7 @@ bool CastChestSpell(SpellCast& cast) {
 
 void SendChestUnlock(int group) {
     if (!Users().MultiplayerGame()) return;
-    LinkToServer().Send(MessageCode::SharedDungeon, {MessageField::Text("1"), MessageField::Text("9"),
-                                                     MessageField::Text(std::to_string(group))});
+    LinkToServer().Send(msg::ChestUnlocked{group});
 }
 
 } // namespace vx

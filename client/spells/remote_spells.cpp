@@ -24,7 +24,7 @@
 #include "client/maze/vertical_moves.hpp"
 #include "client/monsters/paralysis_and_experience.hpp"
 #include "client/presentation/sound_setup.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/death.hpp"
@@ -260,8 +260,7 @@ void Breathe(const SpellRecord& spell, const std::vector<int>& targets, int spel
 
 // The fetched player answers its caster (message 25); 1 when it moved.
 void AnswerFetch(int caster, int result) {
-    LinkToServer().Send(MessageCode::SpellAnswer, {MessageField::Text(std::to_string(caster)),
-                                                   MessageField::Text(std::to_string(result))});
+    LinkToServer().Send(msg::SpellReply{std::to_string(caster), result});
 }
 
 // Pulled from rock or fetched by the player `caster` (message 24 with code 15). A living

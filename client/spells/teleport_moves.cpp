@@ -16,7 +16,7 @@
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/maze/perception.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
@@ -235,9 +235,8 @@ std::vector<std::uint8_t> PartyPlaceBytes(const PartyPlace& place) {
 
 void SendLeaderTeleport() {
     const auto& leader = Party().Member(0);
-    LinkToServer().Send(MessageCode::Party,
-                        {MessageField::Text("10"),
-                         MessageField::Raw(PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel}))});
+    LinkToServer().Send(
+        msg::LeaderTeleported{{PartyPlaceBytes({leader.MazeX, leader.MazeZ, leader.MazeLevel})}});
 }
 
 bool ProcessLeaderTeleport(const std::string& senderKey, const std::vector<std::uint8_t>& position) {

@@ -4,6 +4,7 @@
 #include "server/shell/server_logs.hpp"
 
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/story_news.hpp"
 
 #include <limits>
@@ -51,15 +52,15 @@ void WriteStory(ClientMessage& message) {
 }
 
 void ReadNews(ClientMessage& message) {
-    const MessageReader& fields = message.fields;
-    const std::int32_t number = fields.Number(2);
+    const std::int32_t number = msg::Read<msg::NewsEntryRequest>(message.fields).number;
     std::string text;
     if (number < std::numeric_limits<std::int16_t>::min() ||
         number > std::numeric_limits<std::int16_t>::max())
         ReportServerError("News entry " + std::to_string(number) + " is not in the news index.");
     else
         text = qvReadNewsEntry(static_cast<std::int16_t>(number));
-    Send(ToConnection(message.sender), msg::NewsEntry{fields.Text(2), text});
+    // The number goes back as it was written.
+    Send(ToConnection(message.sender), msg::NewsEntry{message.fields.Text(2), text});
 }
 
 void WriteNews(ClientMessage& message) {

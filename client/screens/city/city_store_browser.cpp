@@ -7,7 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -207,7 +207,7 @@ bool FrmCityStore::modRequestItemlist() {
     return RunReported(kModule, "modRequestItemList", [&] {
         for (auto& entry : Tables().StoreStock)
             entry = StoreStockEntry{};
-        LinkToServer().Send(MessageCode::Store, {MessageField::Text("30")});
+        LinkToServer().Send(msg::ItemStockRequest{});
         ItemStoreStock().StoreStockTime = vb::Timer();
     });
 }

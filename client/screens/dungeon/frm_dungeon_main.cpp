@@ -29,7 +29,7 @@
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/presentation/view_bridge.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_round.hpp"
@@ -81,7 +81,7 @@ std::array<float, 3> ViewPosition(const CharacterRecord& c) {
 }
 
 void SendActionStatus(int status) {
-    LinkToServer().Send(MessageCode::ActionStatus, {MessageField::Text(std::to_string(status))});
+    LinkToServer().Send(msg::ActionStatus{status});
 }
 
 // SendPlayerMovement tells the server when connected; either way the camera follows the party.
@@ -413,7 +413,7 @@ bool FrmDungeonMain::DeactivateDungeon() {
             Users().DeletePlayerObject(key);
         if (InMultiplayerMode()) {
             // SendPlayerRemove: the player's figure leaves the shared view.
-            LinkToServer().Send(MessageCode::UserInfo, {MessageField::Text("8")});
+            LinkToServer().Send(msg::RemoveOwnFigure{});
         }
         Flags().InDungeon = false;
         if (!MultiplayerWindowIsActive()) Hide();

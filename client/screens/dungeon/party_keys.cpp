@@ -6,7 +6,7 @@
 #include "client/foundation/utilities.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/monster_lists.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"
@@ -127,7 +127,7 @@ bool PlayKeys::AskToJoin() {
         }
         Message("Attempting to join \"" + GameUser(keyText).CharName + "\"...");
         party.PartyInfo.Leader = keyText;
-        LinkToServer().Send(MessageCode::Party, {MessageField::Text("0"), MessageField::Text(keyText)});
+        LinkToServer().Send(msg::JoinParty{keyText});
         return false;
     }
     if (key == 0) return true;

@@ -9,7 +9,7 @@
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/text_rules.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/message_code.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
@@ -162,7 +162,7 @@ void FrmCityGuild::UpdateTableInfo() {
         lblWelcome.SetCaption("You are currently a member of the " +
                               Possessive(GuildRow(selectedGuild_).Name) + " guild!");
         if (guild::ServerConnected()) {
-            guild::SendNumbers(MessageCode::GuildMaster, {42, selectedGuild_});
+            LinkToServer().Send(msg::GuildMasterRequest{selectedGuild_});
             return;
         }
         lblGuildMaster.SetCaption(guild::MasterLine(selectedGuild_));

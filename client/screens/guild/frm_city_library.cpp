@@ -4,7 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/presentation/character_sketches.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/records/library_texts.hpp"
 #include "client/records/record_replies.hpp"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kModule = "frmCityLibrary";
 constexpr int kBackground = 911;
-constexpr const char* kLibraryQuery = "2";
 
 struct CommandButton {
     float left;
@@ -186,7 +185,7 @@ bool FrmCityLibrary::ListFromServer(int kind) {
     auto& answer = AnswerOf(kind);
     // An empty answer list is the cleared flag: the server never answers with no entries.
     answer.clear();
-    LinkToServer().Send(MessageCode::Library, TextFields({kLibraryQuery, std::to_string(kind)}));
+    LinkToServer().Send(msg::LibraryRequest{kind});
     const unsigned load = loads_;
     waiting_ = true;
     bool answered = false;

@@ -7,7 +7,7 @@
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/guild_log.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/records/record_replies.hpp"
@@ -32,7 +32,6 @@ namespace {
 constexpr const char* kModule = "frmGuildLog";
 constexpr int kBackground = 911;
 constexpr int kFrame = 2030;
-constexpr const char* kGuildLogRequest = "38";
 
 struct CommandButton {
     float left;
@@ -141,9 +140,7 @@ bool FrmGuildLog::modmpGetGuildLog() {
         RecordReplies().GuildLogEntries.clear();
         listed_.clear();
         // Requests go out only while connected; with the connection down the list stays empty.
-        if (Users().MultiplayerMode())
-            LinkToServer().Send(MessageCode::GuildLog,
-                                TextFields({kGuildLogRequest, std::to_string(guild_)}));
+        if (Users().MultiplayerMode()) LinkToServer().Send(msg::GuildLogRequest{guild_});
         return true;
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modmpGetGuildLog");

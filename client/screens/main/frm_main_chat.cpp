@@ -6,7 +6,7 @@
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/screen_focus.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -115,10 +115,7 @@ bool FrmMain::modParseMessage(const std::string& message) {
             GameLog().qvcharMessage(line.text, -1);
             break;
         case ChatLine::Action::Send:
-            LinkToServer().Send(MessageCode::Chat,
-                                {MessageField::Text(std::to_string(line.target)),
-                                 MessageField::Text(std::to_string(static_cast<int>(line.kind))),
-                                 MessageField::Text(line.text)});
+            LinkToServer().Send(msg::ChatRequest{std::to_string(line.target), line.kind, line.text});
             txtMessage.SetText("");
             sent = true;
             break;

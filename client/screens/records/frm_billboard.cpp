@@ -7,7 +7,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/records/record_classes.hpp"
@@ -333,7 +333,7 @@ bool FrmBillboard::modmpGetBounties() {
         numBounties_ = 0;
         bountyKeys_.clear();
         shownBounties_.clear();
-        LinkToServer().Send(MessageCode::Billboard, TextFields({"21"}));
+        LinkToServer().Send(msg::BountiesRequest{});
         timLoadBounties.SetEnabled(true);
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modmpGetBounties");
@@ -344,7 +344,7 @@ bool FrmBillboard::modmpGetBounties() {
 bool FrmBillboard::modmpGetMessages() {
     try {
         RecordReplies().BillboardMessages.clear();
-        LinkToServer().Send(MessageCode::Billboard, TextFields({"24"}));
+        LinkToServer().Send(msg::PersonalMessagesRequest{});
     } catch (const std::exception& error) {
         ReportException(error, kModule, "modmpGetMessages");
     }
@@ -424,7 +424,7 @@ void FrmBillboard::modLoadNews() {
             numNews_ = 0;
             newsAsked_ = 0;
             newsTries_ = 0;
-            LinkToServer().Send(MessageCode::StoryAndNews, TextFields({"2", ""}));
+            LinkToServer().Send(msg::BillboardNewsCountRequest{});
             timLoadNews.SetEnabled(true);
             timLoadBounties.SetEnabled(false);
             return;
@@ -462,7 +462,7 @@ void FrmBillboard::AskNewsEntry(int entry) {
     } else if (newsTries_ >= kNewsTries || now - newsAskedAt_ < kNewsRetrySeconds) {
         return;
     }
-    LinkToServer().Send(MessageCode::StoryAndNews, TextFields({"3", std::to_string(entry)}));
+    LinkToServer().Send(msg::NewsEntryRequest{entry});
     newsAskedAt_ = now;
     ++newsTries_;
 }
@@ -606,7 +606,7 @@ void FrmBillboard::DeleteBountyCommand() {
         if (qvMessageBox("Are you sure you want to delete this bounty?", kYesNoQuestion, "Delete Bounty") !=
             kYes)
             return;
-        LinkToServer().Send(MessageCode::Billboard, TextFields({"28", std::to_string(id)}));
+        LinkToServer().Send(msg::DeleteBounty{id});
         RTVListBounties.RemoveItem(line);
         bountyKeys_.erase(bountyKeys_.begin() + line);
         RTVListTextInfo.SetText("");
@@ -635,7 +635,7 @@ void FrmBillboard::DeleteMessageCommand() {
         return;
     // Read the key again: the list may have grown while the question was open.
     const std::int32_t id = messageKeys_.at(static_cast<std::size_t>(line));
-    LinkToServer().Send(MessageCode::Billboard, TextFields({"29", std::to_string(id)}));
+    LinkToServer().Send(msg::DeletePersonalMessage{id});
     RTVListMessages.RemoveItem(line);
     messageKeys_.erase(messageKeys_.begin() + line);
 }

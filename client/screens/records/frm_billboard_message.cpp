@@ -3,7 +3,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/screens/records/billboard_panels.hpp"
@@ -71,11 +71,10 @@ bool FrmBillboardMessage::modPostMessage(const std::string& characterName, const
         for (auto* panel : panCommand.Elements())
             panel->SetEnabled(false);
         if (serverPost) {
-            LinkToServer().Send(MessageCode::Billboard, TextFields({"27", message}));
+            LinkToServer().Send(msg::MessageToAdministrator{message});
             qvMessageBox("Message Posted!");
         } else {
-            LinkToServer().Send(MessageCode::Billboard,
-                                TextFields({"26", characterName, userName, "", message}));
+            LinkToServer().Send(msg::PostPersonalMessage{characterName, userName, "", message});
             qvMessageBox("Message posted.  If there is a problem, the server will inform you!", kInformation,
                          "Post Message");
         }

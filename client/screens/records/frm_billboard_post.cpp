@@ -4,7 +4,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/ui_codes.hpp"
-#include "client/protocol/server_link.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/reply_wait.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -146,10 +146,8 @@ bool FrmBillboardPost::SendBountyPost() {
         const std::string comment = txtPost(0).Text();
         const std::string contact = txtPost(3).Text();
         if (!TextsFitAMessage({&comment, &contact}, "Error!")) return false;
-        LinkToServer().Send(
-            MessageCode::Billboard,
-            TextFields({"23", std::to_string(cmbPost(0).ListIndex()), std::to_string(wanted),
-                        std::to_string(cmbPost(1).ListIndex()), std::to_string(offered), comment, contact}));
+        LinkToServer().Send(msg::PostBounty{cmbPost(0).ListIndex(), wanted, cmbPost(1).ListIndex(), offered,
+                                            comment, contact});
         qvMessageBox("Bounty sent to server!", kInformation, "Post Bounty");
         if (OnBountySent) OnBountySent();
         return true;

@@ -4,31 +4,16 @@
 #include "client/foundation/message_units.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/protocol/messages.hpp"
+#include "tests/client/protocol/message_case.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace message_structs {
 
 namespace msg = vx::msg;
-
-struct MessageCase {
-    std::string name;
-    std::function<std::u16string()> write;
-    std::u16string expected;
-    // Reads `payload` back and compares with the written struct.
-    std::function<bool(const std::u16string& payload)> readsBack;
-};
-
-template <class Message> MessageCase Case(std::string name, Message message, std::u16string expected) {
-    return MessageCase{std::move(name), [message] { return msg::Payload(message); }, std::move(expected),
-                       [message](const std::u16string& payload) {
-                           vx::MessageReader reader(payload);
-                           return msg::Read<Message>(reader) == message;
-                       }};
-}
+using vxtest::Case;
+using vxtest::MessageCase;
 
 const msg::Bytes kCellWithSeparator{'~', 0, '!', 0, ':', 0, 1, 0, 2, 0, 3, 0};
 const msg::Bytes kTreasure(28, 7);
