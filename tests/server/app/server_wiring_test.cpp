@@ -63,6 +63,25 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     ResetMessageHandlers();
 }
 
+// The server's system load checks the monster groups and the bounty board without keeping
+// them, and reads no language table.
+TEST_F(ServerWiring, TheSystemLoadChecksTheServersFilesAndReadsNoLanguages) {
+    vx::ResetServiceSlots();
+    WireServer();
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::SystemLoadHooks>());
+    // The server holds no party of its own: nothing rebuilds the game's users from one.
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::GameUsersBuilder>());
+    auto& load = vx::LoadHooks();
+    EXPECT_EQ(load.qvReadBountyFile(), 0) << "a world whose records made no board";
+    EXPECT_EQ(load.QVReadMonGroupFile(), -2) << "the groups' file is missing";
+    try {
+        load.LoadLanguages();
+        ADD_FAILURE() << "the server answered a language table";
+    } catch (const vb::RuntimeError& error) {
+        EXPECT_NE(std::string(error.what()).find("is not available"), std::string::npos) << error.what();
+    }
+}
+
 TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {
     vx::ResetServiceSlots();
     WireServer();
