@@ -182,12 +182,12 @@ bool ConnectWatchTick() {
             // end it, and the player would wait without end.
             running = false;
             state.Connecting = false;
-            if (NetConnection().ConnectionOpen()) Hooks().ProcessDisconnection();
+            if (ConnectionOpen()) Hooks().ProcessDisconnection();
             CloseServerConnection();
             Hooks().ShowGameMessage("Error Connecting to Server -- timeout!");
             return true;
         }
-        if (state.mpClientState == kConnecting && NetConnection().ConnectionOpen()) {
+        if (state.mpClientState == kConnecting && ConnectionOpen()) {
             state.Connecting = false;
             state.mpClientState = kBanCheckSent;
             Send(MessageCode::BanCheck, {GetQVGUID()});

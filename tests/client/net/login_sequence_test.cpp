@@ -166,10 +166,10 @@ class LogInTest : public testing::Test {
         vx::NetState().mpPlayerPassword = "pw";
         // The test's own events on the connection's socket.
         control.onConnected = [this](int status, const std::string&) {
-            if (status == 0) connection.SetServerConnected(true);
+            if (status == 0) vx::Flags().Connected = true;
         };
         control.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) {
-            connection.mpQueueMessage(vx::BytesToUnits(chunk), !endOfLine);
+            vx::QueueReceived(vx::BytesToUnits(chunk), !endOfLine);
         };
         control.onDisconnected = [this](int, const std::string&) { hooks.ProcessDisconnection(); };
         vxtest::InstallOwnServices();
@@ -257,12 +257,10 @@ class LogInTest : public testing::Test {
     vx::ClientConnection connection_;
     tcp::TcpClient& control = connection_.Socket();
     vx::NetServerLink link;
-    vx::NetConnection connection;
     RecordingHooks hooks;
     PasswordBox boxes;
     vxtest::RecordingErrorReporter reporter;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
-    vx::ScopedService<vx::MultiplayerConnection> connectionSlot{connection};
     vx::ScopedService<vx::MultiplayerHooks> hooksSlot{hooks};
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
