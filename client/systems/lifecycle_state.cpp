@@ -12,6 +12,7 @@
 namespace vx {
 namespace {
 
+constexpr const char* kLanguagesFile = "VEXMORLanguages.VXD";
 constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
 constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
 
@@ -36,6 +37,11 @@ int CheckSecuredDataFile(const std::string& name, std::int32_t owner) {
     if (path.empty() || !vb::FileExists(path)) return kUnsealFailed;
     return ReadSecuredFile(
         path, [](std::span<const std::uint8_t>) {}, SealKey{owner, owner, false});
+}
+
+int CheckLanguagesFile() {
+    if (!vb::FileExists(sysGetFileName(kLanguagesFile))) return kDone;
+    return CheckSecuredDataFile(kLanguagesFile);
 }
 
 int CheckMonsterGroupsFile() {

@@ -60,8 +60,11 @@ inline SystemLoadHooks& LoadHooks() {
 // (also when missing), -3 resealing failed. With `owner` the file is checked against and
 // stamped with that owner value.
 int CheckSecuredDataFile(const std::string& name, std::int32_t owner = 0);
-// The monster groups' file checked against the system's owner and resealed, nothing kept:
-// 0, -2, -3 (what a program that keeps no monster groups answers for their read).
+// The files of the subsystems checked and resealed, nothing kept in memory: what a program
+// that keeps none of them (the server, whose home's first start loads as the client) answers
+// for their reads. The language table: 0 also when missing.
+int CheckLanguagesFile();
+// The monster groups' file, checked against the system's owner: 0, -2, -3.
 int CheckMonsterGroupsFile();
 // The bounty board checked and resealed, nothing kept: 0, -2, -3. A world whose records
 // made no board reads as an empty one.

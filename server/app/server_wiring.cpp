@@ -78,6 +78,10 @@ int SystemUnpacker::VXVUnpackVXI(const std::string& pathWithoutExtension) {
     return unpack ? unpack(pathWithoutExtension.c_str()) : 0;
 }
 
+int FirstStartLoadHooks::LoadLanguages() {
+    return CheckLanguagesFile();
+}
+
 int FirstStartLoadHooks::QVReadMonGroupFile() {
     return CheckMonsterGroupsFile();
 }

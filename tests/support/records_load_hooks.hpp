@@ -15,11 +15,7 @@ namespace vxtest {
 
 class RecordsLoadHooks : public vx::SystemLoadHooks {
   public:
-    int LoadLanguages() override {
-        constexpr const char* kLanguages = "VEXMORLanguages.VXD";
-        if (!vb::FileExists(vx::sysGetFileName(kLanguages))) return 0;
-        return vx::CheckSecuredDataFile(kLanguages);
-    }
+    int LoadLanguages() override { return vx::CheckLanguagesFile(); }
     int QVReadMonGroupFile() override { return vx::CheckMonsterGroupsFile(); }
     int qvWriteStoryIndex(std::int16_t index, bool current) override {
         return vx::qvWriteStoryIndex(index, current);

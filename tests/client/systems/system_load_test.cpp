@@ -173,8 +173,8 @@ TEST_F(SystemLoadTest, WithoutLoadHooksTheLoadStopsAndSetsNothingAside) {
     EXPECT_EQ(listing(), before);
 }
 
-// The checks a program that keeps neither the monster groups nor the bounty board answers
-// their reads with (the server's): nothing is kept, a damaged file is still refused.
+// The checks a program that keeps neither the language table, the monster groups nor the bounty
+// board answers their reads with (the server's): nothing is kept, a damaged file is refused.
 struct FileCheckCase {
     std::string name;
     int (*check)();
@@ -191,20 +191,23 @@ TEST_P(FileCheckTest, RefusesWhatCannotBeRead) {
     if (c.state == FileCheckCase::Damaged) WriteDisk(Live(c.file), Bytes(64, 0x5A));
     EXPECT_EQ(c.check(), c.result);
 }
-INSTANTIATE_TEST_SUITE_P(Files, FileCheckTest,
-                         testing::ValuesIn(std::vector<FileCheckCase>{
-                             {"MonsterGroupsIntact", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD",
-                              FileCheckCase::Intact, 0},
-                             {"MonsterGroupsDamaged", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD",
-                              FileCheckCase::Damaged, -2},
-                             {"MonsterGroupsMissing", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD",
-                              FileCheckCase::Missing, -2},
-                             {"BountyBoardMissingIsEmpty", vx::CheckBountyBoardFile, "VEXMORGameBounties.VXD",
-                              FileCheckCase::Missing, 0},
-                             {"BountyBoardDamaged", vx::CheckBountyBoardFile, "VEXMORGameBounties.VXD",
-                              FileCheckCase::Damaged, -2},
-                         }),
-                         ParamName{});
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileCheckTest,
+    testing::ValuesIn(std::vector<FileCheckCase>{
+        {"MonsterGroupsIntact", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD", FileCheckCase::Intact,
+         0},
+        {"MonsterGroupsDamaged", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD", FileCheckCase::Damaged,
+         -2},
+        {"MonsterGroupsMissing", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD", FileCheckCase::Missing,
+         -2},
+        {"LanguagesMissingIsNone", vx::CheckLanguagesFile, "VEXMORLanguages.VXD", FileCheckCase::Missing, 0},
+        {"LanguagesDamaged", vx::CheckLanguagesFile, "VEXMORLanguages.VXD", FileCheckCase::Damaged, -2},
+        {"BountyBoardMissingIsEmpty", vx::CheckBountyBoardFile, "VEXMORGameBounties.VXD",
+         FileCheckCase::Missing, 0},
+        {"BountyBoardDamaged", vx::CheckBountyBoardFile, "VEXMORGameBounties.VXD", FileCheckCase::Damaged,
+         -2},
+    }),
+    ParamName{});
 
 TEST_F(SystemLoadTest, UnloadWithNothingLoadedOnlyAnswersTrue) {
     EXPECT_TRUE(vx::sysUnloadSystem());

@@ -63,9 +63,9 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     ResetMessageHandlers();
 }
 
-// The server's system load checks the monster groups and the bounty board without keeping
-// them, and reads no language table.
-TEST_F(ServerWiring, TheSystemLoadChecksTheServersFilesAndReadsNoLanguages) {
+// The server's system load checks the language table, the monster groups and the bounty board
+// without keeping them.
+TEST_F(ServerWiring, TheSystemLoadChecksTheFilesItKeepsNothingOf) {
     vx::ResetServiceSlots();
     WireServer();
     EXPECT_FALSE(vx::ServiceIsDefault<vx::SystemLoadHooks>());
@@ -74,12 +74,8 @@ TEST_F(ServerWiring, TheSystemLoadChecksTheServersFilesAndReadsNoLanguages) {
     auto& load = vx::LoadHooks();
     EXPECT_EQ(load.qvReadBountyFile(), 0) << "a world whose records made no board";
     EXPECT_EQ(load.QVReadMonGroupFile(), -2) << "the groups' file is missing";
-    try {
-        load.LoadLanguages();
-        ADD_FAILURE() << "the server answered a language table";
-    } catch (const vb::RuntimeError& error) {
-        EXPECT_NE(std::string(error.what()).find("is not available"), std::string::npos) << error.what();
-    }
+    EXPECT_EQ(load.LoadLanguages(), 0) << "a system without a language table";
+    EXPECT_EQ(load.QVWriteMonGroupFile(), -1) << "the server keeps no monster groups to write";
 }
 
 TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {
