@@ -8,6 +8,7 @@
 #include "client/net/client_link.hpp"
 #include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/server_handlers.hpp"
 #include "client/net/server_ping.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/protocol/server_link.hpp"
@@ -77,10 +78,9 @@ ClientConnection::~ClientConnection() {
 
 void ClientConnection::Connected(int statusCode, const std::string& description) {
     RunReported(kForm, "ipMain_Connected", [&] {
-        auto& client = Client();
-        client.ShowGameMessage("Connection Status: " + description + "(" + std::to_string(statusCode) + ")");
+        ShowGameMessage("Connection Status: " + description + "(" + std::to_string(statusCode) + ")");
         if (statusCode != 0) {
-            client.ShowGameMessage(description);
+            ShowGameMessage(description);
             return;
         }
         Flags().Connected = true;
@@ -107,14 +107,14 @@ void ClientConnection::Disconnected(int statusCode, const std::string& descripti
     auto& client = Client();
     if (NetState().mpClientState == kConnecting) return;
     carried_.reset();
-    client.ShowGameMessage("Disconnection Status: " + description + "(" + std::to_string(statusCode) + ")");
+    ShowGameMessage("Disconnection Status: " + description + "(" + std::to_string(statusCode) + ")");
     client.ProcessDisconnection();
 }
 
 void ClientConnection::Error(int /*errorCode*/, const std::string& description) {
     carried_.reset();
     auto& client = Client();
-    client.ShowGameMessage("IPPort Error '" + description + "' -- processing disconnection");
+    ShowGameMessage("IPPort Error '" + description + "' -- processing disconnection");
     client.ProcessDisconnection();
 }
 

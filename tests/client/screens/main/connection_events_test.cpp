@@ -2,6 +2,7 @@
 // sends, queues and ends, the ping warning against the highest reply, the ping on the main
 // window or the multiplayer window, and a connected event whose answer cannot go out.
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_connection.hpp"
@@ -18,12 +19,19 @@
 
 namespace {
 
-// The multiplayer client as the events reach it: its hooks, its link to the server and the
-// multiplayer window's ping, one journal.
+// The multiplayer client as the events reach it: its hooks, the message log its lines of play
+// go to, its link to the server and the multiplayer window's ping, one journal.
 class RecordingClient : public vx::MultiplayerHooks {
   public:
-    void ShowGameMessage(const std::string& text) override { calls.push_back("Show " + text); }
     void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
+    class Log : public vx::MessageLogHooks {
+      public:
+        explicit Log(std::vector<std::string>& calls) : calls_(calls) {}
+        void qvcharMessage(const std::string& text, int) override { calls_.push_back("Show " + text); }
+
+      private:
+        std::vector<std::string>& calls_;
+    };
     class Link : public vx::ServerLink {
       public:
         explicit Link(std::vector<std::string>& calls) : calls_(calls) {}
@@ -51,8 +59,16 @@ class RecordingClient : public vx::MultiplayerHooks {
         std::vector<std::string>& calls_;
     };
     std::vector<std::string> calls;
+    Log log{calls};
     Link link{calls};
     Window window{calls};
+    // The lines shown in the message log, in order.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> lines;
+        for (const auto& call : calls)
+            if (call.starts_with("Show ")) lines.push_back(call.substr(5));
+        return lines;
+    }
 };
 
 class NetworkEvents : public vxtest::MainWindowTest {
@@ -64,6 +80,7 @@ class NetworkEvents : public vxtest::MainWindowTest {
         vb::SetClock(46000.0); // midnight: the seconds of the day stay exact
         // After the fixture's own pump: the events' hooks are the recording client's.
         vx::InstallService<vx::MultiplayerHooks>(&client);
+        vx::InstallService<vx::MessageLogHooks>(&client.log);
         vx::InstallService<vx::MultiplayerWindowLink>(&client.window);
         windows = std::make_unique<vx::screens::MainClientWindows>(*main);
         vx::InstallService<vx::ClientWindows>(windows.get());
@@ -191,7 +208,7 @@ TEST_P(Pings, WarnAgainstTheHighestReply) {
     for (float ms : GetParam().replies)
         Reply(ms);
     // The round trip is written as measured; the clock's float seconds blur its last digits.
-    const auto texts = log.Texts();
+    const auto texts = client.Shown();
     ASSERT_EQ(texts.size(), GetParam().warnings.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_TRUE(texts[i].starts_with(GetParam().warnings[i])) << texts[i];
@@ -209,7 +226,7 @@ TEST_F(NetworkEvents, NoWarningUnlessLoggedInWithAThreshold) {
     vx::NetState().mpClientState = vx::kConnecting;
     ping.warnThreshold = 50;
     Reply(900);
-    EXPECT_TRUE(log.Texts().empty());
+    EXPECT_TRUE(client.Shown().empty());
     EXPECT_EQ(ping.high, -1);
 }
 

@@ -2,6 +2,7 @@
 // connection's handlers, which queue what arrives and reach a recording multiplayer client;
 // the ping shows on the main window.
 #include "client/foundation/client_hooks.hpp"
+#include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_connection.hpp"
 #include "client/net/client_link.hpp"
@@ -31,11 +32,12 @@ template <class Done> bool PumpUntil(Done done) {
     return done();
 }
 
-// The multiplayer client as the controls' events reach it.
-class ControlClient : public vx::MultiplayerHooks {
+// The multiplayer client as the controls' events reach it, and the message log its lines of
+// play go to, one journal.
+class ControlClient : public vx::MultiplayerHooks, public vx::MessageLogHooks {
   public:
-    void ShowGameMessage(const std::string& text) override { calls.push_back("Show " + text); }
     void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
+    void qvcharMessage(const std::string& text, int) override { calls.push_back("Show " + text); }
 
     std::vector<std::string> calls;
 };
@@ -60,6 +62,7 @@ class MainWindowControls : public vxtest::MainWindowTest {
         vx::InstallService<vx::ClientWindows>(windows.get());
         // After the fixture's own set-up; the fixture's tear-down empties every slot.
         vx::InstallService<vx::MultiplayerHooks>(client.get());
+        vx::InstallService<vx::MessageLogHooks>(client.get());
         server.onConnected = [this](int id, int, const std::string&) { peer = id; };
         server.SetNetworkEnabled(true);
         server.SetLocalAddress("127.0.0.1");
