@@ -3,13 +3,13 @@
 // own change list built and sent; against a plain split of the same messages, in the same
 // run; prints the ratio.
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/net/client_link.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/net/server_dispatch.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
@@ -52,10 +52,6 @@ class HeldDungeon : public vx::RendererBridge {
   public:
     bool DungeonRegistered() override { return true; }
 };
-class LoggedIn : public vx::MultiplayerConnection {
-  public:
-    int ClientState() override { return 5; }
-};
 class CountingLink : public vx::ServerLink {
   public:
     std::size_t sent = 0;
@@ -75,7 +71,6 @@ std::vector<std::uint8_t> Place(std::int16_t x, std::int16_t z, std::int16_t lev
 struct Watch {
     CountingRenderer renderer;
     HeldDungeon bridge;
-    LoggedIn connection;
     CountingLink link;
     vx::NetUsersLink users;
     std::vector<std::u16string> ticks[2];
@@ -85,7 +80,7 @@ struct Watch {
         vx::ResetGameState();
         vx::InstallService<vx::RendererObjectExports>(&renderer);
         vx::InstallService<vx::RendererBridge>(&bridge);
-        vx::InstallService<vx::MultiplayerConnection>(&connection);
+        vx::NetState().mpClientState = vx::kLoggedIn;
         vx::InstallService<vx::ServerLink>(&link);
         vx::InstallService<vx::UsersLink>(&users);
         vx::Flags().Connected = true;

@@ -223,16 +223,12 @@ void WireClient() {
     static screens::FrmMainHooks mainWindow(*main);
     InstallService<MainWindowHooks>(&mainWindow);
     // The multiplayer client's connection, its socket and echo and their events, owned by the
-    // client; its transport: the one sender
-    // (replaces ServerLink's "not available"), the connection the events feed
-    // (replaces MultiplayerConnection's "no client") and the users link's connection answers
-    // (replace UsersLink's "never connected"; its UpdatePlayerList fills the main window's
-    // user list, replacing "not filled").
+    // client; its transport: the one sender (replaces ServerLink's "not available") and the
+    // users link's connection answers (replace UsersLink's "never connected"; its
+    // UpdatePlayerList fills the main window's user list, replacing "not filled").
     static ClientConnection clientConnection;
     static NetServerLink serverLink;
     InstallService<ServerLink>(&serverLink);
-    static NetConnection connection;
-    InstallService<MultiplayerConnection>(&connection);
     static NetUsersLink usersLink;
     InstallService<UsersLink>(&usersLink);
     InstallService<MessageLogHooks>(&messageLog);
@@ -289,10 +285,9 @@ void WireClient() {
     static MultiplayerClient multiplayer;
     InstallService<MultiplayerHooks>(&multiplayer);
     // The multiplayer window, living for the whole run (replaces MultiplayerWindowLink's window
-    // that is never loaded; through it MultiplayerHooks::MultiplayerWindow, whose null made the
-    // main menu's "Multiplayer" say "not available"). Its chat line goes to the main window's
-    // parser. Pings go out on the connection's echo control (replaces MultiplayerConnection's
-    // SetAddressPing and ShowMultiplayerPing, which did nothing).
+    // that is never loaded, whose null made the main menu's "Multiplayer" say "not
+    // available"). Its chat line goes to the main window's
+    // parser. Pings go out on the connection's echo control.
     static auto* multiplayerWindow =
         new screens::FrmMultiPlayer([](const std::string& text) { main->modParseMessage(text); });
     InstallService<MultiplayerWindowLink>(multiplayerWindow);

@@ -38,10 +38,10 @@ class MultiplayerHooks {
     virtual void RefreshConnection() {}
     // The user number the server gave at log-in; -1 until then.
     virtual int OwnUserNumber() { return -1; }
-    // frmMultiPlayer (null while there is none) and ShowGameMessage into its message list.
-    virtual forms::Form* MultiplayerWindow() { return nullptr; }
     // The name field of the connected server's listing (64 characters); empty without one.
     virtual std::string ServerName() { return {}; }
+    // A line of internet play: into the message log in play, else the multiplayer window's
+    // message list.
     virtual void ShowGameMessage(const std::string& /*text*/) {}
     // Ends the multiplayer session while connected (which takes the player out of play).
     virtual void DisconnectFromServer() {}

@@ -4,6 +4,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/text_rules.hpp"
@@ -88,7 +89,7 @@ void ReportClientError(const std::string& text) {
     try {
         if (Flags().InGame) {
             MessageLog().qvcharMessage(text, -1);
-        } else if (auto* window = Multiplayer().MultiplayerWindow(); window && forms::IsFormLoaded(*window)) {
+        } else if (auto* window = MultiplayerWindowView().Window(); window && forms::IsFormLoaded(*window)) {
             Multiplayer().ShowGameMessage("ERROR! " + text);
         } else {
             // The box reads as a sentence; the routine names go to the log below.

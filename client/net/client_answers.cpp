@@ -12,6 +12,7 @@
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/server_handlers.hpp"
@@ -113,14 +114,14 @@ void ProcessServerInfo(MessageReader& message) {
             book.ServerEntryNamed = true;
         MultiplayerWindowView().UpdateAddressList();
     }
-    Multiplayer().UpdateServerInfo();
+    UpdateServerInfo();
 }
 
 void UpdateUserCount(MessageReader& message) {
     const std::int16_t users = msg::Read<msg::UserCount>(message).count;
     NetState().CurrentServerInfo.NumUsers = users;
     NetState().mpUserCount = users;
-    Multiplayer().UpdateServerInfo();
+    UpdateServerInfo();
 }
 
 void ProcessGameMessage(MessageReader& message) {

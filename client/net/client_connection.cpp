@@ -3,9 +3,13 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/message_log_hooks.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
+#include "client/foundation/program_flags.hpp"
+#include "client/net/client_link.hpp"
 #include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/server_handlers.hpp"
+#include "client/net/server_ping.hpp"
 #include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -26,13 +30,6 @@ ClientConnection*& Live() {
 
 MultiplayerHooks& Client() {
     return Service<MultiplayerHooks>();
-}
-MultiplayerConnection& Connection() {
-    return Service<MultiplayerConnection>();
-}
-
-[[noreturn]] void NotAvailable(const std::string& what) {
-    vb::Raise(vb::ErrInvalidCall, what + " is not available");
 }
 
 // Runs a step of the echo reply; a failing step is passed over.
@@ -81,25 +78,21 @@ ClientConnection::~ClientConnection() {
 
 void ClientConnection::Connected(int statusCode, const std::string& description) {
     RunReported(kForm, "ipMain_Connected", [&] {
-        auto& client = Client();
-        auto& connection = Connection();
-        client.ShowGameMessage("Connection Status: " + description + "(" + std::to_string(statusCode) + ")");
+        ShowGameMessage("Connection Status: " + description + "(" + std::to_string(statusCode) + ")");
         if (statusCode != 0) {
-            client.ShowGameMessage(description);
+            ShowGameMessage(description);
             return;
         }
-        if (!connection.SetServerConnected(true)) NotAvailable("The multiplayer client");
-        if (connection.ClientState() == kMasterQuery) LinkToServer().Send(msg::MasterListRequest{});
+        Flags().Connected = true;
+        if (NetState().mpClientState == kMasterQuery) LinkToServer().Send(msg::MasterListRequest{});
     });
 }
 
 void ClientConnection::DataIn(std::span<const std::uint8_t> bytes, bool endOfLine) {
     auto& client = Client();
-    auto& connection = Connection();
     try {
-        if (!connection.ConnectionOpen()) return;
-        const std::u16string text = DecodeChunk(bytes, carried_);
-        if (!connection.mpQueueMessage(text, !endOfLine)) NotAvailable("The receive queue");
+        if (!socket_.Connected()) return;
+        QueueReceived(DecodeChunk(bytes, carried_), !endOfLine);
     } catch (const std::exception& error) {
         // Data that cannot be queued leaves the session out of step: it ends first.
         carried_.reset();
@@ -110,43 +103,41 @@ void ClientConnection::DataIn(std::span<const std::uint8_t> bytes, bool endOfLin
 
 void ClientConnection::Disconnected(int statusCode, const std::string& description) {
     auto& client = Client();
-    if (Connection().ClientState() == kConnecting) return;
+    if (NetState().mpClientState == kConnecting) return;
     carried_.reset();
-    client.ShowGameMessage("Disconnection Status: " + description + "(" + std::to_string(statusCode) + ")");
+    ShowGameMessage("Disconnection Status: " + description + "(" + std::to_string(statusCode) + ")");
     client.ProcessDisconnection();
 }
 
 void ClientConnection::Error(int /*errorCode*/, const std::string& description) {
     carried_.reset();
     auto& client = Client();
-    client.ShowGameMessage("IPPort Error '" + description + "' -- processing disconnection");
+    ShowGameMessage("IPPort Error '" + description + "' -- processing disconnection");
     client.ProcessDisconnection();
 }
 
 void ClientConnection::EchoReply() {
-    auto& connection = Connection();
-    MultiplayerConnection::PingState* ping = connection.Ping();
-    if (ping == nullptr) return; // no client: no echo was sent by this program
-    Skipping([&] { ping->time = std::fabs(vb::Timer() - ping->sentAt) * 1000.0f; });
+    PingState& ping = NetState().ping;
+    Skipping([&] { ping.time = std::fabs(vb::Timer() - ping.sentAt) * 1000.0f; });
     Skipping([&] {
-        if (ping->target >= 0) connection.SetAddressPing(ping->target, vb::CLng(ping->time), vb::Now());
+        if (ping.target >= 0) SetAddressPing(ping.target, vb::CLng(ping.time), vb::Now());
     });
     Skipping([&] {
-        if (connection.ClientState() != kLoggedIn || ping->warnThreshold <= 0) return;
-        if (ping->high == -1) {
-            ping->high = ping->time;
-        } else if (ping->time > ping->high) {
-            if (ping->time - ping->high > ping->warnThreshold)
+        if (NetState().mpClientState != kLoggedIn || ping.warnThreshold <= 0) return;
+        if (ping.high == -1) {
+            ping.high = ping.time;
+        } else if (ping.time > ping.high) {
+            if (ping.time - ping.high > ping.warnThreshold)
                 MessageLog().qvcharMessage(
-                    "*** WARNING -- YOUR PING HAS DEGRADED TO " + vb::CStr(ping->time) + ") ! ***", -1);
-            ping->high = ping->time;
+                    "*** WARNING -- YOUR PING HAS DEGRADED TO " + vb::CStr(ping.time) + ") ! ***", -1);
+            ping.high = ping.time;
         }
     });
     Skipping([&] {
-        const std::int32_t ms = vb::CLng(ping->time);
-        if (!connection.ShowMultiplayerPing(ms, ping->target)) Service<ClientWindows>().ShowPing(ms);
+        const std::int32_t ms = vb::CLng(ping.time);
+        if (!MultiplayerWindowView().ShowPing(ms, ping.target)) Service<ClientWindows>().ShowPing(ms);
     });
-    ping->target = -1;
+    ping.target = -1;
 }
 
 tcp::TcpClient* ClientControl() {

@@ -28,34 +28,20 @@ void NetServerLink::Send(MessageCode code, const std::vector<MessageField>& fiel
     control->SetDataToSend(WireBytes(code, fields));
 }
 
-int NetConnection::ClientState() {
-    return NetState().mpClientState;
-}
-
-bool NetConnection::ConnectionOpen() {
+bool ConnectionOpen() {
     return Control() && Control()->Connected();
 }
 
-bool NetConnection::SetServerConnected(bool on) {
-    Flags().Connected = on;
-    return true;
-}
-
-bool NetConnection::mpQueueMessage(const std::u16string& text, bool partial) {
+void QueueReceived(const std::u16string& text, bool partial) {
     switch (NetState().ring.Queue(text, partial)) {
     case ReceiveRing::Queued::Stored:
-        return true;
+        return;
     case ReceiveRing::Queued::TooLong:
         vb::Raise(vb::ErrOutOfMemory, "A message from the server is longer than 1 MiB; the connection ends");
     case ReceiveRing::Queued::Full:
         vb::Raise(vb::ErrOutOfMemory, std::to_string(ReceiveRing::kSlots) +
                                           " messages from the server wait unread; the connection ends");
     }
-    return false;
-}
-
-MultiplayerConnection::PingState* NetConnection::Ping() {
-    return &NetState().ping;
 }
 
 bool NetUsersLink::MultiplayerMode() {

@@ -1,9 +1,8 @@
 // The multiplayer client's transport as the rest of the client reaches it: the one sender to
-// the server (ServerLink), what the connection's events need (MultiplayerConnection) and the
+// the server (ServerLink), what the connection's events need of the receive side and the
 // users link. All go through the socket of the connection that lives (client_connection.hpp).
 #pragma once
 
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/net/client_connection.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/users_link.hpp"
@@ -20,19 +19,13 @@ class NetServerLink : public ServerLink {
     void Send(MessageCode code, const std::vector<MessageField>& fields) override;
 };
 
-class NetConnection : public MultiplayerConnection {
-  public:
-    int ClientState() override;
-    bool ConnectionOpen() override;
-    bool SetServerConnected(bool on) override;
-    // Raises a runtime error that names why when the ring refuses the chunk (a message past
-    // 1 MiB, or every slot unread); the caller ends the connection on it.
-    bool mpQueueMessage(const std::u16string& text, bool partial) override;
-    PingState* Ping() override;
-    // The ping reply into the address book entry and the multiplayer window.
-    bool SetAddressPing(int index, std::int32_t milliseconds, double date) override;
-    bool ShowMultiplayerPing(std::int32_t milliseconds, int target) override;
-};
+// Whether the socket of the connection that lives is open.
+bool ConnectionOpen();
+
+// mpQueueMessage: received text into the receive ring, `partial` when the line goes on in the
+// next chunk. Raises a runtime error that names why when the ring refuses the chunk (a message
+// past 1 MiB, or every slot unread); the caller ends the connection on it.
+void QueueReceived(const std::u16string& text, bool partial);
 
 // The users link: the multiplayer client's answers to the rules.
 class NetUsersLink : public UsersLink {

@@ -52,7 +52,7 @@ forms::Form* MainMenu() {
 // dungeon window; one that refuses to go is left.
 void UnloadOtherWindows() {
     const std::vector<forms::Form*> loaded = forms::Forms();
-    const forms::Form* kept[] = {forms::MainMdiForm(), Multiplayer().MultiplayerWindow(), MainMenu(),
+    const forms::Form* kept[] = {forms::MainMdiForm(), MultiplayerWindowView().Window(), MainMenu(),
                                  DungeonScreen().Form()};
     for (forms::Form* form : loaded) {
         if (std::find(std::begin(kept), std::end(kept), form) != std::end(kept) ||
@@ -113,7 +113,7 @@ int EndConnection() {
     if (DungeonScreen().Activated() && Loaded(DungeonScreen().Form()) && DungeonScreen().Form()->Visible())
         DungeonScreen().DeactivateDungeon();
     Service<ClientWindows>().OutOfGame();
-    const bool tell = !flags.ShuttingDown && !Loaded(Multiplayer().MultiplayerWindow());
+    const bool tell = !flags.ShuttingDown && !Loaded(MultiplayerWindowView().Window());
     flags.MultiplayerActive = false;
     QVReadMonGroupFile();
     UnloadOtherWindows();

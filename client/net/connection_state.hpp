@@ -9,7 +9,6 @@
 // UsersLink::MultiplayerGame() (MPCharacterMode), kept here as characterMode.
 #pragma once
 
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/net/receive_ring.hpp"
 #include "client/net/server_info.hpp"
 #include "client/net/user_record.hpp"
@@ -32,6 +31,17 @@ enum ClientStateValue : std::int32_t {
     kLogInRefused = 8,
 };
 
+// The ping of the connection: PingTarget (the address book row pinged, -1 the connected
+// server), PingSentAt (Timer seconds), PingTime and PingHigh (ms; -1 before the first reply
+// of a connection), PingWarnThreshold (ms).
+struct PingState {
+    std::int16_t target = -1;
+    float sentAt = 0;
+    float time = 0;
+    float high = -1;
+    float warnThreshold = 0;
+};
+
 struct ConnectionState {
     std::int32_t mpClientState = kNotConnected;
     bool mpDisconnected = false;
@@ -51,7 +61,7 @@ struct ConnectionState {
     std::vector<ServerInfo> MasterServerList = std::vector<ServerInfo>(1);
     bool characterMode = false;
     ReceiveRing ring;
-    MultiplayerConnection::PingState ping;
+    PingState ping;
     // The connect watch: running, its start (monotonic seconds) and the address row chosen.
     bool Connecting = false;
     double ConnectStartTime = 0;

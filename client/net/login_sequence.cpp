@@ -9,8 +9,10 @@
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/client_link.hpp"
+#include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/player_identity.hpp"
+#include "client/net/server_handlers.hpp"
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/protocol/client_messages.hpp"
@@ -103,8 +105,8 @@ void LoadInternetCharacter(const std::string& ownKey) {
     ResetPartyState();
     party.Member(0).Slot = -1;
     if (HasGameUser(ownKey)) GameUser(ownKey).CharName.clear();
-    Hooks().ShowGameMessage("Your internet character \"" + name +
-                            "\" could not be loaded: choose or create one to play.");
+    ShowGameMessage("Your internet character \"" + name +
+                    "\" could not be loaded: choose or create one to play.");
 }
 
 } // namespace
@@ -178,12 +180,12 @@ bool ConnectWatchTick() {
             // end it, and the player would wait without end.
             running = false;
             state.Connecting = false;
-            if (NetConnection().ConnectionOpen()) Hooks().ProcessDisconnection();
+            if (ConnectionOpen()) Hooks().ProcessDisconnection();
             CloseServerConnection();
-            Hooks().ShowGameMessage("Error Connecting to Server -- timeout!");
+            ShowGameMessage("Error Connecting to Server -- timeout!");
             return true;
         }
-        if (state.mpClientState == kConnecting && NetConnection().ConnectionOpen()) {
+        if (state.mpClientState == kConnecting && ConnectionOpen()) {
             state.Connecting = false;
             state.mpClientState = kBanCheckSent;
             LinkToServer().Send(msg::BanCheck{GetQVGUID()});
@@ -199,7 +201,7 @@ bool ProcessCheckBanned(const MessageReader& message) {
         if (state.mpClientState == kNotConnected) return false;
         if (message.LenientNumber(1) != 1) {
             // The server keeps a banned client's connection open; it ends here.
-            Hooks().ShowGameMessage("You have been banned from this server!");
+            ShowGameMessage("You have been banned from this server!");
             Hooks().DisconnectFromServer();
             return true;
         }
@@ -216,14 +218,14 @@ bool ProcessVersion(const MessageReader& message) {
         ConnectionState& state = NetState();
         if (state.mpClientState == kNotConnected) return false;
         if (message.LenientNumber(1) != 1) {
-            Hooks().ShowGameMessage("You are not running the right version for this server!");
+            ShowGameMessage("You are not running the right version for this server!");
             if (message.Has(2)) {
                 message.RequireFields(5);
                 if (message.Text(2) != System().LoadedSystemHeader.SystemCode)
-                    Hooks().ShowGameMessage("This server requires the " + message.Text(4) + " System!");
+                    ShowGameMessage("This server requires the " + message.Text(4) + " System!");
                 else
-                    Hooks().ShowGameMessage("Server requires at least version " + message.Text(3) +
-                                            " of the " + message.Text(4) + " system!");
+                    ShowGameMessage("Server requires at least version " + message.Text(3) + " of the " +
+                                    message.Text(4) + " system!");
             }
             Hooks().DisconnectFromServer();
             return true;
@@ -247,20 +249,19 @@ bool ProcessLogin(const MessageReader& message) {
         state.mpOwnConnectionID = -1;
         const std::int32_t result = message.LenientNumber(1);
         if (result != 1) {
-            Hooks().ShowGameMessage(
-                result == 3   ? "Name already used by another User/SystemID!  Try another name!"
-                : result == 4 ? "This server requires a password, and it was not provided!"
-                              : "Error processing login!");
+            ShowGameMessage(result == 3   ? "Name already used by another User/SystemID!  Try another name!"
+                            : result == 4 ? "This server requires a password, and it was not provided!"
+                                          : "Error processing login!");
             state.mpClientState = kLogInRefused;
             return true;
         }
         if (state.mpClientState != kLogInSent) return true;
         const auto id = static_cast<std::int16_t>(message.Number(2, -32768, 32767));
-        Hooks().ShowGameMessage("You have successfully logged in...");
+        ShowGameMessage("You have successfully logged in...");
         state.mpClientState = kLoggedIn;
         state.mpOwnConnectionID = id;
         if (!Flags().Connected) {
-            Hooks().ShowGameMessage("False Connection Detected!");
+            ShowGameMessage("False Connection Detected!");
             Hooks().ProcessDisconnection();
             return true;
         }
@@ -272,7 +273,7 @@ bool ProcessLogin(const MessageReader& message) {
         LinkToServer().Send(msg::GuildSpellTableRequest{});
         RegisterOwnUser(id);
         LoadInternetCharacter(std::to_string(id));
-        Hooks().UpdateServerInfo();
+        UpdateServerInfo();
         RebuildGameUsers();
         return true;
     });

@@ -66,10 +66,6 @@ void MultiplayerClient::UpdateServerInfo() {
     vx::UpdateServerInfo();
 }
 
-forms::Form* MultiplayerClient::MultiplayerWindow() {
-    return MultiplayerWindowView().Window();
-}
-
 void MultiplayerClient::PingServer() {
     vx::PingServer(NetState().mpServerAddress);
 }

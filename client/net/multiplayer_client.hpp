@@ -29,8 +29,7 @@ class MultiplayerClient : public MultiplayerHooks {
     std::vector<std::vector<CompanionFigure>> SessionCompanions() override;
     void ForgetSessionFigures() override;
     void CheckPartyLocation() override;
-    // frmMultiPlayer as the multiplayer window link names it; the echo to the connected server.
-    forms::Form* MultiplayerWindow() override;
+    // The echo to the connected server.
     void PingServer() override;
 };
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/net/player_figures.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_lists.hpp"
@@ -17,13 +17,12 @@
 namespace vx {
 namespace {
 
-constexpr int kLoggedIn = 5;
 constexpr int kInvisibleState = 4;
 
 } // namespace
 
 void ProcessRemoteUserInfo(MessageReader& message) {
-    if (Service<MultiplayerConnection>().ClientState() != kLoggedIn) return;
+    if (NetState().mpClientState != kLoggedIn) return;
     MessageReader& fields = message;
     const std::string key = std::to_string(IntegerField(fields, 1));
     if (!HasGameUser(key)) return;

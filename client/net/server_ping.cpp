@@ -53,7 +53,7 @@ int PingServer(const std::string& address, int entry) {
         echo->SetActive(true);
         echo->SetIcmpType(tcp::IcmpEchoRequest);
         echo->SetIcmpCode(0);
-        MultiplayerConnection::PingState& ping = NetState().ping;
+        PingState& ping = NetState().ping;
         ping.warnThreshold = kWarnThresholdMs;
         ping.sentAt = vb::Timer();
         ping.time = -1;
@@ -74,7 +74,7 @@ int PingServer(const std::string& address, int entry) {
     }
 }
 
-bool NetConnection::SetAddressPing(int index, std::int32_t milliseconds, double date) {
+bool SetAddressPing(int index, std::int32_t milliseconds, double date) {
     AddressBookState& book = AddressBookData();
     if (index < 0 || index >= book.AddressBookCount) return false;
     ServerAddressEntry& entry = book.AddressBook[static_cast<std::size_t>(index)];
@@ -82,10 +82,6 @@ bool NetConnection::SetAddressPing(int index, std::int32_t milliseconds, double 
     entry.Ping = static_cast<std::int16_t>(std::clamp<std::int32_t>(milliseconds, 0, 32767));
     entry.LastPingTime = date;
     return true;
-}
-
-bool NetConnection::ShowMultiplayerPing(std::int32_t milliseconds, int target) {
-    return MultiplayerWindowView().ShowPing(milliseconds, target);
 }
 
 } // namespace vx

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "client/data/system_identity.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/net/connection_state.hpp"
@@ -173,7 +172,7 @@ void FigureGone(MessageReader& message) {
 } // namespace
 
 void ProcessUserInfo(MessageReader& message) {
-    if (Service<MultiplayerConnection>().ClientState() != kLoggedIn) return;
+    if (NetState().mpClientState != kLoggedIn) return;
     switch (message.Number(1)) {
     case 5:
         UsersListed(message);

@@ -4,6 +4,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/winapi/windows.hpp"
@@ -75,7 +76,7 @@ bool FrmLoading::SetValue(int value) {
     try {
         if (!Visible()) {
             if (NoShowMe) return false;
-            forms::Form* multiplayer = Multiplayer().MultiplayerWindow();
+            forms::Form* multiplayer = MultiplayerWindowView().Window();
             if (!(multiplayer && forms::IsFormLoaded(*multiplayer))) ShowOnTop();
         }
         if (value == -1) {

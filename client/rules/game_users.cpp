@@ -188,24 +188,6 @@ bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSe
     return true;
 }
 
-void RebuildLocalGameUsers() {
-    auto& party = Party();
-    for (int i = 0; i <= party.UpperBound(); ++i) {
-        const auto& c = party.Member(i);
-        const std::string name = TrimmedName(c.Name);
-        if (name.empty()) continue;
-        const std::string key = std::to_string(c.UserKey);
-        auto& user = GameUsersData().users[key];
-        user.Key = key;
-        user.Name = name;
-        user.CharName = name;
-        user.CIIndex = static_cast<std::int16_t>(i);
-        user.QVUID = c.UniqueID;
-        user.PartyPosition = static_cast<std::int16_t>(i);
-        Users().CreatePlayerObject(key);
-    }
-}
-
 VX_DEFINE_SERVICE(GameUsersBuilder, GameUsersBuilder)
 VX_DEFINE_SERVICE(CombatMembership, CombatMembership)
 

@@ -167,17 +167,13 @@ void AddUserCompanion(const std::string& userKey, const CompanionEntry& entry, i
 // multiplayer game, unless `noSend`, the server is told.
 bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend = false);
 
-// QVmazGetChars for a local game: one user per loaded party member under its UserKey,
-// its figure made.
-void RebuildLocalGameUsers();
-
-// QVmazGetChars as the users link asks it: the maze rules rebuild GameUsers from the
-// roster; without them (the slot's default) the users of a local game are registered
-// (RebuildLocalGameUsers).
+// QVmazGetChars as the users link asks it: the maze rebuilds GameUsers from the roster
+// (MazeGameUsers, installed by the client's wiring). The default has no roster to read and
+// builds nothing: the server never holds a party of its own.
 class GameUsersBuilder {
   public:
     virtual ~GameUsersBuilder() = default;
-    virtual void BuildGameUsers() { RebuildLocalGameUsers(); }
+    virtual void BuildGameUsers() {}
 };
 VX_DECLARE_SERVICE(GameUsersBuilder);
 VX_DECLARE_SERVICE(CombatMembership);

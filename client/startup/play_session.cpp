@@ -10,6 +10,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/play_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -140,7 +141,7 @@ void qvOutOfGame() {
         if (!flags.Connected && flags.ConnectionLost) QVcharUnloadCharacter(0);
         flags.ConnectionLost = false;
         if (DungeonScreen().Activated()) DungeonScreen().DeactivateDungeon();
-        forms::Form* multiplayer = Multiplayer().MultiplayerWindow();
+        forms::Form* multiplayer = MultiplayerWindowView().Window();
         const bool multiplayerInFront =
             multiplayer && forms::IsFormLoaded(*multiplayer) && multiplayer->Visible();
         if (auto* city = CityScreen().Form(); city && forms::IsFormLoaded(*city)) city->Unload();

@@ -7,6 +7,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "platform/vbrt/folders.hpp"
+#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -14,6 +15,10 @@ namespace {
 constexpr const char* kLanguagesFile = "VEXMORLanguages.VXD";
 constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
 constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
+
+[[noreturn]] void NotAvailable(const std::string& what) {
+    vb::Raise(vb::ErrInvalidCall, what + " is not available");
+}
 
 } // namespace
 
@@ -34,20 +39,32 @@ int CheckSecuredDataFile(const std::string& name, std::int32_t owner) {
         path, [](std::span<const std::uint8_t>) {}, SealKey{owner, owner, false});
 }
 
-int SystemLoadHooks::LoadLanguages() {
+int CheckLanguagesFile() {
     if (!vb::FileExists(sysGetFileName(kLanguagesFile))) return kDone;
     return CheckSecuredDataFile(kLanguagesFile);
 }
 
-int SystemLoadHooks::QVReadMonGroupFile() {
+int CheckMonsterGroupsFile() {
     return CheckSecuredDataFile(kMonsterGroupsFile, System().SystemOwnerValue);
 }
 
-int SystemLoadHooks::qvReadBountyFile() {
+int CheckBountyBoardFile() {
     // The records make the bounty board; a world without one reads as an empty board. A
     // board that is there must pass its check.
     if (!vb::FileExists(sysGetFileName(kBountiesFile))) return kDone;
     return CheckSecuredDataFile(kBountiesFile);
+}
+
+int SystemLoadHooks::LoadLanguages() {
+    NotAvailable("The language table");
+}
+
+int SystemLoadHooks::QVReadMonGroupFile() {
+    NotAvailable("The monster groups");
+}
+
+int SystemLoadHooks::qvReadBountyFile() {
+    NotAvailable("The bounty board");
 }
 
 int SystemLoadHooks::qvWriteStoryIndex(std::int16_t, bool) {

@@ -1,9 +1,8 @@
 // The game system's life cycle: what a load leaves behind besides the tables (the loaded
 // system's name, the sound-data flag, the renderer's one-time preparation) and the calls
 // the load and the save make into subsystems that keep their own state (monster groups,
-// bounties, the language table, the story index). Those subsystems install their own
-// implementation at start-up; the defaults below check the file a step names (so a damaged
-// file still stops the load) and keep nothing in memory.
+// bounties, the language table, the story index). Each program's wiring installs who answers
+// them: the client the subsystems that keep the data, the server the file checks it needs.
 #pragma once
 
 #include "client/foundation/service_slot.hpp"
@@ -31,6 +30,8 @@ struct LifecycleState {
 LifecycleState& Lifecycle();
 void ResetLifecycleState();
 
+// Without an installed answer a read raises "... is not available" (the load stops and
+// reports it; no file is set aside), a write fails and a records file is not judged.
 class SystemLoadHooks {
   public:
     virtual ~SystemLoadHooks() = default;
@@ -40,11 +41,10 @@ class SystemLoadHooks {
     virtual int QVReadMonGroupFile();
     // The monster groups written from memory: 0 written; -1 while no subsystem holds them.
     virtual int QVWriteMonGroupFile() { return -1; }
-    // VEXMORGameBounties.VXD read into the bounty table: 0, -2 refused, -3. The default
-    // reads a missing board (a world whose records made none) as an empty one.
+    // VEXMORGameBounties.VXD read into the bounty table: 0, -2 refused, -3.
     virtual int qvReadBountyFile();
     // The story index: with `current` the current index, else one more finished index
-    // (0 written). The records keep it; the default reports it not available and gives -1.
+    // (0 written). Without the records it is reported not available and gives -1.
     virtual int qvWriteStoryIndex(std::int16_t index, bool current);
     // Why the records file `name` cannot be read as it stands; empty when it can. The records
     // judge their own files; without them nothing is judged here (a sealed file's seal still is).
@@ -60,5 +60,14 @@ inline SystemLoadHooks& LoadHooks() {
 // (also when missing), -3 resealing failed. With `owner` the file is checked against and
 // stamped with that owner value.
 int CheckSecuredDataFile(const std::string& name, std::int32_t owner = 0);
+// The files of the subsystems checked and resealed, nothing kept in memory: what a program
+// that keeps none of them (the server, whose home's first start loads as the client) answers
+// for their reads. The language table: 0 also when missing.
+int CheckLanguagesFile();
+// The monster groups' file, checked against the system's owner: 0, -2, -3.
+int CheckMonsterGroupsFile();
+// The bounty board checked and resealed, nothing kept: 0, -2, -3. A world whose records
+// made no board reads as an empty one.
+int CheckBountyBoardFile();
 
 } // namespace vx

@@ -78,6 +78,18 @@ int SystemUnpacker::VXVUnpackVXI(const std::string& pathWithoutExtension) {
     return unpack ? unpack(pathWithoutExtension.c_str()) : 0;
 }
 
+int FirstStartLoadHooks::LoadLanguages() {
+    return CheckLanguagesFile();
+}
+
+int FirstStartLoadHooks::QVReadMonGroupFile() {
+    return CheckMonsterGroupsFile();
+}
+
+int FirstStartLoadHooks::qvReadBountyFile() {
+    return CheckBountyBoardFile();
+}
+
 int FirstStartLoadHooks::qvWriteStoryIndex(std::int16_t index, bool current) {
     return vx::qvWriteStoryIndex(index, current);
 }

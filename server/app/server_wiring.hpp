@@ -33,9 +33,14 @@ class SystemUnpacker : public RendererViewExports {
     int VXVUnpackVXI(const std::string& pathWithoutExtension) override;
 };
 
-// The first start's load writes a new world's story index through the records.
+// The system load as the server runs it (a home's first start, which loads as the client, and
+// every start): the language table, the monster groups and the bounty board are checked, not
+// kept (the server keeps its own); a new world's story index is written through the records.
 class FirstStartLoadHooks : public SystemLoadHooks {
   public:
+    int LoadLanguages() override;
+    int QVReadMonGroupFile() override;
+    int qvReadBountyFile() override;
     int qvWriteStoryIndex(std::int16_t index, bool current) override;
 };
 

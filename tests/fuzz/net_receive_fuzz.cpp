@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t read = 1 + data[0] % 64; // the control's read size
     const std::vector<std::uint8_t> stream(data + 1, data + size);
     const std::vector<std::uint8_t> mark = vx::EndMarkBytes();
-    vx::NetConnection connection;
     // The control's cut: a line ends at a mark on an even offset from its start.
     std::vector<std::uint8_t> line;
     for (std::size_t at = 0; at < stream.size(); at += read) {
@@ -73,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(p + mark.size()));
             p = 0;
             try {
-                connection.mpQueueMessage(vx::BytesToUnits(unit), false);
+                vx::QueueReceived(vx::BytesToUnits(unit), false);
             } catch (const vb::RuntimeError&) {
                 // Refused: the connection would end here.
             }
@@ -81,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!line.empty()) {
         try {
-            connection.mpQueueMessage(vx::BytesToUnits(line), true);
+            vx::QueueReceived(vx::BytesToUnits(line), true);
         } catch (const vb::RuntimeError&) {
         }
     }

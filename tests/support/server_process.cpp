@@ -22,6 +22,7 @@
 #include "tests/support/own_services.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
+#include "tests/support/records_load_hooks.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "view/engine/vxv_exports.hpp"
 
@@ -50,20 +51,6 @@ class PackingRenderer : public RecordingRendererExports {
   public:
     using RecordingRendererExports::RecordingRendererExports;
     int VXVUnpackVXI(const std::string& p) override { return ::VXVUnpackVXI(p.c_str()); }
-};
-
-// The records' part of a load, as the client's wiring has it.
-class RecordsLoadHooks : public vx::SystemLoadHooks {
-  public:
-    int qvWriteStoryIndex(std::int16_t index, bool current) override {
-        return vx::qvWriteStoryIndex(index, current);
-    }
-    int qvReadBountyFile() override {
-        if (!vb::FileExists(vx::sysGetFileName(vx::kGameBountiesFile)))
-            return vx::SystemLoadHooks::qvReadBountyFile();
-        return vx::qvReadBountyFile();
-    }
-    std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
 };
 
 // The settings file's fixed descriptions: one byte a character, 439 bytes.

@@ -7,6 +7,7 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_maze_exports.hpp"
@@ -118,7 +119,7 @@ FrmDungeonMain* TheDungeonWindow() {
 }
 
 bool MultiplayerWindowIsActive() {
-    forms::Form* window = Multiplayer().MultiplayerWindow();
+    forms::Form* window = MultiplayerWindowView().Window();
     return window != nullptr && forms::Screen().ActiveForm() == window;
 }
 

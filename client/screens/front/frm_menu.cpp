@@ -7,6 +7,7 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/renderer_window_exports.hpp"
 #include "client/foundation/settings.hpp"
@@ -334,7 +335,7 @@ void FrmMenu::MainAction(int index, bool& stopEarly) {
         modSwitchToMenu(kCharacters);
         break;
     case 2: {
-        forms::Form* window = Multiplayer().MultiplayerWindow();
+        forms::Form* window = MultiplayerWindowView().Window();
         if (window == nullptr) WindowNotAvailable("Multiplayer");
         window->Load();
         if (window->Tag() == "X") window->Unload();

@@ -23,6 +23,7 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_list.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/picture_hooks.hpp"
 #include "client/foundation/play_window_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -138,7 +139,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"MonsterCombatServices", "vx::GameMonsterCombatServices"},
     {"MonsterGroupServices", "vx::GroupSoundServices"},
     {"MonsterView", "vx::BridgeMonsterView"},
-    {"MultiplayerConnection", "vx::NetConnection"},
     {"MultiplayerHooks", "vx::MultiplayerClient"},
     {"MultiplayerWindowLink", "vx::screens::FrmMultiPlayer"},
     {"PartyLeader", "vx::RulesPartyLeader"},
@@ -592,7 +592,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> kStandIns = {
          EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
          EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue());
          // The multiplayer window is there for the menu to open, and not loaded.
-         forms::Form* window = vx::Multiplayer().MultiplayerWindow();
+         forms::Form* window = vx::MultiplayerWindowView().Window();
          ASSERT_NE(window, nullptr);
          EXPECT_FALSE(window->Loaded());
      }},

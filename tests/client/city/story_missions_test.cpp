@@ -14,6 +14,7 @@
 #include "platform/winapi/windows.hpp"
 #include "tests/client/records/records_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/party_users.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
 namespace {
@@ -127,7 +128,7 @@ class StoryMissions : public vxtest::RecordsFixture {
             for (auto& e : c.Companions)
                 e.MonsterType = -1;
         }
-        vx::RebuildLocalGameUsers();
+        vxtest::RegisterPartyUsers();
         vx::MonsterRecord kind = vx::MonsterKind(0);
         kind.BaseHits = 30;
         kind.AvgAttack = 4;

@@ -3,6 +3,7 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/text_rules.hpp"
 #include "platform/vbrt/dates.hpp"
 #include "platform/winapi/windows.hpp"
@@ -31,10 +32,14 @@ class RecordingLog : public vx::MessageLogHooks {
 
 class MultiplayerClient : public vxtest::PumpDriver {
   public:
-    forms::Form* window = nullptr;
     std::vector<std::string> shown;
-    forms::Form* MultiplayerWindow() override { return window; }
     void ShowGameMessage(const std::string& text) override { shown.push_back(text); }
+};
+
+class MultiplayerWindow : public vx::MultiplayerWindowLink {
+  public:
+    forms::Form* window = nullptr;
+    forms::Form* Window() override { return window; }
 };
 
 class ReporterTest : public vxtest::FoundationTest {
@@ -67,10 +72,12 @@ TEST_F(ReporterTest, InPlayAReportGoesToTheMessageLogOnly) {
 
 TEST_F(ReporterTest, AtTheMenuWithTheMultiplayerWindowLoadedItIsShownThereMarked) {
     MultiplayerClient multiplayer;
+    MultiplayerWindow link;
     forms::Form window("frmMultiPlayer");
     window.Load();
-    multiplayer.window = &window;
+    link.window = &window;
     vx::InstallService<vx::MultiplayerHooks>(&multiplayer);
+    vx::ScopedService<vx::MultiplayerWindowLink> linkSlot{link};
     vx::ReportClientError("text");
     EXPECT_EQ(multiplayer.shown, std::vector<std::string>{"ERROR! text"});
     EXPECT_TRUE(boxes.asked.empty());

@@ -20,6 +20,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/forms/form.hpp"
+#include "tests/support/party_users.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_main_window.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -149,6 +150,9 @@ class ClientSessionTest : public testing::Test {
     vx::ScopedService<vx::UsersLink> usersSlot_{users_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
+    // Single-player order registers the local party's members again.
+    vxtest::PartyUsersBuilder partyUsers_;
+    vx::ScopedService<vx::GameUsersBuilder> partyUsersSlot_{partyUsers_};
 };
 
 // ---- the queue pass -------------------------------------------------------------------------

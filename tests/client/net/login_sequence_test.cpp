@@ -11,11 +11,13 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/net/client_link.hpp"
+#include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/player_identity.hpp"
 #include "client/net/server_handlers.hpp"
@@ -95,11 +97,32 @@ class ScriptedServer {
 };
 
 // The multiplayer client's hooks as the log-in uses them; a disconnection closes the link.
+// The lines of internet play reach the multiplayer window's list (`shown`) and the server's
+// labels the main window (`calls`).
 class RecordingHooks : public vx::MultiplayerHooks {
   public:
     std::vector<std::string> shown;
     std::vector<std::string> calls;
-    void ShowGameMessage(const std::string& text) override { shown.push_back(text); }
+    class Window : public vx::MultiplayerWindowLink {
+      public:
+        explicit Window(std::vector<std::string>& shown) : shown_(shown) {}
+        void AddMessage(const std::string& text) override { shown_.push_back(text); }
+
+      private:
+        std::vector<std::string>& shown_;
+    };
+    class Labels : public vx::ClientWindows {
+      public:
+        explicit Labels(std::vector<std::string>& calls) : calls_(calls) {}
+        void ShowConnection(bool connected, int users) override {
+            calls_.push_back("labels " + std::to_string(connected) + " " + std::to_string(users));
+        }
+
+      private:
+        std::vector<std::string>& calls_;
+    };
+    Window window{shown};
+    Labels labels{calls};
     void DisconnectFromServer() override {
         calls.push_back("DisconnectFromServer");
         vx::CloseServerConnection();
@@ -108,7 +131,6 @@ class RecordingHooks : public vx::MultiplayerHooks {
         calls.push_back("ProcessDisconnection");
         vx::CloseServerConnection();
     }
-    void UpdateServerInfo() override { calls.push_back("UpdateServerInfo"); }
 };
 
 // The users link of the wiring; the player's state it sends after a load is recorded.
@@ -166,10 +188,10 @@ class LogInTest : public testing::Test {
         vx::NetState().mpPlayerPassword = "pw";
         // The test's own events on the connection's socket.
         control.onConnected = [this](int status, const std::string&) {
-            if (status == 0) connection.SetServerConnected(true);
+            if (status == 0) vx::Flags().Connected = true;
         };
         control.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) {
-            connection.mpQueueMessage(vx::BytesToUnits(chunk), !endOfLine);
+            vx::QueueReceived(vx::BytesToUnits(chunk), !endOfLine);
         };
         control.onDisconnected = [this](int, const std::string&) { hooks.ProcessDisconnection(); };
         vxtest::InstallOwnServices();
@@ -257,13 +279,13 @@ class LogInTest : public testing::Test {
     vx::ClientConnection connection_;
     tcp::TcpClient& control = connection_.Socket();
     vx::NetServerLink link;
-    vx::NetConnection connection;
     RecordingHooks hooks;
     PasswordBox boxes;
     vxtest::RecordingErrorReporter reporter;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
-    vx::ScopedService<vx::MultiplayerConnection> connectionSlot{connection};
     vx::ScopedService<vx::MultiplayerHooks> hooksSlot{hooks};
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{hooks.window};
+    vx::ScopedService<vx::ClientWindows> labelsSlot{hooks.labels};
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
     RecordingUsers users;
@@ -325,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LogInTable,
                               vx::kLoggedIn,
                               {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:", "0", "6", "41~!:0"},
                               {"You have successfully logged in..."},
-                              {"UpdateServerInfo"},
+                              {"labels 1 0"},
                               {}},
                              {"ServerPasswordTypedMasked",
                               {{21, "21~!:1"}, {2, "2~!:1~!:1"}, {1, "1~!:1~!:3"}},
@@ -333,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LogInTable,
                               vx::kLoggedIn,
                               {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:open sesame", "0", "6", "41~!:0"},
                               {"You have successfully logged in..."},
-                              {"UpdateServerInfo"},
+                              {"labels 1 0"},
                               {"Server Password|This server requires a password.  Please enter it:|True"}},
                              {"BanCheckRefusedEndsTheConnection",
                               {{21, "21~!:0"}},

@@ -118,14 +118,13 @@ class NetConnectionTest : public testing::Test {
   protected:
     void SetUp() override { vx::ResetGameState(); }
     void TearDown() override { vx::ResetGameState(); }
-    vx::NetConnection connection;
 };
 
 TEST_F(NetConnectionTest, QueueRefusalsRaiseAClearMessage) {
-    EXPECT_TRUE(connection.mpQueueMessage(u"a", false));
+    vx::QueueReceived(u"a", false);
     const std::u16string big(Ring::kMostUnitBytes / 2 + 1, u'x');
     try {
-        connection.mpQueueMessage(big, true);
+        vx::QueueReceived(big, true);
         FAIL() << "a unit past the limit was taken";
     } catch (const vb::RuntimeError& error) {
         EXPECT_EQ(error.description(), "A message from the server is longer than 1 MiB; the connection ends");
@@ -139,8 +138,8 @@ TEST_F(NetConnectionTest, QueueRefusalsRaiseAClearMessage) {
 TEST_F(NetConnectionTest, StateIsResetWithTheGame) {
     vx::NetState().mpClientState = vx::kLoggedIn;
     vx::NetState().mpOwnConnectionID = 4;
-    connection.mpQueueMessage(u"waiting", false);
-    connection.mpQueueMessage(u"open", true);
+    vx::QueueReceived(u"waiting", false);
+    vx::QueueReceived(u"open", true);
     vx::ResetGameState();
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
     EXPECT_EQ(vx::NetState().mpOwnConnectionID, -1);
@@ -194,8 +193,7 @@ TEST_F(NetConnectionTest, TheUsersLinkAnswersFromTheConnection) {
     vx::NetState().mpOwnConnectionID = 12;
     EXPECT_FALSE(users.MultiplayerMode());
     EXPECT_EQ(users.OwnConnectionId(), 0);
-    EXPECT_TRUE(connection.SetServerConnected(true));
-    EXPECT_TRUE(vx::Flags().Connected);
+    vx::Flags().Connected = true;
     EXPECT_TRUE(users.MultiplayerMode());
     EXPECT_EQ(users.OwnConnectionId(), 12);
     EXPECT_FALSE(users.MultiplayerGame());

@@ -19,7 +19,6 @@
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/server_info.hpp"
@@ -33,7 +32,6 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
-#include "tests/client/net/connection_fake.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/service_fakes.hpp"
 
@@ -70,8 +68,6 @@ class ScreensFake : public vx::PartyPanes, public vx::GuildHallScreen {
     void ShowSpellClasses(int top) override { calls.push_back("show spell classes " + std::to_string(top)); }
 };
 
-using vxtest::ConnectionFake;
-
 class DispatchTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -94,14 +90,12 @@ class DispatchTest : public testing::Test {
     vxtest::RecordingMessageBoxes boxes_;
     vxtest::RecordingErrorReporter errors_;
     ScreensFake screens_;
-    ConnectionFake connection_;
     vx::ScopedService<vx::ServerLink> linkSlot_{link_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
     vx::ScopedService<vx::MessageBoxes> boxSlot_{boxes_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::PartyPanes> panesSlot_{screens_};
     vx::ScopedService<vx::GuildHallScreen> hallSlot_{screens_};
-    vx::ScopedService<vx::MultiplayerConnection> connectionSlot_{connection_};
 };
 
 // ---- the table --------------------------------------------------------------------------
@@ -920,6 +914,7 @@ TEST_P(RemoteChanges, ApplyEveryItemOrNone) {
     vx::clsUserInfo user;
     user.Hits = 1;
     vx::GameUsersData().users["7"] = user;
+    vx::NetState().mpClientState = vx::kLoggedIn;
     const auto result = Dispatch(Payload(48, {"7", GetParam().list}));
     EXPECT_EQ(result == vx::DispatchResult::Refused, GetParam().refused);
     GetParam().check(vx::GameUser("7"));
@@ -964,10 +959,10 @@ INSTANTIATE_TEST_SUITE_P(Lists, RemoteChanges,
 
 TEST_F(DispatchTest, RemoteChangesWaitForTheLogInAndAKnownUser) {
     vx::GameUsersData().users["7"] = vx::clsUserInfo{};
-    connection_.state = 4;
+    vx::NetState().mpClientState = vx::kLogInSent;
     Dispatch(Payload(48, {"7", "|7|55"}));
     EXPECT_EQ(vx::GameUser("7").Hits, 0);
-    connection_.state = 5;
+    vx::NetState().mpClientState = vx::kLoggedIn;
     Dispatch(Payload(48, {"8", "|7|55"}));
     EXPECT_EQ(vx::GameUser("7").Hits, 0);
     EXPECT_FALSE(vx::HasGameUser("8"));

@@ -436,15 +436,14 @@ TEST_F(ServerPing, ARequestGoesToTheHostWithItsRow) {
 TEST_F(ServerPing, AReplyIsStoredInItsRow) {
     vx::AppendAddress("a:1", "A");
     vx::AppendAddress("b:2", "B");
-    vx::NetConnection connection;
-    EXPECT_TRUE(connection.SetAddressPing(1, 37, 45000.5));
+    EXPECT_TRUE(vx::SetAddressPing(1, 37, 45000.5));
     EXPECT_EQ(vx::GetAddressString(1), "[B] b:2 ~37ms");
     EXPECT_EQ(vx::AddressBookData().AddressBook[1].LastPingTime, 45000.5);
     EXPECT_EQ(vx::GetAddressString(0), "[A] a:1 ~LAN");
-    EXPECT_FALSE(connection.SetAddressPing(2, 37, 0));
-    EXPECT_FALSE(connection.SetAddressPing(-1, 37, 0));
+    EXPECT_FALSE(vx::SetAddressPing(2, 37, 0));
+    EXPECT_FALSE(vx::SetAddressPing(-1, 37, 0));
     // Without a loaded window the main window shows the ping itself.
-    EXPECT_FALSE(connection.ShowMultiplayerPing(37, 1));
+    EXPECT_FALSE(vx::MultiplayerWindowView().ShowPing(37, 1));
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/game_state.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/dungeon_records.hpp"
@@ -32,7 +31,6 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "tests/client/maze/maze_fixture.hpp"
-#include "tests/client/net/connection_fake.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_renderer_bridge.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
@@ -58,12 +56,12 @@ class PanesFake : public vx::PartyPanes {
     void UpdatePartyList() override { ++partyLists; }
 };
 
-using vxtest::ConnectionFake;
-
 class UsersTest : public testing::Test {
   protected:
     void SetUp() override {
         vx::ResetGameState();
+        // The users' messages are read once the log-in is complete.
+        vx::NetState().mpClientState = vx::kLoggedIn;
         auto& system = vx::System();
         system.CachedIdentifier = kOwnId;
         system.CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
@@ -116,14 +114,12 @@ class UsersTest : public testing::Test {
     vxtest::RecordingMessageLog log_;
     vxtest::RecordingErrorReporter errors_;
     PanesFake screens_;
-    ConnectionFake connection_;
     vxtest::ScopedRecordingRenderer viewSlot_{view_};
     vx::ScopedService<vx::RendererBridge> bridgeSlot_{bridge_};
     vx::ScopedService<vx::ServerLink> linkSlot_{link_};
     vx::ScopedService<vx::MessageLogHooks> logSlot_{log_};
     vx::ScopedService<vx::ErrorReporter> errorSlot_{errors_};
     vx::ScopedService<vx::PartyPanes> panesSlot_{screens_};
-    vx::ScopedService<vx::MultiplayerConnection> connectionSlot_{connection_};
 };
 
 const std::string kPlace = "(2,0,1,0,0,0)"; // X 3, level 1, Z 2
@@ -435,7 +431,7 @@ TEST_F(UserMessages, AnEmptyListAddsNobody) {
 }
 
 TEST_F(UserMessages, NothingChangesBeforeTheLogInCompleted) {
-    connection_.state = 4;
+    vx::NetState().mpClientState = vx::kLogInSent;
     EXPECT_EQ(Dispatch(5, Records({Record(7, "al", "Alda")})), vx::DispatchResult::Handled);
     EXPECT_TRUE(vx::GameUsersData().users.empty());
     EXPECT_TRUE(view_.calls.empty());

@@ -212,13 +212,12 @@ TEST_F(GameUsersTest, TheDefaultLinkIsALocalGameWithoutAServer) {
     }
     EXPECT_THROW(vx::GameUser("404"), vb::RuntimeError);
 
+    // Without the maze there is no roster to rebuild the users from: none are made up.
     MakeParty(2);
     Member(0).UserKey = 5;
     Member(1).UserKey = 6;
     vx::RebuildGameUsers();
-    EXPECT_EQ(vx::GameUserKeys(), (std::vector<std::string>{"5", "6"}));
-    EXPECT_EQ(vx::GameUser("6").CIIndex, 1);
-    EXPECT_EQ(vx::GameUser("5").CharName, "Arin");
+    EXPECT_TRUE(vx::GameUserKeys().empty());
     vx::GameUsersData().CarryLinkKey = "5";
     vx::ClearCarryLinkKey();
     EXPECT_EQ(vx::GameUsersData().CarryLinkKey, "");

@@ -22,6 +22,7 @@
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
+#include "tests/support/party_users.hpp"
 #include "tests/support/service_fakes.hpp"
 
 namespace spelltest {
@@ -124,7 +125,7 @@ class MovesTest : public SpellTest {
             c.MaxHits = 20;
         }
         vx::ResetGameUsers();
-        vx::RebuildLocalGameUsers();
+        vxtest::RegisterPartyUsers();
     }
     static vx::DungeonCell& Cell(int column, int row, int level) {
         return vx::Maze().dungeon.cells.at(static_cast<std::size_t>(

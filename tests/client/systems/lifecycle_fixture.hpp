@@ -27,6 +27,7 @@
 #include "tests/support/own_services.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
 #include "tests/support/recording_sound_services.hpp"
+#include "tests/support/records_load_hooks.hpp"
 #include "tests/support/service_fakes.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/generator/starter_system.hpp"
@@ -57,22 +58,6 @@ class PackingRenderer : public RecordingRendererExports {
 inline std::vector<int>& EndRequests() {
     return ProgramEnd().requests;
 }
-
-// The records' part of a load as the client's wiring has it: a new world's story index, the
-// bounty board read whole when there is one (without the records' generator none is made),
-// and the records files judged.
-class RecordsLoadHooks : public vx::SystemLoadHooks {
-  public:
-    int qvWriteStoryIndex(std::int16_t index, bool current) override {
-        return vx::qvWriteStoryIndex(index, current);
-    }
-    int qvReadBountyFile() override {
-        if (!vb::FileExists(vx::sysGetFileName(vx::kGameBountiesFile)))
-            return vx::SystemLoadHooks::qvReadBountyFile();
-        return vx::qvReadBountyFile();
-    }
-    std::string RecordsFileProblem(const std::string& name) override { return vx::RecordsFileProblem(name); }
-};
 
 class LifecycleTest : public testing::Test {
   protected:

@@ -5,6 +5,8 @@
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
+#include <algorithm>
+
 namespace vxtest {
 namespace {
 
@@ -145,6 +147,65 @@ INSTANTIATE_TEST_SUITE_P(
          "The file VEXMORStore.VXD was damaged.  It held the store's stock"},
         {"MonsterGroups", "VEXMORMazeMonsters.VXD", true, 0, "The file VEXMORMazeMonsters.VXD was damaged."},
         {"Library", "VEXMORLibrary.VXD", true, 0, "The file VEXMORLibrary.VXD was damaged."},
+    }),
+    ParamName{});
+
+// Without an installed answer for the subsystems' files the load stops at the first of them
+// and says which; no file is set aside as damaged for it.
+TEST_F(SystemLoadTest, WithoutLoadHooksTheLoadStopsAndSetsNothingAside) {
+    WriteSystem();
+    ASSERT_EQ(LoadVexmor(), 0);
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(SystemFolder() + "Vexmor/"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    vx::SystemLoadHooks none;
+    vx::ScopedService<vx::SystemLoadHooks> noneSlot{none};
+    reports.clear();
+    EXPECT_NE(LoadVexmor(), 0);
+    EXPECT_FALSE(vx::Flags().SystemLoaded);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("The language table is not available"), std::string::npos) << reports[0];
+    EXPECT_EQ(listing(), before);
+}
+
+// The checks a program that keeps neither the language table, the monster groups nor the bounty
+// board answers their reads with (the server's): nothing is kept, a damaged file is refused.
+struct FileCheckCase {
+    std::string name;
+    int (*check)();
+    std::string file;
+    enum { Intact, Damaged, Missing } state;
+    int result;
+};
+class FileCheckTest : public SystemLoadTest, public testing::WithParamInterface<FileCheckCase> {};
+TEST_P(FileCheckTest, RefusesWhatCannotBeRead) {
+    const auto& c = GetParam();
+    WriteSystem();
+    ASSERT_EQ(LoadVexmor(), 0);
+    if (c.state == FileCheckCase::Missing) fs::remove(Live(c.file));
+    if (c.state == FileCheckCase::Damaged) WriteDisk(Live(c.file), Bytes(64, 0x5A));
+    EXPECT_EQ(c.check(), c.result);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileCheckTest,
+    testing::ValuesIn(std::vector<FileCheckCase>{
+        {"MonsterGroupsIntact", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD", FileCheckCase::Intact,
+         0},
+        {"MonsterGroupsDamaged", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD", FileCheckCase::Damaged,
+         -2},
+        {"MonsterGroupsMissing", vx::CheckMonsterGroupsFile, "VEXMORMazeMonsters.VXD", FileCheckCase::Missing,
+         -2},
+        {"LanguagesMissingIsNone", vx::CheckLanguagesFile, "VEXMORLanguages.VXD", FileCheckCase::Missing, 0},
+        {"LanguagesDamaged", vx::CheckLanguagesFile, "VEXMORLanguages.VXD", FileCheckCase::Damaged, -2},
+        {"BountyBoardMissingIsEmpty", vx::CheckBountyBoardFile, "VEXMORGameBounties.VXD",
+         FileCheckCase::Missing, 0},
+        {"BountyBoardDamaged", vx::CheckBountyBoardFile, "VEXMORGameBounties.VXD", FileCheckCase::Damaged,
+         -2},
     }),
     ParamName{});
 

@@ -63,6 +63,21 @@ TEST_F(ServerWiring, InstallsTheRealServicesAndLeavesTheRestAtTheirDefaults) {
     ResetMessageHandlers();
 }
 
+// The server's system load checks the language table, the monster groups and the bounty board
+// without keeping them.
+TEST_F(ServerWiring, TheSystemLoadChecksTheFilesItKeepsNothingOf) {
+    vx::ResetServiceSlots();
+    WireServer();
+    EXPECT_FALSE(vx::ServiceIsDefault<vx::SystemLoadHooks>());
+    // The server holds no party of its own: nothing rebuilds the game's users from one.
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::GameUsersBuilder>());
+    auto& load = vx::LoadHooks();
+    EXPECT_EQ(load.qvReadBountyFile(), 0) << "a world whose records made no board";
+    EXPECT_EQ(load.QVReadMonGroupFile(), -2) << "the groups' file is missing";
+    EXPECT_EQ(load.LoadLanguages(), 0) << "a system without a language table";
+    EXPECT_EQ(load.QVWriteMonGroupFile(), -1) << "the server keeps no monster groups to write";
+}
+
 TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {
     vx::ResetServiceSlots();
     WireServer();

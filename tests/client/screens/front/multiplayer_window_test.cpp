@@ -157,8 +157,6 @@ class MultiplayerWindow : public testing::Test {
     tcp::IcmpEcho& pingEcho = clientConnection.Echo();
     vx::NetServerLink link;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
-    vx::NetConnection connection;
-    vx::ScopedService<vx::MultiplayerConnection> connectionSlot{connection};
     RecordingClient client;
     vx::ScopedService<vx::MultiplayerHooks> clientSlot{client};
     std::vector<std::string> parsed;
@@ -549,8 +547,8 @@ TEST_F(MultiplayerWindow, APingReplyShowsInTheLabelAndItsRow) {
     Open();
     vx::AppendAddress("h:1", "Keep");
     window.UpdateAddressList();
-    EXPECT_TRUE(connection.SetAddressPing(0, 37, 45000.0));
-    EXPECT_TRUE(connection.ShowMultiplayerPing(37, 0));
+    EXPECT_TRUE(vx::SetAddressPing(0, 37, 45000.0));
+    EXPECT_TRUE(vx::MultiplayerWindowView().ShowPing(37, 0));
     EXPECT_EQ(window.lblPing.Caption(), "Last Ping 37ms");
     EXPECT_EQ(window.lstServers.List(0), "[Keep] h:1 ~37ms");
 }

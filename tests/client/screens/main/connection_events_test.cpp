@@ -1,31 +1,37 @@
 // The connection's events against a recording multiplayer client: what each event shows,
 // sends, queues and ends, the ping warning against the highest reply, the ping on the main
-// window or the multiplayer window, and "not available" without a client.
+// window or the multiplayer window, and a connected event whose answer cannot go out.
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/multiplayer_window_link.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/net/client_connection.hpp"
+#include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
+#include "client/net/player_identity.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/screens/main/main_client_windows.hpp"
+#include "platform/tcp/tcp_server.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/platform/tcp/loopback_peer.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace {
 
-// The multiplayer client as the events reach it: its hooks and its connection, one journal.
-class RecordingClient : public vx::MultiplayerConnection {
+// The multiplayer client as the events reach it: its hooks, the message log its lines of play
+// go to, its link to the server and the multiplayer window's ping, one journal.
+class RecordingClient : public vx::MultiplayerHooks {
   public:
-    class Hooks : public vx::MultiplayerHooks {
+    void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
+    class Log : public vx::MessageLogHooks {
       public:
-        explicit Hooks(std::vector<std::string>& calls) : calls_(calls) {}
-        void ShowGameMessage(const std::string& text) override { calls_.push_back("Show " + text); }
-        void ProcessDisconnection() override { calls_.push_back("ProcessDisconnection"); }
+        explicit Log(std::vector<std::string>& calls) : calls_(calls) {}
+        void qvcharMessage(const std::string& text, int) override { calls_.push_back("Show " + text); }
 
       private:
         std::vector<std::string>& calls_;
     };
-    // Its link to the server, into the same journal.
     class Link : public vx::ServerLink {
       public:
         explicit Link(std::vector<std::string>& calls) : calls_(calls) {}
@@ -39,37 +45,30 @@ class RecordingClient : public vx::MultiplayerConnection {
       private:
         std::vector<std::string>& calls_;
     };
-    int ClientState() override { return state; }
-    bool ConnectionOpen() override { return open; }
-    bool SetServerConnected(bool on) override {
-        calls.push_back(std::string("ServerConnected ") + (on ? "true" : "false"));
-        return true;
-    }
-    bool mpQueueMessage(const std::u16string& text, bool partial) override {
-        if (refuse) return false;
-        queued.push_back(text);
-        calls.push_back(std::string("Queue ") + (partial ? "partial" : "whole"));
-        return true;
-    }
-    PingState* Ping() override { return &ping; }
-    bool SetAddressPing(int index, std::int32_t ms, double) override {
-        calls.push_back("AddressPing " + std::to_string(index) + " " + std::to_string(ms));
-        return true;
-    }
-    bool ShowMultiplayerPing(std::int32_t ms, int target) override {
-        if (!windowLoaded) return false;
-        calls.push_back("WindowPing " + std::to_string(ms) + " " + std::to_string(target));
-        return true;
-    }
-    int state = vx::kLoggedIn;
-    bool open = true;
-    bool windowLoaded = false;
-    bool refuse = false;
-    PingState ping;
+    class Window : public vx::MultiplayerWindowLink {
+      public:
+        explicit Window(std::vector<std::string>& calls) : calls_(calls) {}
+        bool ShowPing(std::int32_t ms, int row) override {
+            if (!loaded) return false;
+            calls_.push_back("WindowPing " + std::to_string(ms) + " " + std::to_string(row));
+            return true;
+        }
+        bool loaded = false;
+
+      private:
+        std::vector<std::string>& calls_;
+    };
     std::vector<std::string> calls;
-    std::vector<std::u16string> queued;
-    Hooks hooks{calls};
+    Log log{calls};
     Link link{calls};
+    Window window{calls};
+    // The lines shown in the message log, in order.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> lines;
+        for (const auto& call : calls)
+            if (call.starts_with("Show ")) lines.push_back(call.substr(5));
+        return lines;
+    }
 };
 
 class NetworkEvents : public vxtest::MainWindowTest {
@@ -77,9 +76,12 @@ class NetworkEvents : public vxtest::MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         vx::Flags().InGame = true;
+        vx::NetState().mpClientState = vx::kLoggedIn;
         vb::SetClock(46000.0); // midnight: the seconds of the day stay exact
         // After the fixture's own pump: the events' hooks are the recording client's.
-        vx::InstallService<vx::MultiplayerHooks>(&client.hooks);
+        vx::InstallService<vx::MultiplayerHooks>(&client);
+        vx::InstallService<vx::MessageLogHooks>(&client.log);
+        vx::InstallService<vx::MultiplayerWindowLink>(&client.window);
         windows = std::make_unique<vx::screens::MainClientWindows>(*main);
         vx::InstallService<vx::ClientWindows>(windows.get());
     }
@@ -88,15 +90,38 @@ class NetworkEvents : public vxtest::MainWindowTest {
         MainWindowTest::TearDown();
     }
     vx::ClientConnection& Network() { return connection; }
+    // The connection's socket connected to a loopback listener; the event's lines forgotten.
+    void Open() {
+        server.SetNetworkEnabled(true);
+        server.SetLocalAddress("127.0.0.1");
+        server.SetLocalPort(0);
+        server.SetListening(true);
+        auto& socket = connection.Socket();
+        socket.SetNetworkEnabled(true);
+        socket.SetRemoteHost("127.0.0.1");
+        socket.SetRemotePort(server.LocalPort());
+        socket.SetLocalPort(0);
+        socket.SetConnected(true);
+        ASSERT_TRUE(vxtest::PumpUntil([&] { return socket.Connected(); }));
+        client.calls.clear();
+    }
+    // Every unit the receive ring holds complete, oldest first.
+    static std::vector<std::u16string> Received() {
+        std::vector<std::u16string> units;
+        std::u16string unit;
+        while (vx::TakeQueuedMessage(unit))
+            units.push_back(unit);
+        return units;
+    }
     // An echo answered `ms` milliseconds after it was sent.
     void Reply(float ms) {
-        client.ping.sentAt = vb::Timer();
+        vx::NetState().ping.sentAt = vb::Timer();
         vb::AdvanceClock(ms / 1000.0);
         Network().EchoReply();
     }
     RecordingClient client;
-    vx::ScopedService<vx::MultiplayerConnection> connectionSlot{client};
     vx::ClientConnection connection;
+    tcp::TcpServer server;
     std::unique_ptr<vx::screens::MainClientWindows> windows;
     vx::ScopedService<vx::ServerLink> linkSlot{client.link};
 };
@@ -106,25 +131,27 @@ struct ConnectCase {
     int state;
     int status;
     std::vector<std::string> calls;
+    bool connected;
 };
 const ConnectCase kConnects[] = {
-    {"GameServer", 1, 0, {"Show Connection Status: Connected(0)", "ServerConnected true"}},
-    {"MasterQuery", 7, 0, {"Show Connection Status: Connected(0)", "ServerConnected true", "Send 35 35"}},
-    {"Failed", 1, 10061, {"Show Connection Status: Connected(10061)", "Show Connected"}},
+    {"GameServer", 1, 0, {"Show Connection Status: Connected(0)"}, true},
+    {"MasterQuery", 7, 0, {"Show Connection Status: Connected(0)", "Send 35 35"}, true},
+    {"Failed", 1, 10061, {"Show Connection Status: Connected(10061)", "Show Connected"}, false},
 };
 class Connects : public NetworkEvents, public testing::WithParamInterface<ConnectCase> {};
 TEST_P(Connects, ShowTheStatusAndSetTheFlag) {
-    client.state = GetParam().state;
+    vx::NetState().mpClientState = GetParam().state;
     Network().Connected(GetParam().status, "Connected");
     EXPECT_EQ(client.calls, GetParam().calls);
+    EXPECT_EQ(vx::Flags().Connected, GetParam().connected);
 }
 INSTANTIATE_TEST_SUITE_P(Events, Connects, testing::ValuesIn(kConnects), vxtest::ParamName());
 
 TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting) {
-    client.state = vx::kConnecting;
+    vx::NetState().mpClientState = vx::kConnecting;
     Network().Disconnected(3, "Closed");
     EXPECT_TRUE(client.calls.empty());
-    client.state = vx::kLoggedIn;
+    vx::NetState().mpClientState = vx::kLoggedIn;
     Network().Disconnected(3, "Closed");
     Network().Error(5, "Reset");
     EXPECT_EQ(client.calls,
@@ -134,26 +161,33 @@ TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting)
 }
 
 TEST_F(NetworkEvents, DataIsQueuedWhileConnectedAndPartialWithoutTheLineEnd) {
+    Open();
     const std::vector<std::uint8_t> chunk{'o', 0, 'k', 0};
     Network().DataIn(chunk, false);
+    EXPECT_TRUE(Received().empty()) << "a chunk without its line end waits for the rest";
     Network().DataIn(chunk, true);
-    client.open = false;
+    EXPECT_EQ(Received(), std::vector<std::u16string>{u"okok"});
     Network().DataIn(chunk, true);
-    EXPECT_EQ(client.calls, (std::vector<std::string>{"Queue partial", "Queue whole"}));
-    EXPECT_EQ(client.queued, (std::vector<std::u16string>{u"ok", u"ok"}));
+    connection.Socket().SetConnected(false);
+    Network().DataIn(chunk, true);
+    EXPECT_EQ(Received(), std::vector<std::u16string>{u"ok"}) << "nothing is queued once closed";
+    EXPECT_TRUE(client.calls.empty());
 }
 
 TEST_F(NetworkEvents, AnUnqueuableChunkEndsTheConnectionAndIsReported) {
-    client.refuse = true;
+    Open();
+    for (std::size_t i = 0; i < vx::ReceiveRing::kSlots; ++i)
+        vx::QueueReceived(u"w", false);
     Network().DataIn(std::vector<std::uint8_t>{'x', 0, 'y'}, true);
     EXPECT_EQ(client.calls, std::vector<std::string>{"ProcessDisconnection"});
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("The receive queue is not available"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("messages from the server wait unread; the connection ends"), std::string::npos)
+        << reports[0];
     EXPECT_NE(reports[0].find("frmMain:ipMain_DataIn"), std::string::npos) << reports[0];
     // The half character of the ended connection is not put before the next one's data.
-    client.refuse = false;
+    vx::NetState().ring.Reset();
     Network().DataIn(std::vector<std::uint8_t>{'o', 0}, true);
-    EXPECT_EQ(client.queued, std::vector<std::u16string>{u"o"});
+    EXPECT_EQ(Received(), std::vector<std::u16string>{u"o"});
 }
 
 // Replies of a logged-in connection: the warning compares with the highest reply so far.
@@ -170,50 +204,55 @@ const PingCase kPings[] = {
 };
 class Pings : public NetworkEvents, public testing::WithParamInterface<PingCase> {};
 TEST_P(Pings, WarnAgainstTheHighestReply) {
-    client.ping.warnThreshold = 50;
+    vx::NetState().ping.warnThreshold = 50;
     for (float ms : GetParam().replies)
         Reply(ms);
     // The round trip is written as measured; the clock's float seconds blur its last digits.
-    const auto texts = log.Texts();
+    const auto texts = client.Shown();
     ASSERT_EQ(texts.size(), GetParam().warnings.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_TRUE(texts[i].starts_with(GetParam().warnings[i])) << texts[i];
         EXPECT_TRUE(texts[i].ends_with(") ! ***")) << texts[i];
     }
-    EXPECT_NEAR(client.ping.high, GetParam().high, 0.01);
+    EXPECT_NEAR(vx::NetState().ping.high, GetParam().high, 0.01);
 }
 INSTANTIATE_TEST_SUITE_P(Replies, Pings, testing::ValuesIn(kPings), vxtest::ParamName());
 
 TEST_F(NetworkEvents, NoWarningUnlessLoggedInWithAThreshold) {
-    client.ping.warnThreshold = 0;
+    auto& ping = vx::NetState().ping;
+    ping.warnThreshold = 0;
     Reply(100);
     Reply(300);
-    client.state = vx::kConnecting;
-    client.ping.warnThreshold = 50;
+    vx::NetState().mpClientState = vx::kConnecting;
+    ping.warnThreshold = 50;
     Reply(900);
-    EXPECT_TRUE(log.Texts().empty());
-    EXPECT_EQ(client.ping.high, -1);
+    EXPECT_TRUE(client.Shown().empty());
+    EXPECT_EQ(ping.high, -1);
 }
 
 TEST_F(NetworkEvents, ThePingShowsOnTheMainWindowOrTheMultiplayerWindow) {
+    auto& book = vx::AddressBookData();
+    book.AddressBook.resize(4);
+    book.AddressBookCount = 4;
     Reply(42.4f);
     EXPECT_EQ(main->lblPing.Caption(), "42ms");
-    client.windowLoaded = true;
-    client.ping.target = 3;
+    client.window.loaded = true;
+    vx::NetState().ping.target = 3;
     Reply(61);
     EXPECT_EQ(main->lblPing.Caption(), "42ms");
-    EXPECT_EQ(client.calls, (std::vector<std::string>{"AddressPing 3 61", "WindowPing 61 3"}));
-    EXPECT_EQ(client.ping.target, -1);
+    EXPECT_EQ(client.calls, std::vector<std::string>{"WindowPing 61 3"});
+    EXPECT_EQ(book.AddressBook[3].Ping, 61) << "the pinged row keeps its reply";
+    EXPECT_EQ(vx::NetState().ping.target, -1);
 }
 
-TEST_F(NetworkEvents, WithoutAClientAConnectionIsReportedNotAvailable) {
-    vx::MultiplayerConnection none;
-    vx::ScopedService<vx::MultiplayerConnection> noneSlot{none};
+TEST_F(NetworkEvents, AMasterQueryWhoseRequestCannotGoOutIsReported) {
+    vx::ServerLink none;
+    vx::ScopedService<vx::ServerLink> noneSlot{none};
+    vx::NetState().mpClientState = vx::kMasterQuery;
     Network().Connected(0, "Connected");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("not available"), std::string::npos) << reports[0];
-    Network().EchoReply();
-    EXPECT_EQ(main->lblPing.Caption(), "");
+    EXPECT_NE(reports[0].find("frmMain:ipMain_Connected"), std::string::npos) << reports[0];
 }
 
 } // namespace

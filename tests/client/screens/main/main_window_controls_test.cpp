@@ -1,9 +1,11 @@
 // The connection's socket and echo control: on loopback (port 0) their events reach the
-// connection's handlers, which reach a recording multiplayer client; the ping shows on the
-// main window.
+// connection's handlers, which queue what arrives and reach a recording multiplayer client;
+// the ping shows on the main window.
 #include "client/foundation/client_hooks.hpp"
-#include "client/foundation/multiplayer_connection.hpp"
+#include "client/foundation/message_log_hooks.hpp"
+#include "client/foundation/program_flags.hpp"
 #include "client/net/client_connection.hpp"
+#include "client/net/client_link.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/screens/main/main_client_windows.hpp"
 #include "platform/tcp/tcp_server.hpp"
@@ -30,33 +32,14 @@ template <class Done> bool PumpUntil(Done done) {
     return done();
 }
 
-// The multiplayer client as the controls' events reach it; the connection is the one the
-// main window's control holds.
-class ControlClient : public vx::MultiplayerConnection, public vx::MultiplayerHooks {
+// The multiplayer client as the controls' events reach it, and the message log its lines of
+// play go to, one journal.
+class ControlClient : public vx::MultiplayerHooks, public vx::MessageLogHooks {
   public:
-    explicit ControlClient(tcp::TcpClient& control) : control_(control) {}
-    int ClientState() override { return state; }
-    bool ConnectionOpen() override { return control_.Connected(); }
-    bool SetServerConnected(bool on) override {
-        calls.push_back(std::string("ServerConnected ") + (on ? "true" : "false"));
-        return true;
-    }
-    bool mpQueueMessage(const std::u16string& text, bool partial) override {
-        queued.push_back(text);
-        calls.push_back(std::string("Queue ") + (partial ? "partial" : "whole"));
-        return true;
-    }
-    PingState* Ping() override { return &ping; }
-    void ShowGameMessage(const std::string& text) override { calls.push_back("Show " + text); }
     void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
+    void qvcharMessage(const std::string& text, int) override { calls.push_back("Show " + text); }
 
-    int state = vx::kLoggedIn;
-    PingState ping;
     std::vector<std::string> calls;
-    std::vector<std::u16string> queued;
-
-  private:
-    tcp::TcpClient& control_;
 };
 
 tcp::Bytes Utf16(const std::u16string& text) {
@@ -73,12 +56,13 @@ class MainWindowControls : public vxtest::MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         vx::Flags().InGame = true;
-        client = std::make_unique<ControlClient>(connection.Socket());
+        vx::NetState().mpClientState = vx::kLoggedIn;
+        client = std::make_unique<ControlClient>();
         windows = std::make_unique<vx::screens::MainClientWindows>(*main);
         vx::InstallService<vx::ClientWindows>(windows.get());
-        connectionSlot = std::make_unique<vx::ScopedService<vx::MultiplayerConnection>>(*client);
         // After the fixture's own set-up; the fixture's tear-down empties every slot.
         vx::InstallService<vx::MultiplayerHooks>(client.get());
+        vx::InstallService<vx::MessageLogHooks>(client.get());
         server.onConnected = [this](int id, int, const std::string&) { peer = id; };
         server.SetNetworkEnabled(true);
         server.SetLocalAddress("127.0.0.1");
@@ -107,25 +91,26 @@ class MainWindowControls : public vxtest::MainWindowTest {
     tcp::TcpServer server;
     int peer = 0;
     std::unique_ptr<ControlClient> client;
-    std::unique_ptr<vx::ScopedService<vx::MultiplayerConnection>> connectionSlot;
 };
 
 TEST_F(MainWindowControls, AConnectionIsAnnouncedAndItsLinesQueued) {
     Connect(server.LocalPort());
-    ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2 && peer > 0; }));
-    EXPECT_EQ(client->calls,
-              (std::vector<std::string>{"Show Connection Status: Connected(0)", "ServerConnected true"}));
+    ASSERT_TRUE(PumpUntil([&] { return !client->calls.empty() && peer > 0; }));
+    EXPECT_EQ(client->calls, std::vector<std::string>{"Show Connection Status: Connected(0)"});
+    EXPECT_TRUE(vx::Flags().Connected);
     client->calls.clear();
     server.SetDataToSend(peer, Utf16(u"4~!:hello\r\n5~!:"));
-    ASSERT_TRUE(PumpUntil([&] { return !client->queued.empty(); }));
-    EXPECT_EQ(client->queued, std::vector<std::u16string>{u"4~!:hello"});
-    EXPECT_EQ(client->calls, std::vector<std::string>{"Queue whole"});
+    std::u16string unit;
+    ASSERT_TRUE(PumpUntil([&] { return vx::TakeQueuedMessage(unit); }));
+    EXPECT_EQ(unit, u"4~!:hello");
+    EXPECT_FALSE(vx::TakeQueuedMessage(unit)) << "the line without its end waits";
+    EXPECT_TRUE(client->calls.empty());
 }
 
 TEST_F(MainWindowControls, ARefusedConnectionShowsItsStatusAndDescription) {
     const int port = server.LocalPort();
     server.SetListening(false);
-    client->state = vx::kConnecting;
+    vx::NetState().mpClientState = vx::kConnecting;
     Connect(port);
     ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2; }));
     EXPECT_TRUE(client->calls[0].starts_with("Show Connection Status: ")) << client->calls[0];
@@ -136,7 +121,7 @@ TEST_F(MainWindowControls, ARefusedConnectionShowsItsStatusAndDescription) {
 
 TEST_F(MainWindowControls, TheServersCloseProcessesTheDisconnection) {
     Connect(server.LocalPort());
-    ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2 && peer > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !client->calls.empty() && peer > 0; }));
     client->calls.clear();
     server.SetConnected(peer, false);
     ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2; }));
@@ -146,15 +131,16 @@ TEST_F(MainWindowControls, TheServersCloseProcessesTheDisconnection) {
 }
 
 TEST_F(MainWindowControls, TheEchoReplyShowsThePing) {
-    client->ping.warnThreshold = 50;
+    auto& ping = vx::NetState().ping;
+    ping.warnThreshold = 50;
     vb::SetClock(46000.0);
-    client->ping.sentAt = vb::Timer();
+    ping.sentAt = vb::Timer();
     vb::AdvanceClock(0.031);
     // The control's reply event, as it comes from the event loop.
     ASSERT_TRUE(connection.Echo().onReply);
     connection.Echo().onReply("127.0.0.1", 1, 0.2, tcp::Bytes(32, '*'));
     EXPECT_EQ(main->lblPing.Caption(), "31ms");
-    EXPECT_EQ(client->ping.target, -1);
+    EXPECT_EQ(ping.target, -1);
 }
 
 TEST_F(MainWindowControls, AnEchoToTheLoopbackShowsThePing) {
@@ -169,7 +155,7 @@ TEST_F(MainWindowControls, AnEchoToTheLoopbackShowsThePing) {
     }
     echo.SetIcmpType(8);
     echo.SetIcmpCode(0);
-    client->ping.sentAt = vb::Timer();
+    vx::NetState().ping.sentAt = vb::Timer();
     echo.SetDataToSend(tcp::Bytes(32, '*'));
     ASSERT_TRUE(PumpUntil([&] { return !main->lblPing.Caption().empty(); }));
     EXPECT_TRUE(main->lblPing.Caption().ends_with("ms")) << main->lblPing.Caption();

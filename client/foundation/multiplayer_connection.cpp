@@ -1,5 +1,0 @@
-#include "client/foundation/multiplayer_connection.hpp"
-
-namespace vx {
-VX_DEFINE_SERVICE(MultiplayerConnection, MultiplayerConnection)
-} // namespace vx
