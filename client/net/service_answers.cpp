@@ -27,9 +27,6 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kPlaceBytes = 6;       // three Integers
-constexpr std::size_t kSoundPlaceBytes = 12; // three Singles
-constexpr std::size_t kHallRecordBytes = 72;
 constexpr std::size_t kLibrarySlotBytes = 100;
 constexpr std::size_t kGuildSpellEntryBytes = 6;
 constexpr int kGuilds = 16;

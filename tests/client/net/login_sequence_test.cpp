@@ -187,10 +187,10 @@ class LogInTest : public testing::Test {
         vx::NetState().mpPlayerName = "Ayla";
         vx::NetState().mpPlayerPassword = "pw";
         // The test's own events on the connection's socket.
-        control.onConnected = [this](int status, const std::string&) {
+        control.onConnected = [](int status, const std::string&) {
             if (status == 0) vx::Flags().Connected = true;
         };
-        control.onDataIn = [this](const tcp::Bytes& chunk, bool endOfLine) {
+        control.onDataIn = [](const tcp::Bytes& chunk, bool endOfLine) {
             vx::QueueReceived(vx::BytesToUnits(chunk), !endOfLine);
         };
         control.onDisconnected = [this](int, const std::string&) { hooks.ProcessDisconnection(); };
