@@ -1,6 +1,5 @@
 #include "client/net/client_connection.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/multiplayer_window_link.hpp"
@@ -26,10 +25,6 @@ constexpr const char* kForm = "frmMain";
 ClientConnection*& Live() {
     static ClientConnection* live = nullptr; // not game state: the connection's own objects
     return live;
-}
-
-MultiplayerHooks& Client() {
-    return Service<MultiplayerHooks>();
 }
 
 // Runs a step of the echo reply; a failing step is passed over.
@@ -89,31 +84,28 @@ void ClientConnection::Connected(int statusCode, const std::string& description)
 }
 
 void ClientConnection::DataIn(std::span<const std::uint8_t> bytes, bool endOfLine) {
-    auto& client = Client();
     try {
         if (!socket_.Connected()) return;
         QueueReceived(DecodeChunk(bytes, carried_), !endOfLine);
     } catch (const std::exception& error) {
         // Data that cannot be queued leaves the session out of step: it ends first.
         carried_.reset();
-        client.ProcessDisconnection();
+        ProcessDisconnection();
         ReportRuntimeError(AsRuntimeError(error), kForm, "ipMain_DataIn");
     }
 }
 
 void ClientConnection::Disconnected(int statusCode, const std::string& description) {
-    auto& client = Client();
     if (NetState().mpClientState == kConnecting) return;
     carried_.reset();
     ShowGameMessage("Disconnection Status: " + description + "(" + std::to_string(statusCode) + ")");
-    client.ProcessDisconnection();
+    ProcessDisconnection();
 }
 
 void ClientConnection::Error(int /*errorCode*/, const std::string& description) {
     carried_.reset();
-    auto& client = Client();
     ShowGameMessage("IPPort Error '" + description + "' -- processing disconnection");
-    client.ProcessDisconnection();
+    ProcessDisconnection();
 }
 
 void ClientConnection::EchoReply() {

@@ -2,7 +2,6 @@
 
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -35,10 +34,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kMessages = "modClientMessages";
-
-MultiplayerHooks& Hooks() {
-    return Service<MultiplayerHooks>();
-}
 
 tcp::TcpClient& Control() {
     tcp::TcpClient* control = ClientControl();
@@ -180,7 +175,7 @@ bool ConnectWatchTick() {
             // end it, and the player would wait without end.
             running = false;
             state.Connecting = false;
-            if (ConnectionOpen()) Hooks().ProcessDisconnection();
+            if (ConnectionOpen()) ProcessDisconnection();
             CloseServerConnection();
             ShowGameMessage("Error Connecting to Server -- timeout!");
             return true;
@@ -202,7 +197,7 @@ bool ProcessCheckBanned(const MessageReader& message) {
         if (message.LenientNumber(1) != 1) {
             // The server keeps a banned client's connection open; it ends here.
             ShowGameMessage("You have been banned from this server!");
-            Hooks().DisconnectFromServer();
+            ProcessDisconnection();
             return true;
         }
         if (state.mpClientState != kBanCheckSent) return true;
@@ -227,7 +222,7 @@ bool ProcessVersion(const MessageReader& message) {
                     ShowGameMessage("Server requires at least version " + message.Text(3) + " of the " +
                                     message.Text(4) + " system!");
             }
-            Hooks().DisconnectFromServer();
+            ProcessDisconnection();
             return true;
         }
         if (state.mpClientState != kVersionSent) return true;
@@ -262,7 +257,7 @@ bool ProcessLogin(const MessageReader& message) {
         state.mpOwnConnectionID = id;
         if (!Flags().Connected) {
             ShowGameMessage("False Connection Detected!");
-            Hooks().ProcessDisconnection();
+            ProcessDisconnection();
             return true;
         }
         // The name, password and address book that got in are kept now: closing the window

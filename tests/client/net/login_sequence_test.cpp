@@ -8,7 +8,6 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/multiplayer_window_link.hpp"
@@ -96,10 +95,9 @@ class ScriptedServer {
     tcp::TcpServer server_;
 };
 
-// The multiplayer client's hooks as the log-in uses them; a disconnection closes the link.
-// The lines of internet play reach the multiplayer window's list (`shown`) and the server's
-// labels the main window (`calls`).
-class RecordingHooks : public vx::MultiplayerHooks {
+// What the log-in shows: the lines of internet play reach the multiplayer window's list
+// (`shown`) and the server's labels the main window (`calls`).
+class RecordingWindows {
   public:
     std::vector<std::string> shown;
     std::vector<std::string> calls;
@@ -123,14 +121,6 @@ class RecordingHooks : public vx::MultiplayerHooks {
     };
     Window window{shown};
     Labels labels{calls};
-    void DisconnectFromServer() override {
-        calls.push_back("DisconnectFromServer");
-        vx::CloseServerConnection();
-    }
-    void ProcessDisconnection() override {
-        calls.push_back("ProcessDisconnection");
-        vx::CloseServerConnection();
-    }
 };
 
 // The users link of the wiring; the player's state it sends after a load is recorded.
@@ -193,7 +183,7 @@ class LogInTest : public testing::Test {
         control.onDataIn = [](const tcp::Bytes& chunk, bool endOfLine) {
             vx::QueueReceived(vx::BytesToUnits(chunk), !endOfLine);
         };
-        control.onDisconnected = [this](int, const std::string&) { hooks.ProcessDisconnection(); };
+        control.onDisconnected = [](int, const std::string&) { vx::ProcessDisconnection(); };
         vxtest::InstallOwnServices();
         ASSERT_TRUE(vxtest::CreateClientKey());
     }
@@ -279,13 +269,12 @@ class LogInTest : public testing::Test {
     vx::ClientConnection connection_;
     tcp::TcpClient& control = connection_.Socket();
     vx::NetServerLink link;
-    RecordingHooks hooks;
+    RecordingWindows windows;
     PasswordBox boxes;
     vxtest::RecordingErrorReporter reporter;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
-    vx::ScopedService<vx::MultiplayerHooks> hooksSlot{hooks};
-    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{hooks.window};
-    vx::ScopedService<vx::ClientWindows> labelsSlot{hooks.labels};
+    vx::ScopedService<vx::MultiplayerWindowLink> windowSlot{windows.window};
+    vx::ScopedService<vx::ClientWindows> labelsSlot{windows.labels};
     vx::ScopedService<vx::MessageBoxes> boxesSlot{boxes};
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
     RecordingUsers users;
@@ -329,8 +318,8 @@ TEST_P(LogInTable, AnswersToStateAndMessages) {
     for (const auto& s : c.sent)
         expected.push_back(WithId(s));
     EXPECT_EQ(server.received, expected);
-    EXPECT_EQ(hooks.shown, c.shown);
-    EXPECT_EQ(hooks.calls, c.calls);
+    EXPECT_EQ(windows.shown, c.shown);
+    EXPECT_EQ(windows.calls, c.calls);
     EXPECT_EQ(boxes.asked, c.asked);
     // Only a log-in that got in keeps the identity.
     EXPECT_EQ(std::filesystem::exists(vx::MultiDataFilePath()), c.finalState == vx::kLoggedIn);
@@ -468,7 +457,7 @@ TEST_F(LogInTest, AConnectionThatNeverComesTimesOutOnTheClock) {
     EXPECT_TRUE(vx::ConnectWatchTick());
     vb::AdvanceClock(vx::kConnectTimeoutSeconds + 1);
     EXPECT_FALSE(vx::ConnectWatchTick());
-    EXPECT_EQ(hooks.shown, std::vector<std::string>{"Error Connecting to Server -- timeout!"});
+    EXPECT_EQ(windows.shown, std::vector<std::string>{"Error Connecting to Server -- timeout!"});
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
     EXPECT_FALSE(vx::NetState().Connecting);
 }
@@ -481,8 +470,8 @@ TEST_F(LogInTest, AStalledLogInEndsAsAFailedConnectDoes) {
     EXPECT_EQ(vx::NetState().mpClientState, vx::kVersionSent);
     vb::AdvanceClock(vx::kConnectTimeoutSeconds + 1);
     EXPECT_FALSE(vx::ConnectWatchTick());
-    EXPECT_EQ(hooks.calls, std::vector<std::string>{"ProcessDisconnection"});
-    EXPECT_EQ(hooks.shown, std::vector<std::string>{"Error Connecting to Server -- timeout!"});
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"ProcessDisconnection"});
+    EXPECT_EQ(windows.shown, std::vector<std::string>{"Error Connecting to Server -- timeout!"});
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
     EXPECT_FALSE(control.Connected());
 }
@@ -493,7 +482,7 @@ TEST_F(LogInTest, MidnightEndsNoWait) {
     vx::StartConnectWatch(0);
     vb::AdvanceClock(60); // past midnight, one minute into the wait
     EXPECT_TRUE(vx::ConnectWatchTick());
-    EXPECT_TRUE(hooks.shown.empty());
+    EXPECT_TRUE(windows.shown.empty());
 }
 
 TEST_F(LogInTest, AnAnswerInTheWrongStateChangesNothing) {
@@ -504,7 +493,7 @@ TEST_F(LogInTest, AnAnswerInTheWrongStateChangesNothing) {
     vx::NetState().mpClientState = vx::kBanCheckSent;
     EXPECT_TRUE(vx::ProcessLogin(login));
     EXPECT_EQ(vx::NetState().mpClientState, vx::kBanCheckSent);
-    EXPECT_TRUE(hooks.shown.empty());
+    EXPECT_TRUE(windows.shown.empty());
 }
 
 TEST_F(LogInTest, TheMasterListTakesItsRecordsByLength) {
@@ -659,7 +648,7 @@ TEST_P(InternetCharacterTable, TheLogInLoadsItOrLeavesTheEntryEmpty) {
     EXPECT_EQ(vx::NetState().characterMode, c.characterMode);
     std::vector<std::string> shown{kLoggedIn};
     shown.insert(shown.end(), c.shown.begin(), c.shown.end());
-    EXPECT_EQ(hooks.shown, shown);
+    EXPECT_EQ(windows.shown, shown);
     // The local player is a user of the game under its connection id, playing entry 0 once
     // the party plays an internet character.
     ASSERT_TRUE(vx::HasGameUser("7"));

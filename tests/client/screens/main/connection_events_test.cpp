@@ -1,7 +1,6 @@
 // The connection's events against a recording multiplayer client: what each event shows,
 // sends, queues and ends, the ping warning against the highest reply, the ping on the main
 // window or the multiplayer window, and a connected event whose answer cannot go out.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/multiplayer_window_link.hpp"
 #include "client/foundation/program_flags.hpp"
@@ -19,11 +18,10 @@
 
 namespace {
 
-// The multiplayer client as the events reach it: its hooks, the message log its lines of play
-// go to, its link to the server and the multiplayer window's ping, one journal.
-class RecordingClient : public vx::MultiplayerHooks {
+// What the events reach: the message log the lines of play go to, the link to the server and
+// the multiplayer window's ping, one journal.
+class RecordingClient {
   public:
-    void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
     class Log : public vx::MessageLogHooks {
       public:
         explicit Log(std::vector<std::string>& calls) : calls_(calls) {}
@@ -78,8 +76,7 @@ class NetworkEvents : public vxtest::MainWindowTest {
         vx::Flags().InGame = true;
         vx::NetState().mpClientState = vx::kLoggedIn;
         vb::SetClock(46000.0); // midnight: the seconds of the day stay exact
-        // After the fixture's own pump: the events' hooks are the recording client's.
-        vx::InstallService<vx::MultiplayerHooks>(&client);
+        // After the fixture's own services: the events' log and window are the recording ones.
         vx::InstallService<vx::MessageLogHooks>(&client.log);
         vx::InstallService<vx::MultiplayerWindowLink>(&client.window);
         windows = std::make_unique<vx::screens::MainClientWindows>(*main);
