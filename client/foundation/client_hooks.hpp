@@ -21,13 +21,6 @@ class Visual;
 
 namespace vx {
 
-// A companion of a user known to the client: its monster number and the renderer object of
-// its figure (0 when it has none).
-struct CompanionFigure {
-    std::int16_t CompType = 0;
-    std::int32_t ObjectID = 0;
-};
-
 // The multiplayer client.
 class MultiplayerHooks {
   public:
@@ -45,17 +38,6 @@ class MultiplayerHooks {
     virtual void ShowGameMessage(const std::string& /*text*/) {}
     // Ends the multiplayer session while connected (which takes the player out of play).
     virtual void DisconnectFromServer() {}
-    // The companions of a user of the session: how many, and removing them all.
-    virtual int CompanionCount(const std::string& /*userKey*/) { return 0; }
-    virtual void DeleteCompanions(const std::string& /*userKey*/) {}
-    // The companion in a slot is in the user's collection with a figure (CompType not -1).
-    virtual bool HasCompanion(const std::string& /*userKey*/, int /*slot*/) { return false; }
-    // The companions of every user of SessionUsers (the party's own members among them), user
-    // by user in order.
-    virtual std::vector<std::vector<CompanionFigure>> SessionCompanions() { return {}; }
-    // The renderer dropped every object: the users' and companions' figures are forgotten (made
-    // anew when the users are shown again).
-    virtual void ForgetSessionFigures() {}
     // The connection watch of the main window. PingServer: an echo to the server's host for
     // the ping label. The time of day (seconds) the server last sent data; 0 until then.
     virtual void PingServer() {}

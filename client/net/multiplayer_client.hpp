@@ -22,12 +22,6 @@ class MultiplayerClient : public MultiplayerHooks {
     void SetLastServerDataTime(float seconds) override;
     void ProcessDisconnection() override;
     void UpdateServerInfo() override;
-    // The session users' companions and figures (session_figures.cpp).
-    int CompanionCount(const std::string& userKey) override;
-    void DeleteCompanions(const std::string& userKey) override;
-    bool HasCompanion(const std::string& userKey, int slot) override;
-    std::vector<std::vector<CompanionFigure>> SessionCompanions() override;
-    void ForgetSessionFigures() override;
     void CheckPartyLocation() override;
     // The echo to the connected server.
     void PingServer() override;

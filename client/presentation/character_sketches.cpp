@@ -2,7 +2,7 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
@@ -249,7 +249,7 @@ forms::Picture CreateCompanionPicture(std::int16_t& monster) {
                 if (cache.Keys[slot] == key) return cache.Pictures[slot];
 
             std::int32_t object = 0;
-            for (const auto& user : Multiplayer().SessionCompanions()) {
+            for (const auto& user : SessionCompanions()) {
                 bool found = false;
                 for (const auto& companion : user)
                     if (companion.CompType == monster) {

@@ -1,6 +1,6 @@
 // Handing the dungeon to the renderer: every cell's walls and misc values and every object
 // placed in it; and keeping single cells in step later.
-#include "client/foundation/client_hooks.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
@@ -108,7 +108,7 @@ bool RegisterVXVData() {
         MonsterGroups().ResetMonsterGroups();
         LoadingWindow().SetInfo("Clearing previous Dungeon Data...", 1);
         objects.VXVRemoveObject(0);
-        services.ForgetSessionFigures();
+        ForgetSessionFigures();
         const DungeonTables& dungeon = Maze().dungeon;
         const int levels = dungeon.header.levelCount;
         LoadingWindow().SetInfo("Loading Dungeon Data...", levels);

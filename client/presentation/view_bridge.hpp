@@ -8,7 +8,8 @@
 #pragma once
 
 #include "client/data/base_records.hpp"
-#include "client/foundation/client_hooks.hpp"
+#include "platform/winapi/win_types.hpp"
+#include "view/engine/view_types.hpp"
 #include "client/foundation/renderer_resource_exports.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_object_records.hpp"
@@ -39,9 +40,6 @@ class ViewBridgeServices {
     virtual void SetMousePointer(int pointer);
     // The connection dropped while still marked connected.
     virtual bool ConnectionDropped();
-    // Every session user's figure and companion figures forgotten (created anew later): the
-    // multiplayer client's.
-    virtual void ForgetSessionFigures() { Multiplayer().ForgetSessionFigures(); }
     // qvCheckStoryIndex(entry); false while the story index is not available.
     virtual bool StoryIndexReached(int entry);
     // The registry value FirstDungeonLoad of the client's key.

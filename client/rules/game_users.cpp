@@ -188,6 +188,42 @@ bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSe
     return true;
 }
 
+int CompanionCount(const std::string& userKey) {
+    return HasGameUser(userKey) ? static_cast<int>(GameUser(userKey).Companions.size()) : 0;
+}
+
+void DeleteCompanions(const std::string& userKey) {
+    if (!HasGameUser(userKey)) return;
+    clsUserInfo& user = GameUser(userKey);
+    for (auto& [slot, companion] : user.Companions)
+        DeleteCompanionObject(user, companion);
+}
+
+bool HasCompanion(const std::string& userKey, int slot) {
+    if (!HasGameUser(userKey)) return false;
+    const auto& companions = GameUser(userKey).Companions;
+    const auto found = companions.find(std::to_string(slot));
+    return found != companions.end() && found->second.CompType() != -1;
+}
+
+std::vector<std::vector<CompanionFigure>> SessionCompanions() {
+    std::vector<std::vector<CompanionFigure>> users;
+    for (const auto& [key, user] : GameUsersData().users) {
+        std::vector<CompanionFigure>& figures = users.emplace_back();
+        for (const auto& [slot, companion] : user.Companions)
+            figures.push_back({companion.CompType(), companion.ObjectID});
+    }
+    return users;
+}
+
+void ForgetSessionFigures() {
+    for (auto& [key, user] : GameUsersData().users) {
+        user.PlayerObjectID = 0;
+        for (auto& [slot, companion] : user.Companions)
+            companion.ObjectID = 0;
+    }
+}
+
 VX_DEFINE_SERVICE(GameUsersBuilder, GameUsersBuilder)
 VX_DEFINE_SERVICE(CombatMembership, CombatMembership)
 

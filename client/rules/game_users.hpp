@@ -167,6 +167,26 @@ void AddUserCompanion(const std::string& userKey, const CompanionEntry& entry, i
 // multiplayer game, unless `noSend`, the server is told.
 bool DeleteCompanionObject(clsUserInfo& user, clsCompanion& companion, bool noSend = false);
 
+// A companion of a user as the view knows it: its monster number and the renderer object of
+// its figure (0 when it has none).
+struct CompanionFigure {
+    std::int16_t CompType = 0;
+    std::int32_t ObjectID = 0;
+};
+
+// The companions of the user under `userKey` (none for a user not in the game): how many, and
+// each removed through DeleteCompanionObject.
+int CompanionCount(const std::string& userKey);
+void DeleteCompanions(const std::string& userKey);
+// The companion in a slot is in the user's collection with a figure (CompType not -1).
+bool HasCompanion(const std::string& userKey, int slot);
+// The companions of every user of the game (the party's own members among them), user by user
+// in order.
+std::vector<std::vector<CompanionFigure>> SessionCompanions();
+// The renderer dropped every object: the users' and companions' figures are forgotten (made
+// anew when the users are shown again).
+void ForgetSessionFigures();
+
 // QVmazGetChars as the users link asks it: the maze rebuilds GameUsers from the roster
 // (MazeGameUsers, installed by the client's wiring). The default has no roster to read and
 // builds nothing: the server never holds a party of its own.

@@ -2,7 +2,6 @@
 #include "client/rules/game_users.hpp"
 
 #include "client/foundation/city_hooks.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
@@ -113,7 +112,7 @@ void EnterGame() {
                 if (companion.MonsterType <= -1) return;
                 const std::string key = UserKeyOf(m);
                 if (!HasGameUser(key)) vb::Raise(vb::ErrEntryNotFound);
-                if (!Multiplayer().HasCompanion(key, slot)) AddUserCompanion(key, companion, slot);
+                if (!HasCompanion(key, slot)) AddUserCompanion(key, companion, slot);
             });
     step(24, [&] { main.ConfigureUI(); });
 }
@@ -136,7 +135,7 @@ void qvOutOfGame() {
         RebuildGameUsers();
         for (int m = 0; m < MemberCount(); ++m) {
             const std::string key = UserKeyOf(m);
-            if (Multiplayer().CompanionCount(key) > 0) Multiplayer().DeleteCompanions(key);
+            if (CompanionCount(key) > 0) DeleteCompanions(key);
         }
         if (!flags.Connected && flags.ConnectionLost) QVcharUnloadCharacter(0);
         flags.ConnectionLost = false;

@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/connection_state.hpp"
-#include "client/net/multiplayer_client.hpp"
 #include "client/net/server_dispatch.hpp"
-#include "client/presentation/view_bridge.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -255,74 +252,6 @@ TEST_F(PartyWatchTest, TheTeleportMessageNeedsTheWholePlace) {
               vx::DispatchResult::Handled);
     EXPECT_EQ(dispatch({vx::MessageField::Text("9")}), vx::DispatchResult::Handled);
     EXPECT_TRUE(log_.lines.empty()) << "a party of one does not follow";
-}
-
-// ---- the session users' companions and figures ------------------------------------------------
-
-class SessionFiguresTest : public PartyWatchTest {
-  protected:
-    void SetUp() override {
-        PartyWatchTest::SetUp();
-        vx::clsUserInfo& bela = User("5", "Bela", 3);
-        bela.PlayerObjectID = 900;
-        bela.Companions["0"].SetCompType(12);
-        bela.Companions["0"].ObjectID = 950;
-        bela.Companions["0"].Index = 0;
-        bela.Companions["3"].Index = 3; // emptied: type -1
-        vx::GameUser("1").PlayerObjectID = 800;
-    }
-    vx::MultiplayerClient client_;
-};
-
-TEST_F(SessionFiguresTest, CompanionsAreCountedFoundAndListedUserByUser) {
-    EXPECT_EQ(client_.CompanionCount("5"), 2);
-    EXPECT_EQ(client_.CompanionCount("1"), 0);
-    EXPECT_EQ(client_.CompanionCount("404"), 0);
-    EXPECT_TRUE(client_.HasCompanion("5", 0));
-    EXPECT_FALSE(client_.HasCompanion("5", 3)) << "an emptied companion";
-    EXPECT_FALSE(client_.HasCompanion("5", 1));
-    EXPECT_FALSE(client_.HasCompanion("404", 0));
-    const auto users = client_.SessionCompanions();
-    ASSERT_EQ(users.size(), 2u);
-    EXPECT_TRUE(users[0].empty());
-    ASSERT_EQ(users[1].size(), 2u);
-    EXPECT_EQ(users[1][0].CompType, 12);
-    EXPECT_EQ(users[1][0].ObjectID, 950);
-    EXPECT_EQ(users[1][1].CompType, -1);
-}
-
-TEST_F(SessionFiguresTest, DeletingCompanionsEmptiesThemAndTellsTheServer) {
-    client_.DeleteCompanions("5");
-    client_.DeleteCompanions("404");
-    const auto& companions = vx::GameUser("5").Companions;
-    ASSERT_EQ(companions.size(), 2u) << "they stay in the collection";
-    for (const auto& [slot, companion] : companions) {
-        EXPECT_EQ(companion.CompType(), -1) << slot;
-        EXPECT_EQ(companion.ObjectID, 0) << slot;
-    }
-    EXPECT_EQ(users_.calls, (Strings{"DeleteCompanionFigure 5 0", "DeleteCompanionFigure 5 3"}));
-    EXPECT_EQ(Sent(), (Strings{"43|6|0", "43|6|3"}));
-}
-
-class ForgetRecorder : public vx::MultiplayerHooks {
-  public:
-    int forgotten = 0;
-    void ForgetSessionFigures() override { ++forgotten; }
-};
-
-TEST_F(SessionFiguresTest, TheBridgeForgetsFiguresThroughTheMultiplayerClient) {
-    ForgetRecorder recorder;
-    {
-        vx::ScopedService<vx::MultiplayerHooks> slot{recorder};
-        vx::ViewBridgeServices bridge;
-        bridge.ForgetSessionFigures();
-    }
-    EXPECT_EQ(recorder.forgotten, 1);
-    client_.ForgetSessionFigures();
-    EXPECT_EQ(vx::GameUser("1").PlayerObjectID, 0);
-    EXPECT_EQ(vx::GameUser("5").PlayerObjectID, 0);
-    EXPECT_EQ(vx::GameUser("5").Companions.at("0").ObjectID, 0);
-    EXPECT_EQ(vx::GameUser("5").Companions.at("0").CompType(), 12) << "the companion stays";
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // Character sketches (default and custom) and the companion pictures with their ten-slot
 // cache, against a recording renderer.
 #include "client/data/game_tables.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/renderer_object_exports.hpp"
 #include "client/foundation/renderer_view_exports.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/presentation/character_sketches.hpp"
+#include "client/rules/game_users.hpp"
 #include "platform/winapi/gdi.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
@@ -54,18 +54,10 @@ class FakeRenderer : public vx::RendererViewExports, public vx::RendererObjectEx
     }
 };
 
-class Users : public vxtest::PumpDriver {
-  public:
-    std::vector<std::vector<vx::CompanionFigure>> users;
-    std::vector<std::vector<vx::CompanionFigure>> SessionCompanions() override { return users; }
-};
-
 class Sketches : public vxtest::FoundationTest {
   protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        users.onPump = pump.onPump;
-        vx::InstallService<vx::MultiplayerHooks>(&users);
         auto& sketches = vx::Tables().DefaultSketchTable;
         sketches.clear();
         for (int i = 0; i < 5; ++i)
@@ -127,7 +119,6 @@ class Sketches : public vxtest::FoundationTest {
     FakeRenderer renderer;
     vx::ScopedService<vx::RendererViewExports> bitmapSlot{renderer};
     vx::ScopedService<vx::RendererObjectExports> figureSlot{renderer};
-    Users users;
     forms::Form form{"frmSketches"};
 };
 
@@ -398,7 +389,16 @@ TEST_F(Sketches, TheSameTextureRendersOnceAndAHitIsTheSamePicture) {
 }
 
 TEST_F(Sketches, ACompanionInTheViewLendsItsFigure) {
-    users.users = {{{3, 0}}, {{7, 0}, {4, 42}}};
+    // Two users of the game: the second's companion of monster 4 stands in the view.
+    const auto companion = [](const std::string& user, const std::string& slot, std::int16_t monster,
+                              std::int32_t figure) {
+        vx::clsCompanion& c = vx::GameUsersData().users[user].Companions[slot];
+        c.SetCompType(monster);
+        c.ObjectID = figure;
+    };
+    companion("1", "0", 3, 0);
+    companion("2", "0", 7, 0);
+    companion("2", "1", 4, 42);
     std::int16_t monster = 4;
     EXPECT_TRUE(vx::CreateCompanionPicture(monster));
     EXPECT_EQ(renderer.rendered, std::vector<std::int32_t>{42});

@@ -5,6 +5,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/view_adapters.hpp"
+#include "client/rules/game_users.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
 #include <bit>
@@ -407,6 +408,19 @@ TEST_F(MazeHandOver, CellsInOrderWithTheirObjects) {
     EXPECT_TRUE(vx::ViewBridge().DungeonRegistered);
     EXPECT_FALSE(vx::ViewBridge().DungeonRegistering);
     EXPECT_TRUE(services.Calls("box").empty());
+}
+
+// The view drops every object at the hand-over: the users' figures and their companions'
+// are forgotten, to be made anew, and the companions themselves stay.
+TEST_F(MazeHandOver, TheUsersFiguresAreForgotten) {
+    vx::clsUserInfo& user = vx::GameUsersData().users["5"];
+    user.PlayerObjectID = 900;
+    user.Companions["0"].ObjectID = 950;
+    user.Companions["0"].Index = 0;
+    ASSERT_TRUE(vx::RegisterVXVData());
+    EXPECT_EQ(user.PlayerObjectID, 0);
+    EXPECT_EQ(user.Companions.at("0").ObjectID, 0);
+    EXPECT_EQ(user.Companions.size(), 1u);
 }
 
 // While the loading window still shows, the view draws ahead the frame the party will first see:

@@ -131,6 +131,71 @@ TEST_F(GameUsersTest, ACompanionIsToldToTheServerAsKindHitsAndMaximumHits) {
                                              vx::MessageField::Text("2"), vx::MessageField::Raw(image)}));
 }
 
+// ---- the users' companions and figures -------------------------------------------------------
+
+class UserCompanionsTest : public GameUsersTest {
+  protected:
+    void SetUp() override {
+        GameUsersTest::SetUp();
+        eel_ = static_cast<std::int16_t>(AddMonster(60, 12));
+        vx::clsUserInfo& own = vx::GameUsersData().users["1"];
+        own.Key = "1";
+        own.PlayerObjectID = 800;
+        vx::clsUserInfo& bela = vx::GameUsersData().users["5"];
+        bela.Key = "5";
+        bela.PlayerObjectID = 900;
+        bela.Companions["0"].SetCompType(eel_);
+        bela.Companions["0"].ObjectID = 950;
+        bela.Companions["0"].Index = 0;
+        bela.Companions["3"].Index = 3; // emptied: type -1
+        party_.calls.clear();
+    }
+    std::int16_t eel_ = 0;
+};
+
+TEST_F(UserCompanionsTest, CompanionsAreCountedFoundAndListedUserByUser) {
+    EXPECT_EQ(vx::CompanionCount("5"), 2);
+    EXPECT_EQ(vx::CompanionCount("1"), 0);
+    EXPECT_EQ(vx::CompanionCount("404"), 0);
+    EXPECT_TRUE(vx::HasCompanion("5", 0));
+    EXPECT_FALSE(vx::HasCompanion("5", 3)) << "an emptied companion";
+    EXPECT_FALSE(vx::HasCompanion("5", 1));
+    EXPECT_FALSE(vx::HasCompanion("404", 0));
+    const auto users = vx::SessionCompanions();
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_TRUE(users[0].empty());
+    ASSERT_EQ(users[1].size(), 2u);
+    EXPECT_EQ(users[1][0].CompType, eel_);
+    EXPECT_EQ(users[1][0].ObjectID, 950);
+    EXPECT_EQ(users[1][1].CompType, -1);
+}
+
+TEST_F(UserCompanionsTest, DeletingCompanionsEmptiesThemAndTellsTheServer) {
+    party_.multiplayer = true;
+    vx::DeleteCompanions("5");
+    vx::DeleteCompanions("404");
+    const auto& companions = vx::GameUser("5").Companions;
+    ASSERT_EQ(companions.size(), 2u) << "they stay in the collection";
+    for (const auto& [slot, companion] : companions) {
+        EXPECT_EQ(companion.CompType(), -1) << slot;
+        EXPECT_EQ(companion.ObjectID, 0) << slot;
+    }
+    EXPECT_EQ(party_.calls, (std::vector<std::string>{"DeleteCompanionFigure 5 0", "DeleteCompanionFigure 5 3"}));
+    const auto gone = [](const char* slot) {
+        return std::vector<vx::MessageField>{vx::MessageField::Text("43"), vx::MessageField::Text("6"),
+                                             vx::MessageField::Text(slot)};
+    };
+    EXPECT_EQ(party_.sent, (std::vector<std::vector<vx::MessageField>>{gone("0"), gone("3")}));
+}
+
+TEST_F(UserCompanionsTest, ForgettingFiguresKeepsTheCompanions) {
+    vx::ForgetSessionFigures();
+    EXPECT_EQ(vx::GameUser("1").PlayerObjectID, 0);
+    EXPECT_EQ(vx::GameUser("5").PlayerObjectID, 0);
+    EXPECT_EQ(vx::GameUser("5").Companions.at("0").ObjectID, 0);
+    EXPECT_EQ(vx::GameUser("5").Companions.at("0").CompType(), eel_) << "the companion stays";
+}
+
 struct BreathCase {
     const char* name;
     bool server;

@@ -1,7 +1,6 @@
 // The connection's socket and echo control: on loopback (port 0) their events reach the
 // connection's handlers, which queue what arrives and reach a recording multiplayer client;
 // the ping shows on the main window.
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/client_connection.hpp"
@@ -32,11 +31,9 @@ template <class Done> bool PumpUntil(Done done) {
     return done();
 }
 
-// The multiplayer client as the controls' events reach it, and the message log its lines of
-// play go to, one journal.
-class ControlClient : public vx::MultiplayerHooks, public vx::MessageLogHooks {
+// The message log the lines of play of the controls' events go to, one journal.
+class ControlClient : public vx::MessageLogHooks {
   public:
-    void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
     void qvcharMessage(const std::string& text, int) override { calls.push_back("Show " + text); }
 
     std::vector<std::string> calls;
@@ -61,7 +58,6 @@ class MainWindowControls : public vxtest::MainWindowTest {
         windows = std::make_unique<vx::screens::MainClientWindows>(*main);
         vx::InstallService<vx::ClientWindows>(windows.get());
         // After the fixture's own set-up; the fixture's tear-down empties every slot.
-        vx::InstallService<vx::MultiplayerHooks>(client.get());
         vx::InstallService<vx::MessageLogHooks>(client.get());
         server.onConnected = [this](int id, int, const std::string&) { peer = id; };
         server.SetNetworkEnabled(true);
@@ -127,7 +123,10 @@ TEST_F(MainWindowControls, TheServersCloseProcessesTheDisconnection) {
     ASSERT_TRUE(PumpUntil([&] { return client->calls.size() >= 2; }));
     EXPECT_TRUE(client->calls[0].starts_with("Show Disconnection Status: ")) << client->calls[0];
     EXPECT_TRUE(client->calls[0].ends_with("(0)")) << client->calls[0];
-    EXPECT_EQ(client->calls[1], "ProcessDisconnection");
+    // The connection is ended: the line of play says so and the flags are down.
+    EXPECT_EQ(client->calls[1], "Show You have been disconnected from the Server!");
+    EXPECT_TRUE(vx::NetState().mpDisconnected);
+    EXPECT_FALSE(vx::Flags().Connected);
 }
 
 TEST_F(MainWindowControls, TheEchoReplyShowsThePing) {
