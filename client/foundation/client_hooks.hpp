@@ -1,4 +1,5 @@
-// What the foundation calls of the multiplayer client, with one slot (service_slot.hpp).
+// What the folders below net (foundation, presentation, spells, startup) call of the
+// multiplayer client, with one slot (service_slot.hpp); the folders above net call it directly.
 // The default describes a client without a connection; the wiring installs the multiplayer
 // client's implementation, tests install fakes with ScopedService. The other subsystems the
 // foundation calls have a header each beside this one (main_window_hooks.hpp, maze_hooks.hpp...).
@@ -31,24 +32,11 @@ class MultiplayerHooks {
     virtual void RefreshConnection() {}
     // The user number the server gave at log-in; -1 until then.
     virtual int OwnUserNumber() { return -1; }
-    // The name field of the connected server's listing (64 characters); empty without one.
-    virtual std::string ServerName() { return {}; }
     // A line of internet play: into the message log in play, else the multiplayer window's
     // message list.
     virtual void ShowGameMessage(const std::string& /*text*/) {}
     // Ends the multiplayer session while connected (which takes the player out of play).
     virtual void DisconnectFromServer() {}
-    // The connection watch of the main window. PingServer: an echo to the server's host for
-    // the ping label. The time of day (seconds) the server last sent data; 0 until then.
-    virtual void PingServer() {}
-    virtual float LastServerDataTime() { return 0; }
-    virtual void SetLastServerDataTime(float /*seconds*/) {}
-    // ProcessDisconnection: the connection ended, the local stores read again, the watch
-    // stopped; UpdateServerInfo: the server's data shown again; CheckPartyLocation: the
-    // player told where the party leader is.
-    virtual void ProcessDisconnection() {}
-    virtual void UpdateServerInfo() {}
-    virtual void CheckPartyLocation() {}
 };
 
 VX_DECLARE_SERVICE(MultiplayerHooks);

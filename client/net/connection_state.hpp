@@ -76,4 +76,9 @@ struct ConnectionState {
 ConnectionState& NetState();
 void ResetConnectionState();
 
+// The connection watch of the main window counts silence in seconds of the day: the time of
+// day the server last sent data (0 until then), and setting it (kept on the monotonic clock).
+float LastServerDataTime();
+void SetLastServerDataTime(float seconds);
+
 } // namespace vx

@@ -2,7 +2,6 @@
 
 #include "client/data/data_paths.hpp"
 #include "client/data/game_tables.hpp"
-#include "client/rules/game_users.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
@@ -14,6 +13,7 @@
 #include "client/maze/maze_state.hpp"
 #include "client/maze/maze_view.hpp"
 #include "client/maze/texture_table.hpp"
+#include "client/rules/game_users.hpp"
 #include "platform/winapi/path_lookup.hpp"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 // Handing the dungeon to the renderer: every cell's walls and misc values and every object
 // placed in it; and keeping single cells in step later.
-#include "client/rules/game_users.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
@@ -16,6 +15,7 @@
 #include "client/presentation/monster_group_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/protocol/client_messages.hpp"
+#include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 
 namespace vx {

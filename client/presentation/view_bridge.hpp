@@ -8,11 +8,11 @@
 #pragma once
 
 #include "client/data/base_records.hpp"
-#include "platform/winapi/win_types.hpp"
-#include "view/engine/view_types.hpp"
 #include "client/foundation/renderer_resource_exports.hpp"
 #include "client/maze/dungeon_records.hpp"
 #include "client/maze/maze_object_records.hpp"
+#include "platform/winapi/win_types.hpp"
+#include "view/engine/view_types.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "client/screens/front/frm_menu.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -14,6 +13,8 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/ui_codes.hpp"
 #include "client/foundation/utilities.hpp"
+#include "client/net/client_session.hpp"
+#include "client/net/server_handlers.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
@@ -377,8 +378,8 @@ void FrmMenu::OptionsAction(int index, bool& stopEarly) {
                 stopEarly = true;
                 return;
             }
-            Multiplayer().DisconnectFromServer();
-            if (Connected()) Multiplayer().ShowGameMessage("Error disconnecting from Server!");
+            ProcessDisconnection();
+            if (Connected()) ShowGameMessage("Error disconnecting from Server!");
         }
         ShowOptionsFiles();
         break;

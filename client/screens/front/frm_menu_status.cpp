@@ -1,10 +1,10 @@
 // The main menu's status and system lines, and loading a stored character into the party.
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/settings.hpp"
 #include "client/foundation/ui_codes.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
@@ -31,7 +31,7 @@ std::string LoadedNames() {
 }
 
 std::string ServerNameField() {
-    std::string name = Multiplayer().ServerName();
+    std::string name = NetState().CurrentServerInfo.ServerName;
     name.resize(kServerNameField, ' ');
     return name;
 }

@@ -1,6 +1,5 @@
 #include "client/screens/front/frm_multi_player.hpp"
 
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/graphic_helpers.hpp"
@@ -11,9 +10,11 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/client_link.hpp"
+#include "client/net/client_session.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/net/login_sequence.hpp"
 #include "client/net/player_identity.hpp"
+#include "client/net/server_handlers.hpp"
 #include "client/net/server_lists.hpp"
 #include "client/net/server_ping.hpp"
 #include "client/rules/party_file.hpp"
@@ -292,7 +293,7 @@ void FrmMultiPlayer::FormUnload() {
             // would close it once the window is gone.
             if (Flags().Connected ||
                 (net.mpClientState != kNotConnected && net.mpClientState != kMasterQuery))
-                Multiplayer().ProcessDisconnection();
+                ProcessDisconnection();
             else if (net.mpClientState == kMasterQuery)
                 CloseServerConnection();
             if (Party().Member(0).MultiplayerCharacter != 0) {
@@ -468,7 +469,7 @@ void FrmMultiPlayer::ConnectCommand() {
     if (net.Connecting) {
         SetMousePointer(forms::vbDefault);
         timConnect.SetEnabled(false);
-        Multiplayer().ProcessDisconnection();
+        ProcessDisconnection();
         // An attempt that never reached the connected state has no disconnection to run.
         if (net.mpClientState != kNotConnected) CloseServerConnection();
         net.Connecting = false;
@@ -478,11 +479,11 @@ void FrmMultiPlayer::ConnectCommand() {
     if (net.mpPlayerName.empty()) net.mpPlayerName = "Unnamed";
     if (Flags().Connected) {
         SetMousePointer(forms::vbDefault);
-        Multiplayer().DisconnectFromServer();
+        ProcessDisconnection();
         if (!Flags().Connected)
             UpdateControls();
         else
-            Multiplayer().ShowGameMessage("Error disconnecting from Server!");
+            ShowGameMessage("Error disconnecting from Server!");
         return;
     }
     if (masterListActive_ && HasSelection(lstMasterServer)) {
@@ -503,7 +504,7 @@ void FrmMultiPlayer::ConnectCommand() {
         UpdateConnectControl();
         timConnect.SetEnabled(true);
     } else {
-        Multiplayer().ShowGameMessage("Error connecting to server!");
+        ShowGameMessage("Error connecting to server!");
     }
 }
 

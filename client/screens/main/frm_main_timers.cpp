@@ -3,7 +3,6 @@
 // to a game server every two seconds. None does anything while no game is in play, except the
 // connection watch, which the multiplayer client switches on and off.
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
@@ -11,6 +10,10 @@
 #include "client/foundation/sound_services.hpp"
 #include "client/maze/maze_items.hpp"
 #include "client/maze/perception.hpp"
+#include "client/net/client_session.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/party_leader_watch.hpp"
+#include "client/net/server_ping.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
@@ -112,7 +115,7 @@ void FrmMain::timMultiplayer_Timer() {
     multiplayerBusy_ = true;
     bool timedOut = false;
     RunSteps(
-        "timMultiPlayer_Timer", [] { Multiplayer().PingServer(); },
+        "timMultiPlayer_Timer", [] { PingServer(NetState().mpServerAddress); },
         [] {
             std::string& carrier = GameUsersData().CarryLinkKey;
             if (Party().Member(0).DeathState > 0 && !carrier.empty() && !HasGameUser(carrier)) {
@@ -133,24 +136,23 @@ void FrmMain::timMultiplayer_Timer() {
             QVmazLookAround(fill, -1);
         },
         [&] {
-            if (!timedOut) Multiplayer().CheckPartyLocation();
+            if (!timedOut) CheckPartyLocation();
         });
     multiplayerBusy_ = false;
 }
 
 bool FrmMain::CheckServerTimeout() {
-    auto& link = Multiplayer();
     const double now = vb::Timer();
-    if (link.LastServerDataTime() == 0) link.SetLastServerDataTime(static_cast<float>(now));
+    if (LastServerDataTime() == 0) SetLastServerDataTime(static_cast<float>(now));
     const double patience = DungeonInBackground() ? 4 : 1;
-    const double silence = std::abs(now - link.LastServerDataTime());
+    const double silence = std::abs(now - LastServerDataTime());
     if (!Users().ClientConnected() || (silence > kServerPatience * patience && now > kMidnightGrace)) {
         // One time-out: the watch stops before its box can let another tick in.
         timMultiplayer.SetEnabled(false);
         qvMessageBox("You have timed out from the server!", kOkBox, "Timeout");
-        link.ProcessDisconnection();
+        ProcessDisconnection();
         qvOutOfGame();
-        link.UpdateServerInfo();
+        UpdateServerInfo();
         return true;
     }
     if (silence > kServerWarning && patience == 1)

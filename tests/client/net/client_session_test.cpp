@@ -20,6 +20,7 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/users_link.hpp"
 #include "platform/forms/form.hpp"
+#include "platform/vbrt/clock_random.hpp"
 #include "tests/support/party_users.hpp"
 #include "tests/support/recording_dungeon.hpp"
 #include "tests/support/recording_main_window.hpp"
@@ -260,7 +261,6 @@ TEST_F(ClientSessionTest, ReentryDuringItsWaitsHasNoEffect) {
         journal.push_back("out of game");
         nested.push_back(vx::ProcessDisconnection());
         vx::MultiplayerClient client;
-        client.ProcessDisconnection();
         client.DisconnectFromServer();
     };
     EXPECT_EQ(vx::ProcessDisconnection(), -1);
@@ -310,12 +310,22 @@ TEST_F(ClientSessionTest, HooksAnswerFromTheConnection) {
     EXPECT_EQ(client.OwnUserNumber(), 14);
     vx::NetState().mpClientState = vx::kLogInSent;
     EXPECT_EQ(client.OwnUserNumber(), -1);
-    EXPECT_EQ(client.LastServerDataTime(), 0);
-    vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "Deep Halls", 64);
-    EXPECT_EQ(client.ServerName(), vx::NetState().CurrentServerInfo.ServerName);
+    EXPECT_EQ(vx::LastServerDataTime(), 0);
     vx::NetState().CurrentServerInfo.NumUsers = 6;
-    client.UpdateServerInfo();
+    vx::UpdateServerInfo();
     EXPECT_EQ(journal.back(), "labels 1 6");
+}
+
+// The watch counts silence in seconds of the day; the connection keeps the monotonic clock.
+TEST_F(ClientSessionTest, TheLastServerDataIsKeptAcrossMidnight) {
+    vb::SetClock(45000.0 + 10.0 / 86400); // ten seconds after midnight
+    vx::SetLastServerDataTime(86390);     // twenty seconds ago, the day before
+    EXPECT_FLOAT_EQ(vx::LastServerDataTime(), 86390);
+    vb::AdvanceClock(5);
+    EXPECT_FLOAT_EQ(vx::LastServerDataTime(), 86390);
+    vx::SetLastServerDataTime(15);
+    EXPECT_DOUBLE_EQ(vx::NetState().mpLastReceived, vb::MonotonicSeconds());
+    vb::UseSystemClock();
 }
 
 } // namespace

@@ -171,7 +171,6 @@ class ScriptedServices : public vx::ViewBridgeServices {
     }
     void SetMousePointer(int pointer) override { calls.push_back("pointer " + std::to_string(pointer)); }
     bool ConnectionDropped() override { return dropped; }
-    void ForgetSessionFigures() override { calls.push_back("ForgetSessionFigures"); }
     bool StoryIndexReached(int) override { return false; }
     std::string FirstDungeonLoad() override { return firstLoad; }
     void SetFirstDungeonLoad(const std::string& value) override { firstLoad = value; }

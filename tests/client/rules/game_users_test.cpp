@@ -180,7 +180,8 @@ TEST_F(UserCompanionsTest, DeletingCompanionsEmptiesThemAndTellsTheServer) {
         EXPECT_EQ(companion.CompType(), -1) << slot;
         EXPECT_EQ(companion.ObjectID, 0) << slot;
     }
-    EXPECT_EQ(party_.calls, (std::vector<std::string>{"DeleteCompanionFigure 5 0", "DeleteCompanionFigure 5 3"}));
+    EXPECT_EQ(party_.calls,
+              (std::vector<std::string>{"DeleteCompanionFigure 5 0", "DeleteCompanionFigure 5 3"}));
     const auto gone = [](const char* slot) {
         return std::vector<vx::MessageField>{vx::MessageField::Text("43"), vx::MessageField::Text("6"),
                                              vx::MessageField::Text(slot)};

@@ -3,8 +3,8 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
-#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/graphic_helpers.hpp"
+#include "client/net/connection_state.hpp"
 #include "client/rules/game_rule_hooks.hpp"
 #include "client/rules/party_leader.hpp"
 #include "client/rules/party_state.hpp"
@@ -32,16 +32,6 @@ namespace {
 class ConnectedUsers : public vx::UsersLink {
   public:
     bool MultiplayerMode() override { return true; }
-};
-
-class NamedServer : public vx::MultiplayerHooks {
-  public:
-    explicit NamedServer(PumpDriver& pump) : pump_(pump) {}
-    std::string ServerName() override { return "Northgate"; }
-    bool ProcessClientQueue() override { return pump_.ProcessClientQueue(); }
-
-  private:
-    PumpDriver& pump_;
 };
 
 class RecordingRoster : public vx::screens::CharacterRoster {
@@ -344,12 +334,10 @@ class StatusLines : public MainMenu, public testing::WithParamInterface<StatusCa
 
 TEST_P(StatusLines, NameTheLoadedCharactersAndTheMode) {
     ConnectedUsers connected;
-    NamedServer server(pump);
     std::optional<vx::ScopedService<vx::UsersLink>> usersSlot;
-    if (GetParam().connected) {
-        usersSlot.emplace(connected);
-        vx::InstallService<vx::MultiplayerHooks>(&server);
-    }
+    if (GetParam().connected) usersSlot.emplace(connected);
+    // The connected server's listing names it.
+    vx::AssignFixed(vx::NetState().CurrentServerInfo.ServerName, "Northgate", 64);
     vx::Party().PartyCharacters.resize(std::max<std::size_t>(1, GetParam().members.size()));
     for (std::size_t i = 0; i < GetParam().members.size(); ++i)
         Name(static_cast<int>(i), GetParam().members[i]);

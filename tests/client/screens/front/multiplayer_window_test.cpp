@@ -17,6 +17,7 @@
 #include "client/net/connection_state.hpp"
 #include "client/net/multiplayer_client.hpp"
 #include "client/net/player_identity.hpp"
+#include "client/net/server_handlers.hpp"
 #include "client/net/server_ping.hpp"
 #include "client/protocol/server_link.hpp"
 #include "platform/forms/input.hpp"
@@ -53,20 +54,6 @@ constexpr int kNo = 7;
 
 // The multiplayer client of the wiring with its way out recorded: a disconnection closes the
 // link and puts the connection state back, as the transport's part of it does.
-class RecordingClient : public vx::MultiplayerClient {
-  public:
-    std::vector<std::string> calls;
-    void ProcessDisconnection() override {
-        calls.push_back("ProcessDisconnection");
-        vx::CloseServerConnection();
-    }
-    void DisconnectFromServer() override {
-        calls.push_back("DisconnectFromServer");
-        vx::CloseServerConnection();
-    }
-    void UpdateServerInfo() override {}
-};
-
 std::vector<std::string> Rows(const forms::RTVListText& list) {
     std::vector<std::string> rows;
     for (int i = 0; i < list.ListCount(); ++i)
@@ -157,7 +144,7 @@ class MultiplayerWindow : public testing::Test {
     tcp::IcmpEcho& pingEcho = clientConnection.Echo();
     vx::NetServerLink link;
     vx::ScopedService<vx::ServerLink> linkSlot{link};
-    RecordingClient client;
+    vx::MultiplayerClient client;
     vx::ScopedService<vx::MultiplayerHooks> clientSlot{client};
     std::vector<std::string> parsed;
     FrmMultiPlayer window{[this](const std::string& text) { parsed.push_back(text); }};
@@ -383,7 +370,9 @@ TEST_F(MultiplayerWindow, ConnectingRenamesAnUnnamedEntryAndCancelEndsTheAttempt
     EXPECT_EQ(window.ConnectPicture(false), 612);
     // The next press cancels the attempt.
     Press(FrmMultiPlayer::kConnect);
-    EXPECT_EQ(client.calls, std::vector<std::string>{"ProcessDisconnection"});
+    // The attempt is ended as a lost connection is: the disconnection ran and said so.
+    EXPECT_TRUE(vx::Flags().ConnectionLost);
+    EXPECT_EQ(Messages().back(), "You have been disconnected from the Server!");
     EXPECT_FALSE(vx::NetState().Connecting);
     EXPECT_FALSE(vx::Flags().Connected);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
@@ -404,7 +393,7 @@ TEST_P(Closing, EndsOnlyAConnectionThatIsNotLoggedIn) {
     vx::NetState().mpClientState = GetParam().state;
     Press(FrmMultiPlayer::kClose);
     EXPECT_FALSE(window.Loaded());
-    EXPECT_EQ(!client.calls.empty(), GetParam().endsTheConnection);
+    EXPECT_EQ(vx::Flags().ConnectionLost, GetParam().endsTheConnection);
     const bool kept = GetParam().connected && GetParam().state == vx::kLoggedIn;
     EXPECT_EQ(vx::Flags().Connected, kept);
     vx::Flags().Connected = false;
@@ -555,7 +544,7 @@ TEST_F(MultiplayerWindow, APingReplyShowsInTheLabelAndItsRow) {
 
 TEST_F(MultiplayerWindow, LinesOfInternetPlayGoToTheMessageList) {
     Open();
-    vx::Multiplayer().ShowGameMessage("You have successfully logged in...");
+    vx::ShowGameMessage("You have successfully logged in...");
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), "You have successfully logged in...");
     forms::input::DblClick(window.lstMessages);

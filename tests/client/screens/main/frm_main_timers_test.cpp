@@ -9,6 +9,10 @@
 #include "client/foundation/maze_hooks.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
+#include "client/net/client_connection.hpp"
+#include "client/net/client_session.hpp"
+#include "client/net/connection_state.hpp"
+#include "client/net/party_leader_watch.hpp"
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -21,7 +25,11 @@
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,17 +58,22 @@ class MusicRecorder : public vxtest::RecordingSoundServices {
     void modPlayPlaceTrack() override { ++placeTracks; }
 };
 
-// The multiplayer client as the watch sees it: every call in order.
+// What the watch leaves, in one journal: the echo of the ping going out on the connection's
+// echo control ("PingServer"), the state sent ("SendUserInfo"), the party line written
+// ("CheckPartyLocation"), the main window's server labels ("labels") and the game windows
+// closed when the connection ends ("OutOfGame").
 class WatchedLink : public vxtest::PumpDriver {
   public:
     std::vector<std::string> calls;
-    float lastData = 0;
-    void PingServer() override { calls.push_back("PingServer"); }
-    float LastServerDataTime() override { return lastData; }
-    void SetLastServerDataTime(float seconds) override { lastData = seconds; }
-    void ProcessDisconnection() override { calls.push_back("ProcessDisconnection"); }
-    void UpdateServerInfo() override { calls.push_back("UpdateServerInfo"); }
-    void CheckPartyLocation() override { calls.push_back("CheckPartyLocation"); }
+};
+
+class WatchedLabels : public vx::ClientWindows {
+  public:
+    std::vector<std::string>* calls = nullptr;
+    void ShowConnection(bool connected, int users) override {
+        calls->push_back("labels " + std::to_string(connected) + " " + std::to_string(users));
+    }
+    void OutOfGame() override { calls->push_back("OutOfGame"); }
 };
 
 class WatchedUsers : public vx::UsersLink {
@@ -75,8 +88,13 @@ class BackgroundDungeon : public vx::DungeonHooks {
   public:
     forms::Form form{"frmDungeonMain"};
     bool active = true;
+    std::vector<std::string>* calls = nullptr;
     forms::Form* Form() override { return &form; }
     bool Activated() override { return active; }
+    // The party line's text area, emptied before the party location check writes it.
+    void ClearDungeonText(int window, int) override {
+        if (window == vx::kPartyTextArea) calls->push_back("CheckPartyLocation");
+    }
 };
 
 // The party has been down to level 1: the stores restock from what that depth allows.
@@ -97,11 +115,18 @@ class MainTimers : public vxtest::FoundationTest {
             if (boxes.autoAnswer) boxes.AnswerNewest();
         };
         users.calls = &link.calls;
+        labels.calls = &link.calls;
+        dungeon.calls = &link.calls;
+        vx::NetState().mpServerAddress = "127.0.0.1:26000";
         main = vxtest::OpenMainWindow(false);
+        vx::InstallService<vx::ClientWindows>(&labels);
         main->timMultiplayer.SetEnabled(true);
         vx::Flags().InGame = true;
     }
     void TearDown() override {
+        vx::InstallService<vx::ClientWindows>(nullptr);
+        for (int end : farEnds)
+            ::close(end);
         dungeon.form.Unload();
         vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
@@ -119,6 +144,21 @@ class MainTimers : public vxtest::FoundationTest {
     MusicRecorder sounds;
     vx::ScopedService<vx::SoundServices> soundSlot{sounds};
     WatchedLink link;
+    WatchedLabels labels;
+    // The connection whose echo control the ping goes out on; nothing leaves the machine.
+    vx::ClientConnection connection{
+        tcp::EchoSocketCalls{[this] {
+                                 int pair[2];
+                                 if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair) != 0)
+                                     return -errno;
+                                 farEnds.push_back(pair[1]);
+                                 return pair[0];
+                             },
+                             [this](int, std::uint32_t, std::span<const std::uint8_t>) {
+                                 link.calls.push_back("PingServer");
+                                 return 0;
+                             }}};
+    std::vector<int> farEnds;
     WatchedUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     BackgroundDungeon dungeon;
@@ -207,7 +247,7 @@ TEST_F(MainTimers, TheMusicTickPlaysThePlacesTrackUnlessMinimised) {
 
 TEST_F(MainTimers, AQuietTickPingsSendsTheStateLooksAroundAndFindsTheLeader) {
     vb::SetClock(At(5000));
-    link.lastData = 4990;
+    vx::SetLastServerDataTime(4990);
     vx::Flags().InGame = false;
     forms::input::Tick(main->timMultiplayer);
     EXPECT_EQ(link.calls, (std::vector<std::string>{"PingServer", "SendUserInfo", "CheckPartyLocation"}));
@@ -217,7 +257,7 @@ TEST_F(MainTimers, AQuietTickPingsSendsTheStateLooksAroundAndFindsTheLeader) {
 TEST_F(MainTimers, TheFirstTickStartsTheSilenceCount) {
     vb::SetClock(At(5000));
     forms::input::Tick(main->timMultiplayer);
-    EXPECT_FLOAT_EQ(link.lastData, 5000);
+    EXPECT_FLOAT_EQ(vx::LastServerDataTime(), 5000);
     EXPECT_TRUE(boxes.asked.empty());
 }
 
@@ -260,7 +300,7 @@ class ConnectionWatch : public MainTimers, public testing::WithParamInterface<Wa
 TEST_P(ConnectionWatch, WarnsOrTimesOutBySilence) {
     const auto& c = GetParam();
     vb::SetClock(At(c.now));
-    link.lastData = static_cast<float>(c.lastData);
+    vx::SetLastServerDataTime(static_cast<float>(c.lastData));
     users.connected = c.connected;
     if (c.dungeonInBackground) {
         dungeon.form.Load();
@@ -270,13 +310,13 @@ TEST_P(ConnectionWatch, WarnsOrTimesOutBySilence) {
     vx::Flags().InGame = false;
     forms::input::Tick(main->timMultiplayer);
     EXPECT_EQ(Boxes(), c.boxes);
-    const bool disconnected =
-        std::find(link.calls.begin(), link.calls.end(), "ProcessDisconnection") != link.calls.end();
-    EXPECT_EQ(disconnected, c.timedOut);
+    EXPECT_EQ(vx::NetState().mpDisconnected, c.timedOut);
     EXPECT_EQ(main->timMultiplayer.Enabled(), !c.timedOut);
     if (c.timedOut) {
+        // The disconnection shows the labels and closes the game windows; the watch shows the
+        // labels once more after taking the player out of play.
         EXPECT_EQ(link.calls,
-                  (std::vector<std::string>{"PingServer", "ProcessDisconnection", "UpdateServerInfo"}));
+                  (std::vector<std::string>{"PingServer", "labels 0 0", "OutOfGame", "labels 0 0"}));
     }
 }
 
@@ -300,7 +340,7 @@ void TickWhileBoxOpen(vxtest::ScriptedBoxes& boxes, vxtest::PumpDriver& link, in
 
 TEST_F(MainTimers, TicksWhileTheWarningIsOpenReturnAtOnce) {
     vb::SetClock(At(5000));
-    link.lastData = 4950;
+    vx::SetLastServerDataTime(4950);
     vx::Flags().InGame = false;
     TickWhileBoxOpen(boxes, link, 3, [this] { EXPECT_TRUE(forms::input::Tick(main->timMultiplayer)); });
     forms::input::Tick(main->timMultiplayer);
@@ -311,18 +351,18 @@ TEST_F(MainTimers, TicksWhileTheWarningIsOpenReturnAtOnce) {
 
 TEST_F(MainTimers, TheTimeOutRunsOnce) {
     vb::SetClock(At(5000));
-    link.lastData = 4000;
+    vx::SetLastServerDataTime(4000);
     vx::Flags().InGame = false;
     TickWhileBoxOpen(boxes, link, 3, [this] { main->timMultiplayer_Timer(); });
     forms::input::Tick(main->timMultiplayer);
     EXPECT_FALSE(forms::input::Tick(main->timMultiplayer)) << "the watch stops";
     EXPECT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(std::count(link.calls.begin(), link.calls.end(), "ProcessDisconnection"), 1);
+    EXPECT_EQ(std::count(link.calls.begin(), link.calls.end(), "OutOfGame"), 1) << "one disconnection";
 }
 
 TEST_F(MainTimers, ACarrierWhoLeftIsAnnounced) {
     vb::SetClock(At(5000));
-    link.lastData = 4999;
+    vx::SetLastServerDataTime(4999);
     vx::Flags().InGame = false;
     vx::Party().Member(0).DeathState = 1;
     vx::GameUsersData().users["7"];
