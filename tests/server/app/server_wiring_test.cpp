@@ -16,6 +16,7 @@
 #include "tests/server/shell/shell_fixture.hpp"
 
 #include "client/data/world_records_link.hpp"
+#include "client/foundation/client_hooks.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/monsters/group_victory.hpp"
 #include "client/records/connected_users_view.hpp"
@@ -76,6 +77,16 @@ TEST_F(ServerWiring, TheSystemLoadChecksTheFilesItKeepsNothingOf) {
     EXPECT_EQ(load.QVReadMonGroupFile(), -2) << "the groups' file is missing";
     EXPECT_EQ(load.LoadLanguages(), 0) << "a system without a language table";
     EXPECT_EQ(load.QVWriteMonGroupFile(), -1) << "the server keeps no monster groups to write";
+}
+
+// The server is no multiplayer client: the shared main loop, boxes and error report find the
+// slot's answers of a program without a connection.
+TEST_F(ServerWiring, TheMultiplayerSlotAnswersAsAProgramWithoutAConnection) {
+    vx::ResetServiceSlots();
+    WireServer();
+    EXPECT_TRUE(vx::ServiceIsDefault<vx::MultiplayerHooks>());
+    EXPECT_FALSE(vx::Multiplayer().ProcessClientQueue()) << "no client queue to take from";
+    EXPECT_EQ(vx::Multiplayer().OwnUserNumber(), -1);
 }
 
 TEST_F(ServerWiring, TheInstalledControlListensOnAFreeLoopbackPort) {

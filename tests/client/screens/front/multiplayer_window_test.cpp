@@ -27,6 +27,7 @@
 #include "platform/tcp/tcp_server.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/files.hpp"
+#include "tests/platform/tcp/local_echo_socket.hpp"
 #include "tests/platform/tcp/loopback_peer.hpp"
 #include "tests/support/client_key.hpp"
 #include "tests/support/own_services.hpp"
@@ -36,11 +37,6 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <filesystem>
 
@@ -97,8 +93,6 @@ class MultiplayerWindow : public testing::Test {
         if (window.Loaded()) window.Unload();
         control.SetConnected(false);
         pingEcho.SetActive(false);
-        for (int fd : farEnds)
-            ::close(fd);
         vb::UseSystemClock();
         vb::CloseAllFiles();
         vx::ResetGameState();
@@ -127,19 +121,9 @@ class MultiplayerWindow : public testing::Test {
     // The connection; its echo control, which the pings go out on, records its requests' hosts
     // and sends nothing.
     std::vector<std::uint32_t> pinged;
-    std::vector<int> farEnds;
-    vx::ClientConnection clientConnection{
-        tcp::EchoSocketCalls{[this] {
-                                 int pair[2];
-                                 if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair) != 0)
-                                     return -errno;
-                                 farEnds.push_back(pair[1]);
-                                 return pair[0];
-                             },
-                             [this](int, std::uint32_t ipv4, std::span<const std::uint8_t>) {
-                                 pinged.push_back(ipv4);
-                                 return 0;
-                             }}};
+    vxtest::LocalEchoSocket echoSocket{
+        [this](std::uint32_t ipv4, std::span<const std::uint8_t>) { pinged.push_back(ipv4); }};
+    vx::ClientConnection clientConnection{echoSocket.Calls()};
     tcp::TcpClient& control = clientConnection.Socket();
     tcp::IcmpEcho& pingEcho = clientConnection.Echo();
     vx::NetServerLink link;

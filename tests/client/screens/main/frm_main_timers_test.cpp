@@ -22,14 +22,11 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/screens/main/game_log_lines.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
+#include "tests/platform/tcp/local_echo_socket.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/recording_sound_services.hpp"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -125,8 +122,6 @@ class MainTimers : public vxtest::FoundationTest {
     }
     void TearDown() override {
         vx::InstallService<vx::ClientWindows>(nullptr);
-        for (int end : farEnds)
-            ::close(end);
         dungeon.form.Unload();
         vxtest::CloseMainWindow(main);
         FoundationTest::TearDown();
@@ -146,19 +141,9 @@ class MainTimers : public vxtest::FoundationTest {
     WatchedLink link;
     WatchedLabels labels;
     // The connection whose echo control the ping goes out on; nothing leaves the machine.
-    vx::ClientConnection connection{
-        tcp::EchoSocketCalls{[this] {
-                                 int pair[2];
-                                 if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair) != 0)
-                                     return -errno;
-                                 farEnds.push_back(pair[1]);
-                                 return pair[0];
-                             },
-                             [this](int, std::uint32_t, std::span<const std::uint8_t>) {
-                                 link.calls.push_back("PingServer");
-                                 return 0;
-                             }}};
-    std::vector<int> farEnds;
+    vxtest::LocalEchoSocket echoSocket{
+        [this](std::uint32_t, std::span<const std::uint8_t>) { link.calls.push_back("PingServer"); }};
+    vx::ClientConnection connection{echoSocket.Calls()};
     WatchedUsers users;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     BackgroundDungeon dungeon;
