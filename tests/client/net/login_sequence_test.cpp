@@ -294,6 +294,17 @@ struct LogInCase {
     std::vector<std::string> shown;
     std::vector<std::string> calls;
     std::vector<std::string> asked;
+    bool ended = false; // the client ended the connection
+};
+
+// What the end of a connection reports in this home, which has no game system: it reads the
+// monster groups and the stores again.
+const std::vector<std::string> kDisconnectionReads = {
+    "Error 'File not found' occurred in (VEXMOR)MONSMOD:QVReadMonGroupFile!",
+    "Error reading store file from Disconnection!",
+    "Error reading confinement store file from Disconnection!",
+    "Error reading guild spells file from Disconnection!",
+    "Error reading guildmaster file from Disconnection!",
 };
 
 class LogInTable : public LogInTest, public testing::WithParamInterface<LogInCase> {};
@@ -323,81 +334,86 @@ TEST_P(LogInTable, AnswersToStateAndMessages) {
     EXPECT_EQ(boxes.asked, c.asked);
     // Only a log-in that got in keeps the identity.
     EXPECT_EQ(std::filesystem::exists(vx::MultiDataFilePath()), c.finalState == vx::kLoggedIn);
-    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
+    EXPECT_EQ(reporter.reports, c.ended ? kDisconnectionReads : std::vector<std::string>{});
 }
 
 const std::map<int, std::string> kWelcome = {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:1~!:7"}};
 
-INSTANTIATE_TEST_SUITE_P(Answers, LogInTable,
-                         testing::ValuesIn(std::vector<LogInCase>{
-                             {"LoggedIn",
-                              kWelcome,
-                              "",
-                              vx::kLoggedIn,
-                              {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:", "0", "6", "41~!:0"},
-                              {"You have successfully logged in..."},
-                              {"labels 1 0"},
-                              {}},
-                             {"ServerPasswordTypedMasked",
-                              {{21, "21~!:1"}, {2, "2~!:1~!:1"}, {1, "1~!:1~!:3"}},
-                              "open sesame",
-                              vx::kLoggedIn,
-                              {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:open sesame", "0", "6", "41~!:0"},
-                              {"You have successfully logged in..."},
-                              {"labels 1 0"},
-                              {"Server Password|This server requires a password.  Please enter it:|True"}},
-                             {"BanCheckRefusedEndsTheConnection",
-                              {{21, "21~!:0"}},
-                              "",
-                              vx::kNotConnected,
-                              {},
-                              {"You have been banned from this server!"},
-                              {"DisconnectFromServer"},
-                              {}},
-                             {"OtherSystem",
-                              {{21, "21~!:1"}, {2, "2~!:0~!:QX9~!:2.0~!:Far"}},
-                              "",
-                              vx::kNotConnected,
-                              {"2~!:VX1~!:1.0~!:Home"},
-                              {"You are not running the right version for this server!",
-                               "This server requires the Far System!"},
-                              {"DisconnectFromServer"},
-                              {}},
-                             {"OlderVersion",
-                              {{21, "21~!:1"}, {2, "2~!:0~!:VX1~!:2.0~!:Home"}},
-                              "",
-                              vx::kNotConnected,
-                              {"2~!:VX1~!:1.0~!:Home"},
-                              {"You are not running the right version for this server!",
-                               "Server requires at least version 2.0 of the Home system!"},
-                              {"DisconnectFromServer"},
-                              {}},
-                             {"NameUsed",
-                              {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:3"}},
-                              "",
-                              vx::kLogInRefused,
-                              {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:"},
-                              {"Name already used by another User/SystemID!  Try another name!"},
-                              {},
-                              {}},
-                             {"PasswordMissing",
-                              {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:4"}},
-                              "",
-                              vx::kLogInRefused,
-                              {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:"},
-                              {"This server requires a password, and it was not provided!"},
-                              {},
-                              {}},
-                             {"OtherRefusal",
-                              {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:2"}},
-                              "",
-                              vx::kLogInRefused,
-                              {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:"},
-                              {"Error processing login!"},
-                              {},
-                              {}},
-                         }),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LogInTable,
+    testing::ValuesIn(std::vector<LogInCase>{
+        {"LoggedIn",
+         kWelcome,
+         "",
+         vx::kLoggedIn,
+         {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:", "0", "6", "41~!:0"},
+         {"You have successfully logged in..."},
+         {"labels 1 0"},
+         {}},
+        {"ServerPasswordTypedMasked",
+         {{21, "21~!:1"}, {2, "2~!:1~!:1"}, {1, "1~!:1~!:3"}},
+         "open sesame",
+         vx::kLoggedIn,
+         {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:open sesame", "0", "6", "41~!:0"},
+         {"You have successfully logged in..."},
+         {"labels 1 0"},
+         {"Server Password|This server requires a password.  Please enter it:|True"}},
+        {"BanCheckRefusedEndsTheConnection",
+         {{21, "21~!:0"}},
+         "",
+         vx::kNotConnected,
+         {},
+         {"You have been banned from this server!", "You have been disconnected from the Server!"},
+         {"labels 0 0"},
+         {},
+         true},
+        {"OtherSystem",
+         {{21, "21~!:1"}, {2, "2~!:0~!:QX9~!:2.0~!:Far"}},
+         "",
+         vx::kNotConnected,
+         {"2~!:VX1~!:1.0~!:Home"},
+         {"You are not running the right version for this server!", "This server requires the Far System!",
+          "You have been disconnected from the Server!"},
+         {"labels 0 0"},
+         {},
+         true},
+        {"OlderVersion",
+         {{21, "21~!:1"}, {2, "2~!:0~!:VX1~!:2.0~!:Home"}},
+         "",
+         vx::kNotConnected,
+         {"2~!:VX1~!:1.0~!:Home"},
+         {"You are not running the right version for this server!",
+          "Server requires at least version 2.0 of the Home system!",
+          "You have been disconnected from the Server!"},
+         {"labels 0 0"},
+         {},
+         true},
+        {"NameUsed",
+         {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:3"}},
+         "",
+         vx::kLogInRefused,
+         {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:"},
+         {"Name already used by another User/SystemID!  Try another name!"},
+         {},
+         {}},
+        {"PasswordMissing",
+         {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:4"}},
+         "",
+         vx::kLogInRefused,
+         {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:"},
+         {"This server requires a password, and it was not provided!"},
+         {},
+         {}},
+        {"OtherRefusal",
+         {{21, "21~!:1"}, {2, "2~!:1"}, {1, "1~!:2"}},
+         "",
+         vx::kLogInRefused,
+         {"2~!:VX1~!:1.0~!:Home", "1~!:Ayla~!:G~!:pw~!:"},
+         {"Error processing login!"},
+         {},
+         {}},
+    }),
+    vxtest::ParamName());
 
 TEST_F(LogInTest, LoggedInSetsTheOwnConnectionIdAndTheLocalPortIsTheSystemsChoice) {
     server.answers = kWelcome;
@@ -470,8 +486,11 @@ TEST_F(LogInTest, AStalledLogInEndsAsAFailedConnectDoes) {
     EXPECT_EQ(vx::NetState().mpClientState, vx::kVersionSent);
     vb::AdvanceClock(vx::kConnectTimeoutSeconds + 1);
     EXPECT_FALSE(vx::ConnectWatchTick());
-    EXPECT_EQ(windows.calls, std::vector<std::string>{"ProcessDisconnection"});
-    EXPECT_EQ(windows.shown, std::vector<std::string>{"Error Connecting to Server -- timeout!"});
+    // The open connection is ended first (its labels show it), then the time-out is said.
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"labels 0 0"});
+    EXPECT_EQ(windows.shown, (std::vector<std::string>{"You have been disconnected from the Server!",
+                                                       "Error Connecting to Server -- timeout!"}));
+    EXPECT_EQ(reporter.reports, kDisconnectionReads);
     EXPECT_EQ(vx::NetState().mpClientState, vx::kNotConnected);
     EXPECT_FALSE(control.Connected());
 }

@@ -16,6 +16,8 @@
 #include "tests/platform/tcp/loopback_peer.hpp"
 #include "tests/support/param_name.hpp"
 
+#include <algorithm>
+
 namespace {
 
 // What the events reach: the message log the lines of play go to, the link to the server and
@@ -148,13 +150,21 @@ TEST_F(NetworkEvents, DisconnectsAndErrorsEndTheConnectionExceptWhileConnecting)
     vx::NetState().mpClientState = vx::kConnecting;
     Network().Disconnected(3, "Closed");
     EXPECT_TRUE(client.calls.empty());
+    EXPECT_FALSE(vx::Flags().ConnectionLost);
     vx::NetState().mpClientState = vx::kLoggedIn;
     Network().Disconnected(3, "Closed");
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"Show Disconnection Status: Closed(3)",
+                                                      "Show You have been disconnected from the Server!"}));
+    // The end took the player out of play; an error ends a connection back in play too.
+    EXPECT_FALSE(vx::Flags().InGame);
+    client.calls.clear();
+    vx::Flags().InGame = true;
+    vx::Flags().Connected = true;
+    vx::NetState().mpClientState = vx::kLoggedIn;
     Network().Error(5, "Reset");
-    EXPECT_EQ(client.calls,
-              (std::vector<std::string>{"Show Disconnection Status: Closed(3)", "ProcessDisconnection",
-                                        "Show IPPort Error 'Reset' -- processing disconnection",
-                                        "ProcessDisconnection"}));
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"Show IPPort Error 'Reset' -- processing disconnection",
+                                                      "Show You have been disconnected from the Server!"}));
+    EXPECT_FALSE(vx::Flags().Connected);
 }
 
 TEST_F(NetworkEvents, DataIsQueuedWhileConnectedAndPartialWithoutTheLineEnd) {
@@ -176,13 +186,20 @@ TEST_F(NetworkEvents, AnUnqueuableChunkEndsTheConnectionAndIsReported) {
     for (std::size_t i = 0; i < vx::ReceiveRing::kSlots; ++i)
         vx::QueueReceived(u"w", false);
     Network().DataIn(std::vector<std::uint8_t>{'x', 0, 'y'}, true);
-    EXPECT_EQ(client.calls, std::vector<std::string>{"ProcessDisconnection"});
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("messages from the server wait unread; the connection ends"), std::string::npos)
-        << reports[0];
-    EXPECT_NE(reports[0].find("frmMain:ipMain_DataIn"), std::string::npos) << reports[0];
+    // The connection ends first (its saving and reads in this home without a game system report
+    // their own failures), then the chunk's error is reported, once.
+    EXPECT_EQ(client.calls, std::vector<std::string>{"Show You have been disconnected from the Server!"});
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(
+        std::count_if(reports.begin(), reports.end(),
+                      [](const std::string& r) { return r.find("ipMain_DataIn") != std::string::npos; }),
+        1);
+    const std::string& report = reports.back();
+    EXPECT_NE(report.find("messages from the server wait unread; the connection ends"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("frmMain:ipMain_DataIn"), std::string::npos) << report;
     // The half character of the ended connection is not put before the next one's data.
-    vx::NetState().ring.Reset();
+    Open();
     Network().DataIn(std::vector<std::uint8_t>{'o', 0}, true);
     EXPECT_EQ(Received(), std::vector<std::u16string>{u"o"});
 }
