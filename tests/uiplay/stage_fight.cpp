@@ -651,11 +651,12 @@ void StageStairsAndBack(Player& p) {
     EXPECT_EQ(Here(), (Spot{16, 9, 1, North})) << "the stair leads up to the cell beyond the stairwell";
     p.Shot("stage3_level1_again");
 
-    // Back to the entry's stair: walked onto facing south, its way, it takes the party up to
-    // the city.
-    const std::string home = Way(16, 9, 1, 1);
-    ASSERT_EQ(home.back(), 'S');
-    Walk(p, facing, home);
+    // Back to the entry's stair: walked onto facing south, its way, from the cell north of it, it
+    // takes the party up to the city.
+    ASSERT_EQ(Way(1, 2, 1, 1), "S");
+    WalkTo(p, facing, {1, 2}, "the cell north of the entry's stair");
+    if (testing::Test::HasFatalFailure()) return;
+    Walk(p, facing, "S");
     p.Play("to the city");
     EXPECT_FALSE(vx::Flags().InDungeon);
     EXPECT_EQ(vx::Party().Member(0).MazeLevel, 0);
