@@ -69,8 +69,8 @@ void WalkAlong(Player& p, const std::vector<Cell>& cells);
 void LeaveByTheStairs(Player& p);
 
 // The members of `before` who fell since (a fight the play could not avoid can kill): each picked
-// up where it lies with P by a living member not yet carrying one, as a player brings the dead
-// home.
+// up with P by a living member not yet carrying one, as a player brings the dead home, in the cell
+// where it fell (walked back to when a fight walked the party on since).
 void CarryTheFallen(Player& p, const std::vector<std::string>& before);
 // The names of the party's members, in order.
 std::vector<std::string> MemberNames();
