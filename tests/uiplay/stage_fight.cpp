@@ -472,6 +472,8 @@ void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
         if (leg > 0 && HeldByAGroup()) {
             FightOffTheGroupOnTheWay(p);
             if (testing::Test::HasFatalFailure()) return;
+            // Walking up to a figure, or back to a body, may end where the walk was going.
+            if (there(Here())) break;
         }
         // The fight walks the party up to the figures: the leg sets out from where it left it.
         const Spot at = Here();
