@@ -48,10 +48,11 @@ void Walk(Player& p, int& facing, const std::string& sides);
 struct Cell {
     int column, row;
 };
-// The party walked along the way to a cell of its level, leg after leg: a long way can be cut
-// short (a group met on the way, a square that turns or moves the party), and the user walks on
-// from where the party stands; a hostile group that holds the party is fought off first.
-// `facing` is where the party faces after it.
+// The party walked to a cell of its level, leg after leg, each step on the way from the cell it
+// stands in: the game may refuse a step (a group blocks it, a member is held), and a fight or a
+// square may turn or move the party, so the user walks on from where the party stands; a hostile
+// group that holds the party at a leg's start is fought off first. `facing` is where the party
+// faces after it.
 void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what);
 // The group of the party's area, when it has monsters, is fought where the party stands as on a
 // walk: round after round with the fight key (which turns a peaceful group hostile), walking up to
@@ -68,8 +69,8 @@ void WalkAlong(Player& p, const std::vector<Cell>& cells);
 void LeaveByTheStairs(Player& p);
 
 // The members of `before` who fell since (a fight the play could not avoid can kill): each picked
-// up where it lies with P by a living member not yet carrying one, as a player brings the dead
-// home.
+// up with P by a living member not yet carrying one, as a player brings the dead home, in the cell
+// where it fell (walked back to when a fight walked the party on since).
 void CarryTheFallen(Player& p, const std::vector<std::string>& before);
 // The names of the party's members, in order.
 std::vector<std::string> MemberNames();

@@ -181,7 +181,18 @@ void CarryTheFallen(Player& p, const std::vector<std::string>& before) {
     for (const std::string& name : before) {
         // A carrier that falls drops what it carried: both lie here.
         if (MemberNamed(name) >= 0 || Carried(name)) continue;
-        std::cout << name << " fell at " << Text(Here()) << " and is carried\n";
+        // The body lies in the cell where the member fell; the fight may have walked the party on
+        // since (up to a figure out of reach), and P lists only the bodies in the party's cell:
+        // the user walks back to it first.
+        const vx::CharacterRecord body = Stored(name);
+        std::cout << name << " fell at (" << body.MazeX << "," << body.MazeZ << ") level " << body.MazeLevel
+                  << ", the party stands at " << Text(Here()) << "; carried\n";
+        ASSERT_EQ(body.MazeLevel, Here().level) << name << "'s body lies on the party's level";
+        if (body.MazeX != Here().column || body.MazeZ != Here().row) {
+            int facing = Here().facing;
+            WalkTo(p, facing, {body.MazeX, body.MazeZ}, name + "'s body");
+            if (testing::Test::HasFatalFailure()) return;
+        }
         // The hardiest member not yet carrying one: a carrier who falls drops what it carries.
         int carrier = -1;
         for (int m = 0; m <= vx::Party().UpperBound(); ++m)

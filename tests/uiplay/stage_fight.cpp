@@ -459,39 +459,48 @@ void ActiveMemberFree(Player& p) {
             return;
         }
         p.Idle(kTurnsASecond);
+        p.Play("the party held");
     }
 }
 
 } // namespace
 
 void WalkTo(Player& p, int& facing, const Cell& to, const std::string& what) {
-    for (int leg = 0; leg < kMostLegs; ++leg) {
+    const auto there = [&to](const Spot& at) { return at.column == to.column && at.row == to.row; };
+    for (int leg = 0; leg < kMostLegs && !there(Here()); ++leg) {
         ActiveMemberFree(p);
-        const Spot at = Here();
-        if (at.column == to.column && at.row == to.row) return;
         if (leg > 0 && HeldByAGroup()) {
             FightOffTheGroupOnTheWay(p);
             if (testing::Test::HasFatalFailure()) return;
+            // Walking up to a figure, or back to a body, may end where the walk was going.
+            if (there(Here())) break;
         }
-        const std::string way = Way(at.column, at.row, to.column, to.row, at.level);
-        ASSERT_FALSE(way.empty()) << "no way from " << Text(at) << " to " << what;
-        facing = Here().facing;
-        // A step at a time: a member a group fells on the way lies in the cell the party stands
-        // in, and is carried on from there.
+        // The fight walks the party up to the figures: the leg sets out from where it left it.
+        const Spot at = Here();
+        const std::size_t steps = Way(at.column, at.row, to.column, to.row, at.level).size();
+        ASSERT_GT(steps, 0u) << "no way from " << Text(at) << " to " << what;
         std::vector<std::string> before = MembersAndCarried();
-        for (const char side : way) {
+        // As many steps as the way is long, each from the cell the party stands in: the game
+        // refuses a step while a group blocks the way or the active member is held, and a square
+        // may turn or move the party, so the way read at the leg's start may not be where it is.
+        for (std::size_t step = 0; step < steps && !there(Here()); ++step) {
             ActiveMemberFree(p);
-            Walk(p, facing, std::string(1, side));
+            const Spot here = Here();
+            const std::string way = Way(here.column, here.row, to.column, to.row, here.level);
+            ASSERT_FALSE(way.empty()) << "no way from " << Text(here) << " to " << what;
+            facing = here.facing;
+            Walk(p, facing, way.substr(0, 1));
             p.Play("to " + what);
+            // A member a group fells on the way lies in the cell the party stands in, and is
+            // carried on from there.
             CarryTheFallen(p, before);
             if (testing::Test::HasFatalFailure()) return;
             before = MembersAndCarried();
         }
     }
     const Spot at = Here();
-    ASSERT_TRUE(at.column == to.column && at.row == to.row)
-        << "after " << kMostLegs << " legs the party stands at " << Text(at) << ", not at " << what
-        << "; the view's last lines: " << Joined(Player::CombatLines());
+    ASSERT_TRUE(there(at)) << "after " << kMostLegs << " legs the party stands at " << Text(at) << ", not at "
+                           << what << "; the view's last lines: " << Joined(Player::CombatLines());
 }
 
 void StageFight(Player& p) {
@@ -617,8 +626,8 @@ void StageStairsDown(Player& p) {
     int facing = Here().facing;
     // The pane selector brings the automap pane back, whose lines tell the place and level.
     p.Click(kMain, Player::Tip("Automap"), "the automap pane");
-    Walk(p, facing, Way(Here().column, Here().row, 16, 9));
-    p.Play("to the stairwell");
+    WalkTo(p, facing, {16, 9}, "the stairwell");
+    if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(Here(), (Spot{16, 9, 1, facing}));
     Walk(p, facing, "S");
     p.Play("down the stairwell");
@@ -644,11 +653,12 @@ void StageStairsAndBack(Player& p) {
     EXPECT_EQ(Here(), (Spot{16, 9, 1, North})) << "the stair leads up to the cell beyond the stairwell";
     p.Shot("stage3_level1_again");
 
-    // Back to the entry's stair: walked onto facing south, its way, it takes the party up to
-    // the city.
-    const std::string home = Way(16, 9, 1, 1);
-    ASSERT_EQ(home.back(), 'S');
-    Walk(p, facing, home);
+    // Back to the entry's stair: walked onto facing south, its way, from the cell north of it, it
+    // takes the party up to the city.
+    ASSERT_EQ(Way(1, 2, 1, 1), "S");
+    WalkTo(p, facing, {1, 2}, "the cell north of the entry's stair");
+    if (testing::Test::HasFatalFailure()) return;
+    Walk(p, facing, "S");
     p.Play("to the city");
     EXPECT_FALSE(vx::Flags().InDungeon);
     EXPECT_EQ(vx::Party().Member(0).MazeLevel, 0);

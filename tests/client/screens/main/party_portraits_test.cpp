@@ -9,8 +9,11 @@
 #include "client/maze/automap_file.hpp"
 #include "client/maze/maze_files.hpp"
 #include "client/maze/new_world_maze_files.hpp"
+#include "client/maze/party_in_view.hpp"
+#include "client/rules/party_movement.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
+#include "client/screens/dialogs/frm_interact.hpp"
 #include "client/screens/main/party_portraits.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/graphics/graphic_server.hpp"
@@ -176,6 +179,53 @@ TEST_F(PartyPortraitsTest, APartyOfOneKeepsItsOnlyMember) {
     EXPECT_TRUE(log.Texts().empty());
     EXPECT_TRUE(Row().imgPartyChar[0].Enabled());
     EXPECT_FALSE(Row().imgPartyChar[1].Enabled());
+}
+
+// The names the pick-up command offers: the bodies in the party's cell.
+std::vector<std::string> PickUpList() {
+    vx::screens::FrmInteract dialog;
+    dialog.SetTag("PICKUP");
+    dialog.Initialize();
+    std::vector<std::string> names;
+    for (int i = 0; i < dialog.cmbCharacter.ListCount(); ++i)
+        names.push_back(dialog.cmbCharacter.List(i));
+    return names;
+}
+
+// Two members fall one after the other in one area while the party walks on between: each body
+// stays in the cell where it fell (the users rebuilt from the stored characters put it there),
+// and the pick-up list names a body only while the party stands in its cell.
+TEST_F(PartyPortraitsTest, AFallenMembersBodyLiesWhereItFellAsThePartyWalksOn) {
+    WriteEmptyCharacterFile();
+    AddThird();
+    vx::MazeGameUsers builder;
+    vx::ScopedService<vx::GameUsersBuilder> builderSlot{builder};
+    const auto walkTo = [](int column) {
+        Member(0).MazeX = static_cast<std::int16_t>(column);
+        vx::qvmulUpdatePosition();
+    };
+    for (int i = 0; i < 3; ++i) {
+        Member(i).MazeLevel = 1;
+        Member(i).MazeZ = 1;
+        ASSERT_EQ(vx::SaveCharacterRecord(i), 0);
+    }
+    walkTo(1);
+    Member(1).Hits = 0; // Bela falls at (1,1)
+    ASSERT_TRUE(Row().modUpdatePartyList());
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Arin", "Cato"}));
+    EXPECT_EQ(PickUpList(), std::vector<std::string>{"Bela"});
+
+    walkTo(2);
+    Member(1).Hits = 0; // Cato falls at (2,1)
+    ASSERT_TRUE(Row().modUpdatePartyList());
+    walkTo(3);
+    vx::RebuildGameUsers();
+    EXPECT_TRUE(PickUpList().empty()) << "no body lies where the party stands";
+    for (const auto& [name, column] : {std::pair<std::string, int>{"Bela", 1}, {"Cato", 2}}) {
+        walkTo(column);
+        vx::RebuildGameUsers();
+        EXPECT_EQ(PickUpList(), std::vector<std::string>{name}) << "back at (" << column << ",1)";
+    }
 }
 
 TEST_F(PartyPortraitsTest, AMemberWhoseSaveFailsStaysDeadAndTheWalkEnds) {
