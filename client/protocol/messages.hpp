@@ -74,11 +74,17 @@ struct UserRecords {
     bool operator==(const UserRecords&) const = default;
 };
 
+// A user's id in the user messages is its connection's id, which the server's TCP control
+// gives out from 1 to 32767 only: the client reads it as 16 bits, the server writes it so.
+constexpr std::int16_t UserId(std::int32_t connection) {
+    return static_cast<std::int16_t>(connection);
+}
+
 // (5, 6, id): the user's figure is gone.
 struct UserGone {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{6};
-    std::int32_t id = 0;
+    std::int16_t id = 0;
     static constexpr auto kFields = std::tuple{&UserGone::id};
     bool operator==(const UserGone&) const = default;
 };
@@ -87,10 +93,10 @@ struct UserGone {
 struct UserMoved {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{7};
-    std::int32_t id = 0;
-    Units moveCode;
+    std::int16_t id = 0;
+    PassedOn<std::int32_t> moveCode;
     Record<6> position;
-    Units facing;
+    PassedOn<std::int32_t> facing;
     static constexpr auto kFields =
         std::tuple{&UserMoved::id, &UserMoved::moveCode, &UserMoved::position, &UserMoved::facing};
     bool operator==(const UserMoved&) const = default;
@@ -100,7 +106,7 @@ struct UserMoved {
 struct FigureRemoved {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{8};
-    std::int32_t id = 0;
+    std::int16_t id = 0;
     static constexpr auto kFields = std::tuple{&FigureRemoved::id};
     bool operator==(const FigureRemoved&) const = default;
 };
@@ -664,11 +670,12 @@ struct LeaderTeleported {
     bool operator==(const LeaderTeleported&) const = default;
 };
 
-// (48, id, change list): a user's changes since the last tick.
+// (48, id[, change list]): a user's changes since the last tick; an empty list may end the
+// message at the id.
 struct RemoteUserInfo {
     static constexpr MessageCode kCode = MessageCode::RemoteUserInfo;
-    std::int32_t id = 0;
-    std::string changes;
+    std::int16_t id = 0;
+    std::optional<std::string> changes;
     static constexpr auto kFields = std::tuple{&RemoteUserInfo::id, &RemoteUserInfo::changes};
     bool operator==(const RemoteUserInfo&) const = default;
 };

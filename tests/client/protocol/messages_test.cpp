@@ -65,6 +65,8 @@ std::vector<MessageCase> Cases() {
         Case("GameMessageLog", msg::GameMessage{1, "\"Won\"", {}}, u"46~!:1~!:\"Won\""),
         Case("PartyMemberKicked", msg::PartyMemberGone{6, 11}, u"47~!:6~!:11"),
         Case("RemoteUserInfo", msg::RemoteUserInfo{3, "|7|20"}, u"48~!:3~!:|7|20"),
+        Case("RemoteUserInfoEndsAtTheId", msg::RemoteUserInfo{3, {}}, u"48~!:3"),
+        Case("FigureRemoved", msg::FigureRemoved{32767}, u"5~!:8~!:32767"),
         Case("CharacterRequest", msg::CharacterRequest{}, u"49"),
     };
 }
