@@ -620,13 +620,16 @@ struct PartyAnswer {
     bool operator==(const PartyAnswer&) const = default;
 };
 
+// The client picks a party message's sub-code leniently, as the language's Val reads a number.
+
 // (47, 0, joiner, place, leader key): a member joined.
 struct PartyJoined {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
+    static constexpr bool kLenientSubCodes = true;
     std::int32_t member = 0;
-    std::int32_t place = 0;
-    std::string leaderKey;
+    std::int16_t place = 0;
+    NumberText<std::int32_t> leaderKey;
     static constexpr auto kFields =
         std::tuple{&PartyJoined::member, &PartyJoined::place, &PartyJoined::leaderKey};
     bool operator==(const PartyJoined&) const = default;
@@ -636,8 +639,9 @@ struct PartyJoined {
 struct PartyPlace {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{2};
+    static constexpr bool kLenientSubCodes = true;
     std::int32_t member = 0;
-    std::int32_t place = 0;
+    std::int16_t place = 0;
     static constexpr auto kFields = std::tuple{&PartyPlace::member, &PartyPlace::place};
     bool operator==(const PartyPlace&) const = default;
 };
@@ -645,7 +649,7 @@ struct PartyPlace {
 // (47, 1 left / 6 kicked / 8 left behind, member).
 struct PartyMemberGone {
     static constexpr MessageCode kCode = MessageCode::Party;
-    std::int32_t how = 0;
+    Lenient<std::int32_t> how;
     std::int32_t member = 0;
     static constexpr auto kFields = std::tuple{&PartyMemberGone::how, &PartyMemberGone::member};
     bool operator==(const PartyMemberGone&) const = default;
@@ -655,8 +659,9 @@ struct PartyMemberGone {
 struct LeaderMoved {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{9};
+    static constexpr bool kLenientSubCodes = true;
     Record<6> place;
-    Units facing;
+    PassedOn<std::int32_t> facing;
     static constexpr auto kFields = std::tuple{&LeaderMoved::place, &LeaderMoved::facing};
     bool operator==(const LeaderMoved&) const = default;
 };
@@ -665,6 +670,7 @@ struct LeaderMoved {
 struct LeaderTeleported {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{10};
+    static constexpr bool kLenientSubCodes = true;
     Record<6> destination;
     static constexpr auto kFields = std::tuple{&LeaderTeleported::destination};
     bool operator==(const LeaderTeleported&) const = default;
