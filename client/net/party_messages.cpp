@@ -153,7 +153,7 @@ void ProcessPartyMessage(MessageReader& message) {
     case 9: // the leader's step: the members with it step after it
         if (LedByAnotherPlayer()) {
             const auto moved = msg::Read<msg::LeaderMoved>(message);
-            FollowLeaderStep(moved.place.bytes, FacingOf(message, 3, moved.facing.value));
+            FollowLeaderStep(moved.place.bytes, message.InRange(3, moved.facing.value, 1, 4));
         }
         break;
     case 10: // the leader's teleport (relayed from the leader only)

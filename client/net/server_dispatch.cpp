@@ -154,9 +154,4 @@ bool TruthField(const MessageReader& message, std::size_t field) {
     return msg::ReadTruthNumber(message, field) != 0;
 }
 
-std::int32_t FacingOf(const MessageReader& message, std::size_t field, std::int32_t facing) {
-    if (facing < 1 || facing > 4) message.Fail(field, "facing " + std::to_string(facing) + " outside 1 to 4");
-    return facing;
-}
-
 } // namespace vx

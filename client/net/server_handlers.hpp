@@ -16,8 +16,6 @@ std::int16_t IntegerField(const MessageReader& message, std::size_t field);
 std::int16_t LenientIntegerField(const MessageReader& message, std::size_t field);
 // "True" or "False" in any case, or a number (non-zero is true); anything else is refused.
 bool TruthField(const MessageReader& message, std::size_t field);
-// A facing read from the field: 1 to 4, else the message is refused.
-std::int32_t FacingOf(const MessageReader& message, std::size_t field, std::int32_t facing);
 
 // The client's own answers and boxes.
 void AnswerPing(MessageReader& message);              // 8

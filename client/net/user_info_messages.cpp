@@ -147,7 +147,7 @@ void UserMoved(MessageReader& message) {
     const std::int16_t x = integer(0);
     const std::int16_t z = integer(2);
     const std::int16_t level = integer(4);
-    FacingOf(message, 5, facing);
+    message.InRange(5, facing, 1, 4);
     if (!PlaceOnTheMaze(x, z, level)) message.Fail(4, "place off the maze");
     clsUserInfo& user = GameUser(key);
     user.SetLocationX(x);

@@ -373,7 +373,7 @@ struct GroupContents {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 0};
     std::int32_t group = 0;
-    Bytes monsters;
+    Record<176> monsters; // four 44-byte `MonsInfo`, read by their length
     std::string seed;
     std::string createdId;
     static constexpr auto kFields = std::tuple{&GroupContents::group, &GroupContents::monsters,
@@ -394,34 +394,48 @@ struct GroupOutdated {
 struct ChestContents {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 2};
-    Units group;
+    PassedOn<std::int32_t> group;
     Record<28> treasure;
     static constexpr auto kFields = std::tuple{&ChestContents::group, &ChestContents::treasure};
     bool operator==(const ChestContents&) const = default;
+};
+
+// (36, 1, 0 or 2, g, 2): a group's contents or chest refused. A client tells it from
+// `GroupContents` and `ChestContents` by the field after the group, which it reads first.
+struct GroupRefused {
+    static constexpr MessageCode kCode = MessageCode::SharedDungeon;
+    static constexpr std::array<std::int32_t, 1> kSubCodes{1};
+    std::int32_t notice = 0;
+    std::int32_t group = 0;
+    Units answer;
+    static constexpr auto kFields =
+        std::tuple{&GroupRefused::notice, &GroupRefused::group, &GroupRefused::answer};
+    bool operator==(const GroupRefused&) const = default;
+    bool Refused() const { return answer == u"2"; }
 };
 
 // (36, 1, 4, g, s, n, sender, charmed, ran away): monsters gone from a sub-group.
 struct MonstersRemoved {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 4};
-    Units group;
-    Units subGroup;
-    Units count;
+    PassedOn<std::int32_t> group;
+    PassedOn<std::int32_t> subGroup;
+    PassedOn<std::int32_t> count;
     std::int32_t from = 0;
-    Units charmed;
-    Units ranAway;
+    PassedOn<Truth> charmed;
+    PassedOn<Truth> ranAway;
     static constexpr auto kFields =
         std::tuple{&MonstersRemoved::group, &MonstersRemoved::subGroup, &MonstersRemoved::count,
                    &MonstersRemoved::from,  &MonstersRemoved::charmed,  &MonstersRemoved::ranAway};
     bool operator==(const MonstersRemoved&) const = default;
 };
 
-// (36, 1, 6, g, kind): a chest's trap went off.
+// (36, 1, 6, g, kind): a chest's trap went off; the receiver needs only the group.
 struct TrapWentOff {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 6};
-    Units group;
-    Units kind;
+    PassedOn<std::int32_t> group;
+    std::optional<Units> kind;
     static constexpr auto kFields = std::tuple{&TrapWentOff::group, &TrapWentOff::kind};
     bool operator==(const TrapWentOff&) const = default;
 };
@@ -448,11 +462,12 @@ struct ChestUnlocked {
     bool operator==(const ChestUnlocked&) const = default;
 };
 
-// (36, 2, 0, g): the combat turn is the receiver's.
+// (36, 2, 0, g): the combat turn is the receiver's; always answered, even when the group is
+// missing or no number.
 struct CombatTurn {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{2, 0};
-    std::int32_t group = 0;
+    NumberOrNone group;
     static constexpr auto kFields = std::tuple{&CombatTurn::group};
     bool operator==(const CombatTurn&) const = default;
 };

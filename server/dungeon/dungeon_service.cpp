@@ -67,7 +67,7 @@ void GroupQuery(ClientMessage& message) {
     msg::GroupContents contents{g, {}, {}, {}};
     for (int s = 0; s < 4; ++s) {
         const std::vector<std::uint8_t> image = MonsInfoImage(GroupSlot(g, s));
-        contents.monsters.insert(contents.monsters.end(), image.begin(), image.end());
+        contents.monsters.bytes.insert(contents.monsters.bytes.end(), image.begin(), image.end());
     }
     const auto& seeds = Groups().GroupSeeds;
     const float seed = static_cast<std::size_t>(g) < seeds.size() ? seeds[static_cast<std::size_t>(g)] : 0.0f;

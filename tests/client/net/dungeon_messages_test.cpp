@@ -134,6 +134,15 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"kill with no flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("maybe"), T("False")}},
         {"kill of none", {T("1"), T("4"), T("1"), T("0"), T("0"), T("5"), T("False"), T("False")}},
         {"kill count no number", {T("1"), T("4"), T("1"), T("0"), T("two"), T("5"), T("False"), T("False")}},
+        {"kill count beyond 16 bits",
+         {T("1"), T("4"), T("1"), T("0"), T("40000"), T("5"), T("False"), T("False")}},
+        {"kill sub-group with a blank",
+         {T("1"), T("4"), T("1"), T(" 0"), T("1"), T("5"), T("False"), T("False")}},
+        {"kill group no number", {T("1"), T("4"), T("x"), T("0"), T("1"), T("5"), T("False"), T("False")}},
+        {"kill without its last flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("False")}},
+        {"refusal of no group", {T("1"), T("0"), T("3"), T("2")}},
+        {"trap group no number", {T("1"), T("6"), T("x"), T("1")}},
+        {"door without direction", {T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 1))}},
         {"share without receiver", {T("1"), T("7"), T("1"), T("Bela"), Chest(chest)}},
         {"unlock of no group", {T("1"), T("9"), T("x")}},
         {"chest opened in no group", {T("3"), T("")}},
@@ -382,7 +391,8 @@ TEST_F(DungeonMessagesTest, AnotherPlayersTrapGoesOffHereWithoutTellingTheServer
     EXPECT_TRUE(dungeon_.lines.empty());
 
     vx::SharedGroups()["1"].SetTreasureInfo(chest);
-    Dispatch({T("1"), T("6"), T("1"), T("0")});
+    // The trap's kind is the server's to act on: a notice without it goes off alike.
+    EXPECT_EQ(Dispatch({T("1"), T("6"), T("1")}), vx::DispatchResult::Handled);
     EXPECT_EQ(ChestPanelDraws(), 2);
     ASSERT_FALSE(dungeon_.lines.empty());
     EXPECT_EQ(dungeon_.lines.front().rfind("Opened Chest: ", 0), 0u) << dungeon_.lines.front();
