@@ -41,7 +41,6 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kParticlePlaceBytes = 12; // three Singles, not used here
 constexpr float kParticleSearchRange = 10.0f;
 constexpr int kOpenerColour = 0;
 
@@ -270,28 +269,27 @@ void CombatRoundOrder(MessageReader& message) {
     AnswerRoundOrder(group);
 }
 
-// One end of another player's particle effect: a player's figure, a companion's, or the
-// n-th monster of a sub-group of the player's group nearest the player.
-std::int32_t ParticleEnd(const MessageReader& message, std::size_t field) {
-    const std::int32_t kind = message.Number(field);
+// One end of another player's particle effect: a player's figure (kind 0, the user's key), a
+// companion's (1, the key and the companion's slot), or the n-th monster of a sub-group of the
+// player's group nearest the player (2, the sub-group and n).
+std::int32_t ParticleEnd(std::int32_t kind, std::optional<std::int32_t> key,
+                         std::optional<std::int32_t> number) {
     switch (kind) {
     case 0:
     case 1: {
-        const std::optional<std::int32_t> id = StrictNumber(message.Units(field + 1));
-        if (!id) return 0;
-        const std::string key = std::to_string(*id);
-        if (!HasGameUser(key)) return 0;
-        const clsUserInfo& user = GameUser(key);
+        if (!key) return 0;
+        const std::string userKey = std::to_string(*key);
+        if (!HasGameUser(userKey)) return 0;
+        const clsUserInfo& user = GameUser(userKey);
         if (kind == 0) return user.PlayerObjectID;
-        const std::optional<std::int32_t> slot = StrictNumber(message.Units(field + 2));
-        if (!slot) return 0;
-        const auto found = user.Companions.find(std::to_string(*slot));
+        if (!number) return 0;
+        const auto found = user.Companions.find(std::to_string(*number));
         return found == user.Companions.end() ? 0 : found->second.ObjectID;
     }
     case 2: {
         const int group = PlayerGroup();
-        const std::optional<std::int32_t> sub = StrictNumber(message.Units(field + 1));
-        const std::optional<std::int32_t> nth = StrictNumber(message.Units(field + 2));
+        const std::optional<std::int32_t>& sub = key;
+        const std::optional<std::int32_t>& nth = number;
         std::int32_t figure = -1;
         if (!sub || *sub < 0 || *sub > 3 || !nth || group < 0 ||
             static_cast<std::size_t>(group) >= Groups().TreasureInfoTable.size())
@@ -313,17 +311,17 @@ std::int32_t ParticleEnd(const MessageReader& message, std::size_t field) {
 
 // 5: another player's particle effect, played here without being sent back.
 void RemoteParticle(MessageReader& message) {
-    const std::int16_t particle = IntegerField(message, 2);
-    message.Block(3, kParticlePlaceBytes);
-    const bool skipSelfAimed = TruthField(message, 10);
-    const std::int32_t source = ParticleEnd(message, 4);
-    const std::int32_t target = ParticleEnd(message, 7);
+    const auto effect = msg::Read<msg::DungeonEffect>(message);
+    const std::int32_t source =
+        ParticleEnd(effect.sourceKind.value, effect.sourceKey.value.value, effect.sourceNumber.value.value);
+    const std::int32_t target =
+        ParticleEnd(effect.targetKind.value, effect.targetKey.value.value, effect.targetNumber.value.value);
     if (source == 0 || target == 0) return;
     MasterParticleArgs args;
-    args.index = particle;
+    args.index = effect.effect.value;
     args.sourceObject = source;
     args.targetObject = target;
-    args.skipSelfAimed = skipSelfAimed;
+    args.skipSelfAimed = static_cast<bool>(effect.skipSelfAimed.value);
     args.noBroadcast = true;
     VXVActivateMasterParticle(args);
 }

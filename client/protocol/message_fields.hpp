@@ -172,6 +172,8 @@ template <class T> void Get(MessageReader& reader, std::size_t& field, std::opti
 }
 
 // ---- The kinds of the user, party and dungeon readers.
+void Put(std::vector<MessageField>& out, const NumberOrNone& number);
+void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number);
 template <class Kind> void Put(std::vector<MessageField>& out, const PassedOn<Kind>& passed) {
     Put(out, passed.units);
 }
@@ -181,8 +183,6 @@ template <class Kind> void Get(MessageReader& reader, std::size_t& field, Passed
     passed.units = Units(reader.Units(field));
     field = at;
 }
-void Put(std::vector<MessageField>& out, const NumberOrNone& number);
-void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number);
 
 // Refuses a message whose code or sub-codes are not the struct's.
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);

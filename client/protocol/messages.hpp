@@ -490,11 +490,28 @@ struct ChestRenewed {
     bool operator==(const ChestRenewed&) const = default;
 };
 
-// (36, fields 1 to 12) and a closing separator: an effect passed on as it came.
+// (36, fields 1 to 12) and a closing separator: an effect passed on as it came, each field as
+// the sender wrote it (`DungeonEffectReport`'s, the sub-code 5 first). A receiver reads the
+// ends' keys and numbers as none where they are no numbers, and needs no last values.
 struct DungeonEffect {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
-    UnitList fields;
-    static constexpr auto kFields = std::tuple{&DungeonEffect::fields};
+    PassedOn<std::int16_t> sub;
+    PassedOn<std::int16_t> effect;
+    Record<12> position;
+    PassedOn<std::int32_t> sourceKind;
+    PassedOn<NumberOrNone> sourceKey;
+    PassedOn<NumberOrNone> sourceNumber;
+    PassedOn<std::int32_t> targetKind;
+    PassedOn<NumberOrNone> targetKey;
+    PassedOn<NumberOrNone> targetNumber;
+    PassedOn<Truth> skipSelfAimed;
+    std::optional<Units> lastFirst;
+    std::optional<Units> lastSecond;
+    static constexpr auto kFields =
+        std::tuple{&DungeonEffect::sub,           &DungeonEffect::effect,    &DungeonEffect::position,
+                   &DungeonEffect::sourceKind,    &DungeonEffect::sourceKey, &DungeonEffect::sourceNumber,
+                   &DungeonEffect::targetKind,    &DungeonEffect::targetKey, &DungeonEffect::targetNumber,
+                   &DungeonEffect::skipSelfAimed, &DungeonEffect::lastFirst, &DungeonEffect::lastSecond};
     static constexpr bool kClosingSeparator = true;
     bool operator==(const DungeonEffect&) const = default;
 };

@@ -152,6 +152,12 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"particle kind no number",
          {T("5"), T("x"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"), T(""), T("0"),
           T("7"), T(""), T("False"), T("1"), T("1")}},
+        {"particle beyond 16 bits",
+         {T("5"), T("40000"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"), T(""),
+          T("0"), T("7"), T(""), T("False"), T("1"), T("1")}},
+        {"particle without its skip flag",
+         {T("5"), T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"), T(""), T("0"),
+          T("7"), T("")}},
     };
     for (const MalformedCase& c : cases) {
         reports_.clear();
@@ -543,10 +549,23 @@ TEST_F(DungeonParticlesTest, EachEndIsFoundByItsKindOrTheEffectIsNotPlayed) {
         {"the 0th monster", {"0", "7", ""}, {"2", "0", "0"}, {"900"}},
         {"sub-group 4", {"0", "7", ""}, {"2", "4", "1"}, {"900"}},
         {"an empty sub-group", {"0", "7", ""}, {"2", "1", "1"}, {"900"}},
+        {"a key that is no number", {"0", " 7", ""}, {"0", "7", ""}, {}},
+        {"a slot that is no number", {"1", "7", "2x"}, {"0", "7", ""}, {}},
     };
     for (const ParticleCase& c : cases)
         EXPECT_EQ(Play(c), c.objects) << c.name;
     EXPECT_TRUE(link_.sent.empty()) << "another player's effect is never sent back";
+}
+
+// The last values are the sender's own: an effect passed on without them plays alike.
+TEST_F(DungeonParticlesTest, AnEffectWithoutItsLastValuesIsPlayed) {
+    EXPECT_EQ(Dispatch({T("5"), T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"),
+                        T(""), T("1"), T("7"), T("2"), T("False")}),
+              vx::DispatchResult::Handled);
+    std::vector<std::string> objects;
+    for (const std::string& line : mv_.Calls("VXVSetParticle"))
+        objects.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(objects, (std::vector<std::string>{"900", "950"}));
 }
 
 TEST_F(DungeonParticlesTest, TheSecondMonsterIsSearchedAfterTheFirst) {

@@ -72,7 +72,11 @@ std::vector<MessageCase> Cases() {
         Case("PartyJoined", msg::PartyJoined{5, 2, "3"}, u"47~!:0~!:5~!:2~!:3"),
         Case("LeaderMoved", msg::LeaderMoved{{kPlace}, u"4"},
              u"47~!:9~!:" + vx::BytesToUnits(kPlace) + u"~!:4"),
-        Case("EffectPassedOn", msg::DungeonEffect{{u"5", u"1", u"2"}}, u"36~!:5~!:1~!:2~!:"),
+        Case("EffectPassedOn",
+             msg::DungeonEffect{
+                 u"05", u"3", {kCellWithSeparator}, u"0", u"7", u"", u"2", u"x", u"1", u"True", u"1.5", u""},
+             u"36~!:05~!:3~!:" + vx::BytesToUnits(kCellWithSeparator) +
+                 u"~!:0~!:7~!:~!:2~!:x~!:1~!:True~!:1.5~!:~!:"),
         Case("StoryIndex", msg::StoryIndex{"12", -1}, u"38~!:0~!:12~!:-1"),
         Case("NewsEntryWithoutText", msg::NewsEntry{"4", ""}, u"38~!:3~!:4~!:"),
         Case("SeerFound", msg::SeerAnswer{-1, msg::Record<6>{kPlace}},
