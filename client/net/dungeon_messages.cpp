@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "client/foundation/dungeon_hooks.hpp"
@@ -28,41 +29,32 @@
 #include "client/net/shared_groups.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/protocol/client_messages.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/rules/combat_round.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/text_codec.hpp"
 
 namespace vx {
 namespace {
 
-constexpr std::size_t kDoorCellBytes = 12;      // three Longs
-constexpr std::size_t kParticlePlaceBytes = 12; // three Singles, not used here
 constexpr float kParticleSearchRange = 10.0f;
 constexpr int kOpenerColour = 0;
 
-// The group of a field: a number naming a group of the loaded dungeon.
-int GroupField(const MessageReader& message, std::size_t field) {
-    return static_cast<int>(message.Index(field, Groups().TreasureInfoTable.size()));
+// The group a field named: a group of the loaded dungeon, else the message is refused.
+int GroupOf(const MessageReader& message, std::size_t field, std::int32_t group) {
+    return static_cast<int>(message.InTable(field, group, Groups().TreasureInfoTable.size()));
 }
 
-// The group of a notice the server sends to more clients than the group's: a number, and
-// nothing when it names no group of the dungeon loaded here (the city, another dungeon).
-std::optional<int> KnownGroup(const MessageReader& message, std::size_t field) {
-    const std::int32_t group = message.Number(field);
+// The group of a notice the server sends to more clients than the group's: nothing when it
+// names no group of the dungeon loaded here (the city, another dungeon).
+std::optional<int> KnownGroup(std::int32_t group) {
     if (group < 0 || static_cast<std::size_t>(group) >= Groups().TreasureInfoTable.size())
         return std::nullopt;
     return static_cast<int>(group);
-}
-
-int SubGroupField(const MessageReader& message, std::size_t field) {
-    return static_cast<int>(message.Index(field, 4));
-}
-
-bool Refused(const MessageReader& message, std::size_t field) {
-    return message.Units(field) == u"2";
 }
 
 const CharacterRecord& Player() {
@@ -79,10 +71,10 @@ ViewPoint PlayerPosition() {
             static_cast<float>(c.MazeZ - 1)};
 }
 
-TreasureInfo TreasureField(MessageReader& message, std::size_t field) {
-    const std::vector<std::uint8_t> bytes = message.Block(field, kTreasureInfoImageSize);
+TreasureInfo TreasureOf(const MessageReader& message, std::size_t field,
+                        const msg::Record<kTreasureInfoImageSize>& record) {
     try {
-        return TreasureInfoFromImage(bytes);
+        return TreasureInfoFromImage(record.bytes);
     } catch (const DataError& error) {
         message.Fail(field, error.what());
     }
@@ -96,14 +88,17 @@ std::int32_t FiguresOf(int group, int sub) {
 
 // 1, 0: the four sub-groups of a group, its placement seed and its generation.
 void GroupState(MessageReader& message) {
-    const int group = GroupField(message, 3);
-    if (Refused(message, 4)) {
+    const auto head = msg::Read<msg::GroupRefused>(message);
+    const int group = GroupOf(message, 3, head.group);
+    if (head.Refused()) {
         ReportError("monGroupInfo Reject received!  Group " + std::to_string(group));
         return;
     }
-    const std::vector<std::uint8_t> block = message.Block(4, 4 * kMonsInfoImageSize);
-    const float seed = vb::CSng(vb::Val(message.Text(5)));
-    const std::string created = message.Text(6);
+    const auto contents = msg::Read<msg::GroupContents>(message);
+    static_assert(std::is_same_v<decltype(contents.monsters), msg::Record<4 * kMonsInfoImageSize>>);
+    const std::vector<std::uint8_t>& block = contents.monsters.bytes;
+    const float seed = vb::CSng(vb::Val(contents.seed));
+    const std::string& created = contents.createdId;
     std::array<MonsInfo, 4> records;
     for (std::size_t s = 0; s < records.size(); ++s) {
         try {
@@ -145,12 +140,13 @@ void GroupState(MessageReader& message) {
 
 // 1, 2: a group's chest.
 void TreasureState(MessageReader& message) {
-    const int group = GroupField(message, 3);
-    if (Refused(message, 4)) {
+    const auto head = msg::Read<msg::GroupRefused>(message);
+    const int group = GroupOf(message, 3, head.group);
+    if (head.Refused()) {
         ReportError("msgMonTreasureInfo Reject received!  Group " + std::to_string(group));
         return;
     }
-    const TreasureInfo record = TreasureField(message, 4);
+    const TreasureInfo record = TreasureOf(message, 4, msg::Read<msg::ChestContents>(message).treasure);
     clsGroupData& data = SharedGroups()[SharedGroupKey(group)];
     data.SetTreasureInfo(record);
     data.TreasureTime = vb::Timer();
@@ -169,13 +165,14 @@ void TreasureState(MessageReader& message) {
 // 1, 4: another player's kill in the player's group: `count` monsters of a sub-group, as the
 // server took them off its own; each leaves here too, so both clients keep one count.
 void RemoteKill(MessageReader& message) {
-    const std::optional<int> group = KnownGroup(message, 3);
-    const int sub = SubGroupField(message, 4);
-    const int count = message.Number(5, 1, std::numeric_limits<std::int16_t>::max());
+    const auto removed = msg::Read<msg::MonstersRemoved>(message);
+    const std::optional<int> group = KnownGroup(removed.group.value);
+    const int sub = static_cast<int>(message.InTable(4, removed.subGroup.value, 4));
+    const int count = message.InRange(5, removed.count.value, 1, std::numeric_limits<std::int16_t>::max());
     // Only a connection id names a killer: the kill is then not sent on again.
-    const int killer = message.Number(6, 0, 0x7FFFFFFF);
-    const bool charmed = TruthField(message, 7);
-    const bool ranAway = TruthField(message, 8);
+    const int killer = message.InRange(6, removed.from, 0, 0x7FFFFFFF);
+    const bool charmed = static_cast<bool>(removed.charmed.value);
+    const bool ranAway = static_cast<bool>(removed.ranAway.value);
     if (!group || *group != PlayerGroup() || !SharedGroups().count(SharedGroupKey(*group))) return;
     // A sub-group this client already counts empty has nothing more to lose.
     for (int killed = 0; killed < count && (killed == 0 || GroupSlot(*group, sub).Count > 0); ++killed)
@@ -190,7 +187,7 @@ void RemoteKill(MessageReader& message) {
 
 // 1, 6: another player set off the chest's trap.
 void RemoteTrap(MessageReader& message) {
-    const std::optional<int> group = KnownGroup(message, 3);
+    const std::optional<int> group = KnownGroup(msg::Read<msg::TrapWentOff>(message).group.value);
     const auto& groups = SharedGroups();
     if (const auto found = group ? groups.find(SharedGroupKey(*group)) : groups.end();
         found != groups.end()) {
@@ -202,10 +199,11 @@ void RemoteTrap(MessageReader& message) {
 
 // 1, 7: the player's share of a chest another player opened.
 void ChestShare(MessageReader& message) {
-    const std::optional<int> group = KnownGroup(message, 3);
-    const std::string opener = message.Text(4);
-    TreasureInfo share = TreasureField(message, 5);
-    const std::int32_t receiver = message.Number(6);
+    const auto sent = msg::Read<msg::GoldShare>(message);
+    const std::optional<int> group = KnownGroup(sent.group);
+    const std::string& opener = sent.opener;
+    TreasureInfo share = TreasureOf(message, 5, sent.treasure);
+    const std::int32_t receiver = sent.itemKeeper;
     if (!group || !SharedGroups().count(SharedGroupKey(*group))) return;
     if (share.ContainerKind > 0)
         DungeonScreen().AddCombatMessage("\"" + opener + "\" opened the container!", kOpenerColour);
@@ -217,7 +215,7 @@ void ChestShare(MessageReader& message) {
 
 // 1, 9: another player unlocked the chest.
 void RemoteUnlock(MessageReader& message) {
-    const std::optional<int> group = KnownGroup(message, 3);
+    const std::optional<int> group = KnownGroup(msg::Read<msg::ChestUnlocked>(message).group);
     if (!group) return;
     GroupTreasure(*group).MagicLock = -1;
     if (*group == PlayerGroup()) monShowChest();
@@ -257,10 +255,9 @@ void AnswerRoundOrder(int group) {
     LinkToServer().Send(msg::CombatRoundComplete{group});
 }
 
-void CombatRoundOrder(const MessageReader& message) {
+void CombatRoundOrder(MessageReader& message) {
     const int group = PlayerGroup();
-    const std::optional<std::int32_t> ordered =
-        message.Has(3) ? StrictNumber(message.Units(3)) : std::optional<std::int32_t>{};
+    const std::optional<std::int32_t> ordered = msg::Read<msg::CombatTurn>(message).group.value;
     if (ordered && *ordered == group) {
         try {
             ProcessServerCombatRound(0, group);
@@ -272,28 +269,27 @@ void CombatRoundOrder(const MessageReader& message) {
     AnswerRoundOrder(group);
 }
 
-// One end of another player's particle effect: a player's figure, a companion's, or the
-// n-th monster of a sub-group of the player's group nearest the player.
-std::int32_t ParticleEnd(const MessageReader& message, std::size_t field) {
-    const std::int32_t kind = message.Number(field);
+// One end of another player's particle effect: a player's figure (kind 0, the user's key), a
+// companion's (1, the key and the companion's slot), or the n-th monster of a sub-group of the
+// player's group nearest the player (2, the sub-group and n).
+std::int32_t ParticleEnd(std::int32_t kind, std::optional<std::int32_t> key,
+                         std::optional<std::int32_t> number) {
     switch (kind) {
     case 0:
     case 1: {
-        const std::optional<std::int32_t> id = StrictNumber(message.Units(field + 1));
-        if (!id) return 0;
-        const std::string key = std::to_string(*id);
-        if (!HasGameUser(key)) return 0;
-        const clsUserInfo& user = GameUser(key);
+        if (!key) return 0;
+        const std::string userKey = std::to_string(*key);
+        if (!HasGameUser(userKey)) return 0;
+        const clsUserInfo& user = GameUser(userKey);
         if (kind == 0) return user.PlayerObjectID;
-        const std::optional<std::int32_t> slot = StrictNumber(message.Units(field + 2));
-        if (!slot) return 0;
-        const auto found = user.Companions.find(std::to_string(*slot));
+        if (!number) return 0;
+        const auto found = user.Companions.find(std::to_string(*number));
         return found == user.Companions.end() ? 0 : found->second.ObjectID;
     }
     case 2: {
         const int group = PlayerGroup();
-        const std::optional<std::int32_t> sub = StrictNumber(message.Units(field + 1));
-        const std::optional<std::int32_t> nth = StrictNumber(message.Units(field + 2));
+        const std::optional<std::int32_t>& sub = key;
+        const std::optional<std::int32_t>& nth = number;
         std::int32_t figure = -1;
         if (!sub || *sub < 0 || *sub > 3 || !nth || group < 0 ||
             static_cast<std::size_t>(group) >= Groups().TreasureInfoTable.size())
@@ -315,17 +311,17 @@ std::int32_t ParticleEnd(const MessageReader& message, std::size_t field) {
 
 // 5: another player's particle effect, played here without being sent back.
 void RemoteParticle(MessageReader& message) {
-    const std::int16_t particle = IntegerField(message, 2);
-    message.Block(3, kParticlePlaceBytes);
-    const bool skipSelfAimed = TruthField(message, 10);
-    const std::int32_t source = ParticleEnd(message, 4);
-    const std::int32_t target = ParticleEnd(message, 7);
+    const auto effect = msg::Read<msg::DungeonEffect>(message);
+    const std::int32_t source =
+        ParticleEnd(effect.sourceKind.value, effect.sourceKey.value.value, effect.sourceNumber.value.value);
+    const std::int32_t target =
+        ParticleEnd(effect.targetKind.value, effect.targetKey.value.value, effect.targetNumber.value.value);
     if (source == 0 || target == 0) return;
     MasterParticleArgs args;
-    args.index = particle;
+    args.index = effect.effect.value;
     args.sourceObject = source;
     args.targetObject = target;
-    args.skipSelfAimed = skipSelfAimed;
+    args.skipSelfAimed = static_cast<bool>(effect.skipSelfAimed.value);
     args.noBroadcast = true;
     VXVActivateMasterParticle(args);
 }
@@ -335,8 +331,9 @@ void RemoteParticle(MessageReader& message) {
 void ProcessDungeonMessage(MessageReader& message) {
     switch (IntegerField(message, 1)) {
     case 0: {
-        const std::vector<std::uint8_t> cell = message.Block(2, kDoorCellBytes);
-        if (!ProcessDoorMessage(cell, message.Text(3))) message.Fail(3, "no door direction");
+        const auto door = msg::Read<msg::DoorOpened>(message);
+        if (!ProcessDoorMessage(door.cell.bytes, vb::Utf16ToCp1252(door.direction)))
+            message.Fail(3, "no door direction");
         break;
     }
     case 1:
@@ -346,13 +343,13 @@ void ProcessDungeonMessage(MessageReader& message) {
         if (IntegerField(message, 2) == 0) CombatRoundOrder(message);
         break;
     case 3:
-        if (const std::optional<int> group = KnownGroup(message, 2)) {
+        if (const std::optional<int> group = KnownGroup(msg::Read<msg::ChestOpened>(message).group)) {
             QVOpenChest(*group);
             monShowChest();
         }
         break;
     case 4:
-        if (const std::optional<int> group = KnownGroup(message, 2)) {
+        if (const std::optional<int> group = KnownGroup(msg::Read<msg::ChestRenewed>(message).group)) {
             QVRemoveChestFromMaze(*group);
             monShowChest();
         }

@@ -13,6 +13,7 @@
 #include "client/net/player_requests.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/protocol/client_messages.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -33,9 +34,9 @@ std::string OwnKey() {
     return std::to_string(NetState().mpOwnConnectionID);
 }
 
-// A connection id field as the users' key.
-std::string KeyField(const MessageReader& message, std::size_t field) {
-    return std::to_string(message.Number(field));
+// A connection id as the users' key.
+std::string Key(std::int32_t id) {
+    return std::to_string(id);
 }
 
 clsPartyInfo& Info() {
@@ -50,10 +51,11 @@ void RequireUser(const std::string& key) {
     if (!HasGameUser(key)) vb::Raise(vb::ErrInvalidCall, "No user " + key + " in the game");
 }
 
-void Joined(const MessageReader& message) {
-    const std::string joiner = KeyField(message, 2);
-    const std::int16_t position = IntegerField(message, 3);
-    const std::string leader = KeyField(message, 4);
+void Joined(MessageReader& message) {
+    const auto joined = msg::Read<msg::PartyJoined>(message);
+    const std::string joiner = Key(joined.member);
+    const std::int16_t position = joined.place;
+    const std::string leader = Key(joined.leaderKey.value);
     if (!HasGameUser(joiner)) return;
     RequireUser(leader);
     auto& info = Info();
@@ -72,8 +74,8 @@ void Joined(const MessageReader& message) {
     GameUser(joiner).PartyPosition = position;
 }
 
-void Left(const MessageReader& message) {
-    const std::string leaver = KeyField(message, 2);
+void Left(MessageReader& message) {
+    const std::string leaver = Key(msg::Read<msg::PartyMemberGone>(message).member);
     if (!HasGameUser(leaver)) return;
     auto& info = Info();
     if (leaver == info.Leader) {
@@ -85,17 +87,18 @@ void Left(const MessageReader& message) {
     info.RemoveMember(leaver);
 }
 
-void Placed(const MessageReader& message) {
-    const std::string member = KeyField(message, 2);
-    const std::int16_t position = IntegerField(message, 3);
+void Placed(MessageReader& message) {
+    const auto placed = msg::Read<msg::PartyPlace>(message);
+    const std::string member = Key(placed.member);
+    const std::int16_t position = placed.place;
     RequireUser(member);
     Info().AddMember(member);
     GameUser(member).PartyPosition = position;
     MainPanes().UpdatePartyInfo();
 }
 
-void Removed(const MessageReader& message, bool kicked) {
-    const std::string member = KeyField(message, 2);
+void Removed(MessageReader& message, bool kicked) {
+    const std::string member = Key(msg::Read<msg::PartyMemberGone>(message).member);
     if (!HasGameUser(member)) return;
     auto& info = Info();
     if (member == OwnKey()) {
@@ -148,10 +151,14 @@ void ProcessPartyMessage(MessageReader& message) {
         Removed(message, false);
         break;
     case 9: // the leader's step: the members with it step after it
-        if (LedByAnotherPlayer()) FollowLeaderStep(message.Block(2, 6), message.Number(3, 1, 4));
+        if (LedByAnotherPlayer()) {
+            const auto moved = msg::Read<msg::LeaderMoved>(message);
+            FollowLeaderStep(moved.place.bytes, message.InRange(3, moved.facing.value, 1, 4));
+        }
         break;
     case 10: // the leader's teleport (relayed from the leader only)
-        ProcessLeaderTeleport(Party().PartyInfo.Leader, message.Block(2, 6));
+        ProcessLeaderTeleport(Party().PartyInfo.Leader,
+                              msg::Read<msg::LeaderTeleported>(message).destination.bytes);
         break;
     default:
         break;

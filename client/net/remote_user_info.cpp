@@ -11,6 +11,7 @@
 #include "client/net/server_handlers.hpp"
 #include "client/net/server_lists.hpp"
 #include "client/net/user_record.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/users_link.hpp"
 
@@ -23,16 +24,14 @@ constexpr int kInvisibleState = 4;
 
 void ProcessRemoteUserInfo(MessageReader& message) {
     if (NetState().mpClientState != kLoggedIn) return;
-    MessageReader& fields = message;
-    const std::string key = std::to_string(IntegerField(fields, 1));
+    const auto sent = msg::Read<msg::RemoteUserInfo>(message);
+    const std::string key = std::to_string(sent.id);
     if (!HasGameUser(key)) return;
-    // An empty list ends the message at the user's id.
-    const std::string list = fields.Has(2) ? fields.Text(2) : std::string{};
     std::vector<UserChange> changes;
     try {
-        changes = ReadUserChangeList(list);
+        changes = ReadUserChangeList(sent.changes.value_or(std::string{}));
     } catch (const DataError& error) {
-        fields.Fail(2, error.what());
+        message.Fail(2, error.what());
     }
     clsUserInfo& user = GameUser(key);
     const std::int16_t wasInvisible = user.SpecialValue(kInvisibleState);

@@ -14,6 +14,7 @@
 #include "client/net/server_lists.hpp"
 #include "client/net/user_info.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/rules/character_record.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_state.hpp"
@@ -108,7 +109,7 @@ void UsersListed(MessageReader& message) {
 
 // A departure ends what this client had open with that user before it is forgotten.
 void UserGone(MessageReader& message) {
-    const std::string key = std::to_string(IntegerField(message, 2));
+    const std::string key = std::to_string(msg::Read<msg::UserGone>(message).id);
     PartyState& party = Party();
     const bool givingToIt = party.TradeTarget == key;
     ForgetUserRequests(key);
@@ -134,10 +135,11 @@ bool PlaceOnTheMaze(std::int16_t x, std::int16_t z, std::int16_t level) {
 
 void UserMoved(MessageReader& message) {
     if (!RendererDataInstalled()) return;
-    const std::string key = std::to_string(IntegerField(message, 2));
-    const std::int32_t moveCode = message.Number(3);
-    const std::vector<std::uint8_t> place = message.Block(4, 6);
-    const std::int32_t facing = message.Number(5);
+    const auto moved = msg::Read<msg::UserMoved>(message);
+    const std::string key = std::to_string(moved.id);
+    const std::int32_t moveCode = moved.moveCode.value;
+    const std::vector<std::uint8_t>& place = moved.position.bytes;
+    const std::int32_t facing = moved.facing.value;
     if (!GameUsersData().users.count(key)) return;
     auto integer = [&](std::size_t at) {
         return static_cast<std::int16_t>(place[at] | (place[at + 1] << 8));
@@ -145,7 +147,7 @@ void UserMoved(MessageReader& message) {
     const std::int16_t x = integer(0);
     const std::int16_t z = integer(2);
     const std::int16_t level = integer(4);
-    if (facing < 1 || facing > 4) message.Fail(5, "facing " + std::to_string(facing) + " outside 1 to 4");
+    message.InRange(5, facing, 1, 4);
     if (!PlaceOnTheMaze(x, z, level)) message.Fail(4, "place off the maze");
     clsUserInfo& user = GameUser(key);
     user.SetLocationX(x);
@@ -163,7 +165,7 @@ void UserMoved(MessageReader& message) {
 
 void FigureGone(MessageReader& message) {
     if (!RendererDataInstalled()) return;
-    const std::string key = std::to_string(IntegerField(message, 2));
+    const std::string key = std::to_string(msg::Read<msg::FigureRemoved>(message).id);
     auto& users = GameUsersData().users;
     if (const auto found = users.find(key); found != users.end() && found->second.PlayerObjectID > 0)
         DeletePlayerObject(found->second);

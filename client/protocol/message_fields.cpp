@@ -132,6 +132,16 @@ void Get(MessageReader& reader, std::size_t& field, bool& value) {
     ++field;
 }
 
+// The kinds of the user, party and dungeon readers.
+void Put(std::vector<MessageField>& out, const NumberOrNone& number) {
+    if (number.value) Put(out, *number.value);
+}
+
+void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number) {
+    number.value = reader.Has(field) ? StrictNumber(reader.Units(field)) : std::nullopt;
+    ++field;
+}
+
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what) {
     if (reader.Number(field) != number) reader.Fail(field, std::string("another ") + what);
 }

@@ -20,6 +20,8 @@
 //   std::optional<T>          a last field that travels only when set
 //   std::int64_t              a number in decimal text (the client's whole experience)
 //   bool                      "True" or "False"
+//   msg::PassedOn<K>          units passed on exactly as they arrived, read as the kind K
+//   msg::NumberOrNone         a number, read as none where it is missing or no number
 #pragma once
 
 #include "client/protocol/message_code.hpp"
@@ -77,6 +79,29 @@ template <class Number> struct NumberText {
     NumberText(std::string sent) : text(std::move(sent)) {}
     NumberText(const char* sent) : text(sent) {}
     bool operator==(const NumberText& other) const { return text == other.text; }
+};
+
+// ---- The kinds of the user, party and dungeon readers.
+
+// A field the server passes on exactly as the units it arrived in (written as Units are),
+// read as `Kind` (a number or a truth of the kinds above): the receiver checks the value the
+// sender wrote. Two are alike when their units are.
+template <class Kind> struct PassedOn {
+    Units units;
+    Kind value{};
+    PassedOn() = default;
+    PassedOn(Units sent) : units(std::move(sent)) {}
+    PassedOn(const char16_t* sent) : units(sent) {}
+    bool operator==(const PassedOn& other) const { return units == other.units; }
+};
+
+// A number for a handler that acts only on a number it recognises: a field that is missing
+// or no number reads as none instead of refusing the message.
+struct NumberOrNone {
+    std::optional<std::int32_t> value;
+    NumberOrNone() = default;
+    NumberOrNone(std::int32_t number) : value(number) {}
+    bool operator==(const NumberOrNone&) const = default;
 };
 
 // The reading rules of the kinds above, for a field that a handler reads on its own.
@@ -146,8 +171,31 @@ template <class T> void Get(MessageReader& reader, std::size_t& field, std::opti
     Get(reader, field, *value);
 }
 
+// ---- The kinds of the user, party and dungeon readers.
+void Put(std::vector<MessageField>& out, const NumberOrNone& number);
+void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number);
+template <class Kind> void Put(std::vector<MessageField>& out, const PassedOn<Kind>& passed) {
+    Put(out, passed.units);
+}
+template <class Kind> void Get(MessageReader& reader, std::size_t& field, PassedOn<Kind>& passed) {
+    std::size_t at = field;
+    Get(reader, at, passed.value);
+    passed.units = Units(reader.Units(field));
+    field = at;
+}
+
 // Refuses a message whose code or sub-codes are not the struct's.
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);
+
+// A message whose handler picks its sub-code leniently (`kLenientSubCodes`) takes any field
+// that reads so as that sub-code.
+template <class Message> void ExpectSubCode(MessageReader& reader, std::size_t field, std::int32_t sub) {
+    if constexpr (requires { Message::kLenientSubCodes; }) {
+        if (reader.LenientNumber(field) != sub) reader.Fail(field, "another sub-code");
+    } else {
+        Expect(reader, field, sub, "sub-code");
+    }
+}
 
 } // namespace detail
 
@@ -188,7 +236,7 @@ template <class Message> Message Read(MessageReader& reader) {
     std::size_t field = 1;
     if constexpr (requires { Message::kSubCodes; })
         for (const std::int32_t sub : Message::kSubCodes)
-            detail::Expect(reader, field++, sub, "sub-code");
+            detail::ExpectSubCode<Message>(reader, field++, sub);
     std::apply([&](auto... member) { (detail::Get(reader, field, message.*member), ...); }, Message::kFields);
     return message;
 }

@@ -74,11 +74,17 @@ struct UserRecords {
     bool operator==(const UserRecords&) const = default;
 };
 
+// A user's id in the user messages is its connection's id, which the server's TCP control
+// gives out from 1 to 32767 only: the client reads it as 16 bits, the server writes it so.
+constexpr std::int16_t UserId(std::int32_t connection) {
+    return static_cast<std::int16_t>(connection);
+}
+
 // (5, 6, id): the user's figure is gone.
 struct UserGone {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{6};
-    std::int32_t id = 0;
+    std::int16_t id = 0;
     static constexpr auto kFields = std::tuple{&UserGone::id};
     bool operator==(const UserGone&) const = default;
 };
@@ -87,10 +93,10 @@ struct UserGone {
 struct UserMoved {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{7};
-    std::int32_t id = 0;
-    Units moveCode;
+    std::int16_t id = 0;
+    PassedOn<std::int32_t> moveCode;
     Record<6> position;
-    Units facing;
+    PassedOn<std::int32_t> facing;
     static constexpr auto kFields =
         std::tuple{&UserMoved::id, &UserMoved::moveCode, &UserMoved::position, &UserMoved::facing};
     bool operator==(const UserMoved&) const = default;
@@ -100,7 +106,7 @@ struct UserMoved {
 struct FigureRemoved {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{8};
-    std::int32_t id = 0;
+    std::int16_t id = 0;
     static constexpr auto kFields = std::tuple{&FigureRemoved::id};
     bool operator==(const FigureRemoved&) const = default;
 };
@@ -367,7 +373,7 @@ struct GroupContents {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 0};
     std::int32_t group = 0;
-    Bytes monsters;
+    Record<176> monsters; // four 44-byte `MonsInfo`, read by their length
     std::string seed;
     std::string createdId;
     static constexpr auto kFields = std::tuple{&GroupContents::group, &GroupContents::monsters,
@@ -388,34 +394,48 @@ struct GroupOutdated {
 struct ChestContents {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 2};
-    Units group;
+    PassedOn<std::int32_t> group;
     Record<28> treasure;
     static constexpr auto kFields = std::tuple{&ChestContents::group, &ChestContents::treasure};
     bool operator==(const ChestContents&) const = default;
+};
+
+// (36, 1, 0 or 2, g, 2): a group's contents or chest refused. A client tells it from
+// `GroupContents` and `ChestContents` by the field after the group, which it reads first.
+struct GroupRefused {
+    static constexpr MessageCode kCode = MessageCode::SharedDungeon;
+    static constexpr std::array<std::int32_t, 1> kSubCodes{1};
+    std::int32_t notice = 0;
+    std::int32_t group = 0;
+    Units answer;
+    static constexpr auto kFields =
+        std::tuple{&GroupRefused::notice, &GroupRefused::group, &GroupRefused::answer};
+    bool operator==(const GroupRefused&) const = default;
+    bool Refused() const { return answer == u"2"; }
 };
 
 // (36, 1, 4, g, s, n, sender, charmed, ran away): monsters gone from a sub-group.
 struct MonstersRemoved {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 4};
-    Units group;
-    Units subGroup;
-    Units count;
+    PassedOn<std::int32_t> group;
+    PassedOn<std::int32_t> subGroup;
+    PassedOn<std::int32_t> count;
     std::int32_t from = 0;
-    Units charmed;
-    Units ranAway;
+    PassedOn<Truth> charmed;
+    PassedOn<Truth> ranAway;
     static constexpr auto kFields =
         std::tuple{&MonstersRemoved::group, &MonstersRemoved::subGroup, &MonstersRemoved::count,
                    &MonstersRemoved::from,  &MonstersRemoved::charmed,  &MonstersRemoved::ranAway};
     bool operator==(const MonstersRemoved&) const = default;
 };
 
-// (36, 1, 6, g, kind): a chest's trap went off.
+// (36, 1, 6, g, kind): a chest's trap went off; the receiver needs only the group.
 struct TrapWentOff {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 6};
-    Units group;
-    Units kind;
+    PassedOn<std::int32_t> group;
+    std::optional<Units> kind;
     static constexpr auto kFields = std::tuple{&TrapWentOff::group, &TrapWentOff::kind};
     bool operator==(const TrapWentOff&) const = default;
 };
@@ -442,11 +462,12 @@ struct ChestUnlocked {
     bool operator==(const ChestUnlocked&) const = default;
 };
 
-// (36, 2, 0, g): the combat turn is the receiver's.
+// (36, 2, 0, g): the combat turn is the receiver's; always answered, even when the group is
+// missing or no number.
 struct CombatTurn {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{2, 0};
-    std::int32_t group = 0;
+    NumberOrNone group;
     static constexpr auto kFields = std::tuple{&CombatTurn::group};
     bool operator==(const CombatTurn&) const = default;
 };
@@ -469,11 +490,28 @@ struct ChestRenewed {
     bool operator==(const ChestRenewed&) const = default;
 };
 
-// (36, fields 1 to 12) and a closing separator: an effect passed on as it came.
+// (36, fields 1 to 12) and a closing separator: an effect passed on as it came, each field as
+// the sender wrote it (`DungeonEffectReport`'s, the sub-code 5 first). A receiver reads the
+// ends' keys and numbers as none where they are no numbers, and needs no last values.
 struct DungeonEffect {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
-    UnitList fields;
-    static constexpr auto kFields = std::tuple{&DungeonEffect::fields};
+    PassedOn<std::int16_t> sub;
+    PassedOn<std::int16_t> effect;
+    Record<12> position;
+    PassedOn<std::int32_t> sourceKind;
+    PassedOn<NumberOrNone> sourceKey;
+    PassedOn<NumberOrNone> sourceNumber;
+    PassedOn<std::int32_t> targetKind;
+    PassedOn<NumberOrNone> targetKey;
+    PassedOn<NumberOrNone> targetNumber;
+    PassedOn<Truth> skipSelfAimed;
+    std::optional<Units> lastFirst;
+    std::optional<Units> lastSecond;
+    static constexpr auto kFields =
+        std::tuple{&DungeonEffect::sub,           &DungeonEffect::effect,    &DungeonEffect::position,
+                   &DungeonEffect::sourceKind,    &DungeonEffect::sourceKey, &DungeonEffect::sourceNumber,
+                   &DungeonEffect::targetKind,    &DungeonEffect::targetKey, &DungeonEffect::targetNumber,
+                   &DungeonEffect::skipSelfAimed, &DungeonEffect::lastFirst, &DungeonEffect::lastSecond};
     static constexpr bool kClosingSeparator = true;
     bool operator==(const DungeonEffect&) const = default;
 };
@@ -614,13 +652,16 @@ struct PartyAnswer {
     bool operator==(const PartyAnswer&) const = default;
 };
 
+// The client picks a party message's sub-code leniently, as the language's Val reads a number.
+
 // (47, 0, joiner, place, leader key): a member joined.
 struct PartyJoined {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
+    static constexpr bool kLenientSubCodes = true;
     std::int32_t member = 0;
-    std::int32_t place = 0;
-    std::string leaderKey;
+    std::int16_t place = 0;
+    NumberText<std::int32_t> leaderKey;
     static constexpr auto kFields =
         std::tuple{&PartyJoined::member, &PartyJoined::place, &PartyJoined::leaderKey};
     bool operator==(const PartyJoined&) const = default;
@@ -630,8 +671,9 @@ struct PartyJoined {
 struct PartyPlace {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{2};
+    static constexpr bool kLenientSubCodes = true;
     std::int32_t member = 0;
-    std::int32_t place = 0;
+    std::int16_t place = 0;
     static constexpr auto kFields = std::tuple{&PartyPlace::member, &PartyPlace::place};
     bool operator==(const PartyPlace&) const = default;
 };
@@ -639,7 +681,7 @@ struct PartyPlace {
 // (47, 1 left / 6 kicked / 8 left behind, member).
 struct PartyMemberGone {
     static constexpr MessageCode kCode = MessageCode::Party;
-    std::int32_t how = 0;
+    Lenient<std::int32_t> how;
     std::int32_t member = 0;
     static constexpr auto kFields = std::tuple{&PartyMemberGone::how, &PartyMemberGone::member};
     bool operator==(const PartyMemberGone&) const = default;
@@ -649,8 +691,9 @@ struct PartyMemberGone {
 struct LeaderMoved {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{9};
+    static constexpr bool kLenientSubCodes = true;
     Record<6> place;
-    Units facing;
+    PassedOn<std::int32_t> facing;
     static constexpr auto kFields = std::tuple{&LeaderMoved::place, &LeaderMoved::facing};
     bool operator==(const LeaderMoved&) const = default;
 };
@@ -659,16 +702,18 @@ struct LeaderMoved {
 struct LeaderTeleported {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{10};
+    static constexpr bool kLenientSubCodes = true;
     Record<6> destination;
     static constexpr auto kFields = std::tuple{&LeaderTeleported::destination};
     bool operator==(const LeaderTeleported&) const = default;
 };
 
-// (48, id, change list): a user's changes since the last tick.
+// (48, id[, change list]): a user's changes since the last tick; an empty list may end the
+// message at the id.
 struct RemoteUserInfo {
     static constexpr MessageCode kCode = MessageCode::RemoteUserInfo;
-    std::int32_t id = 0;
-    std::string changes;
+    std::int16_t id = 0;
+    std::optional<std::string> changes;
     static constexpr auto kFields = std::tuple{&RemoteUserInfo::id, &RemoteUserInfo::changes};
     bool operator==(const RemoteUserInfo&) const = default;
 };

@@ -67,7 +67,7 @@ void GroupQuery(ClientMessage& message) {
     msg::GroupContents contents{g, {}, {}, {}};
     for (int s = 0; s < 4; ++s) {
         const std::vector<std::uint8_t> image = MonsInfoImage(GroupSlot(g, s));
-        contents.monsters.insert(contents.monsters.end(), image.begin(), image.end());
+        contents.monsters.bytes.insert(contents.monsters.bytes.end(), image.begin(), image.end());
     }
     const auto& seeds = Groups().GroupSeeds;
     const float seed = static_cast<std::size_t>(g) < seeds.size() ? seeds[static_cast<std::size_t>(g)] : 0.0f;
@@ -247,9 +247,11 @@ void Effect(ClientMessage& message) {
     fields.RequireFields(kEffectFields);
     const clsUserInfo* sender = ServerUser(message.sender);
     if (!sender) throw MessageRefused("a sender without a user");
-    msg::DungeonEffect effect;
-    for (std::size_t i = 1; i < kEffectFields; ++i)
-        effect.fields.emplace_back(fields.Units(i));
+    const auto passed = [&](std::size_t field) { return msg::Units(fields.Units(field)); };
+    const msg::DungeonEffect effect{passed(1),  passed(2),  {fields.Block(3, kEffectPlaceBytes)},
+                                    passed(4),  passed(5),  passed(6),
+                                    passed(7),  passed(8),  passed(9),
+                                    passed(10), passed(11), passed(12)};
     Send(ToGroup(sender->Group(), message.sender), effect);
 }
 

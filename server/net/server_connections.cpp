@@ -275,7 +275,7 @@ std::vector<std::int32_t> GroupConnections(std::int32_t group) {
 
 bool DisconnectUser(std::int32_t id) {
     RunStep("modServer:DisconnectUser", [&] { Service<ConnectionParties>().LeaveParties(id); });
-    Send(ToLoggedIn(id), msg::UserGone{id});
+    Send(ToLoggedIn(id), msg::UserGone{msg::UserId(id)});
     Send(ToConnection(id), msg::Disconnection{});
     return TerminateConnection(id);
 }
@@ -304,7 +304,7 @@ bool TerminateConnection(std::int32_t id) {
     RunState().queue.Forget(id);
     ForgetRequests(id);
     AddProcess("Connection " + std::to_string(id) + " was TERMINATED!");
-    Send(ToLoggedIn(), msg::UserGone{id});
+    Send(ToLoggedIn(), msg::UserGone{msg::UserId(id)});
     Send(ToLoggedIn(), msg::UserCount{Info().NumUsers});
     // Its last answers go before it closes.
     if (std::any_of(state.held.begin(), state.held.end(),

@@ -90,7 +90,7 @@ void Movement(ClientMessage& message) {
     user->SetLocationX(at(0));
     user->SetLocationY(at(4));
     user->SetLocationZ(at(2));
-    Send(ToLoggedIn(id), msg::UserMoved{id, kind, {position}, facing});
+    Send(ToLoggedIn(id), msg::UserMoved{msg::UserId(id), kind, {position}, facing});
 }
 
 // 5/48: the changes, the server's own identity kept.
@@ -112,7 +112,7 @@ void ChangeList(ClientMessage& message) {
 void LeftTheWorld(ClientMessage& message) {
     const std::int32_t id = message.sender;
     ReleaseServerUser(id);
-    Send(ToLoggedIn(id), msg::UserGone{id});
+    Send(ToLoggedIn(id), msg::UserGone{msg::UserId(id)});
     Send(ToLoggedIn(id), msg::UserCount{Info().NumUsers});
 }
 
@@ -184,7 +184,7 @@ bool SendUserInfo(std::int32_t userId, std::int32_t target, bool complete) {
     if (it == last.end()) it = last.emplace(userId, UserRecordOf(clsUserInfo{})).first;
     const std::string list = UserChangeList(UserRecordOf(*user), it->second, ChangeListTexts::Trimmed);
     if (list.empty()) return true;
-    Send(ToConnection(target), msg::RemoteUserInfo{user->ConnectionID, list});
+    Send(ToConnection(target), msg::RemoteUserInfo{msg::UserId(user->ConnectionID), list});
     return true;
 }
 
@@ -199,7 +199,7 @@ void ProcessUserInfo(ClientMessage& message) {
         case 7:
             return Movement(message);
         case 8:
-            Send(ToLoggedIn(message.sender), msg::FigureRemoved{message.sender});
+            Send(ToLoggedIn(message.sender), msg::FigureRemoved{msg::UserId(message.sender)});
             return;
         case 48:
             return ChangeList(message);

@@ -134,6 +134,15 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"kill with no flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("maybe"), T("False")}},
         {"kill of none", {T("1"), T("4"), T("1"), T("0"), T("0"), T("5"), T("False"), T("False")}},
         {"kill count no number", {T("1"), T("4"), T("1"), T("0"), T("two"), T("5"), T("False"), T("False")}},
+        {"kill count beyond 16 bits",
+         {T("1"), T("4"), T("1"), T("0"), T("40000"), T("5"), T("False"), T("False")}},
+        {"kill sub-group with a blank",
+         {T("1"), T("4"), T("1"), T(" 0"), T("1"), T("5"), T("False"), T("False")}},
+        {"kill group no number", {T("1"), T("4"), T("x"), T("0"), T("1"), T("5"), T("False"), T("False")}},
+        {"kill without its last flag", {T("1"), T("4"), T("1"), T("0"), T("1"), T("5"), T("False")}},
+        {"refusal of no group", {T("1"), T("0"), T("3"), T("2")}},
+        {"trap group no number", {T("1"), T("6"), T("x"), T("1")}},
+        {"door without direction", {T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 1))}},
         {"share without receiver", {T("1"), T("7"), T("1"), T("Bela"), Chest(chest)}},
         {"unlock of no group", {T("1"), T("9"), T("x")}},
         {"chest opened in no group", {T("3"), T("")}},
@@ -143,6 +152,12 @@ TEST_F(DungeonMessagesTest, AMalformedMessageIsRefusedAndChangesNothing) {
         {"particle kind no number",
          {T("5"), T("x"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"), T(""), T("0"),
           T("7"), T(""), T("False"), T("1"), T("1")}},
+        {"particle beyond 16 bits",
+         {T("5"), T("40000"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"), T(""),
+          T("0"), T("7"), T(""), T("False"), T("1"), T("1")}},
+        {"particle without its skip flag",
+         {T("5"), T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"), T(""), T("0"),
+          T("7"), T("")}},
     };
     for (const MalformedCase& c : cases) {
         reports_.clear();
@@ -382,7 +397,8 @@ TEST_F(DungeonMessagesTest, AnotherPlayersTrapGoesOffHereWithoutTellingTheServer
     EXPECT_TRUE(dungeon_.lines.empty());
 
     vx::SharedGroups()["1"].SetTreasureInfo(chest);
-    Dispatch({T("1"), T("6"), T("1"), T("0")});
+    // The trap's kind is the server's to act on: a notice without it goes off alike.
+    EXPECT_EQ(Dispatch({T("1"), T("6"), T("1")}), vx::DispatchResult::Handled);
     EXPECT_EQ(ChestPanelDraws(), 2);
     ASSERT_FALSE(dungeon_.lines.empty());
     EXPECT_EQ(dungeon_.lines.front().rfind("Opened Chest: ", 0), 0u) << dungeon_.lines.front();
@@ -533,10 +549,23 @@ TEST_F(DungeonParticlesTest, EachEndIsFoundByItsKindOrTheEffectIsNotPlayed) {
         {"the 0th monster", {"0", "7", ""}, {"2", "0", "0"}, {"900"}},
         {"sub-group 4", {"0", "7", ""}, {"2", "4", "1"}, {"900"}},
         {"an empty sub-group", {"0", "7", ""}, {"2", "1", "1"}, {"900"}},
+        {"a key that is no number", {"0", " 7", ""}, {"0", "7", ""}, {}},
+        {"a slot that is no number", {"1", "7", "2x"}, {"0", "7", ""}, {}},
     };
     for (const ParticleCase& c : cases)
         EXPECT_EQ(Play(c), c.objects) << c.name;
     EXPECT_TRUE(link_.sent.empty()) << "another player's effect is never sent back";
+}
+
+// The last values are the sender's own: an effect passed on without them plays alike.
+TEST_F(DungeonParticlesTest, AnEffectWithoutItsLastValuesIsPlayed) {
+    EXPECT_EQ(Dispatch({T("5"), T("0"), MessageField::Raw(std::vector<std::uint8_t>(12, 0)), T("0"), T("7"),
+                        T(""), T("1"), T("7"), T("2"), T("False")}),
+              vx::DispatchResult::Handled);
+    std::vector<std::string> objects;
+    for (const std::string& line : mv_.Calls("VXVSetParticle"))
+        objects.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(objects, (std::vector<std::string>{"900", "950"}));
 }
 
 TEST_F(DungeonParticlesTest, TheSecondMonsterIsSearchedAfterTheFirst) {

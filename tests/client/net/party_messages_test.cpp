@@ -67,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"MemberLeft", {"3", "1", "2"}, {"1", "2"}, {"3", "1"}, "3", {{"\"Bob\" left the party!", -1}}},
         {"LeaderLeftEndsTheParty", {"3", "1", "2"}, {"1", "3"}, {"1"}, "1", {}},
         {"APlaceAddsTheMember", {"3", "1"}, {"2", "2", "2"}, {"3", "1", "2"}, "3", {}},
+        // The sub-code reads as the language's Val reads a number.
+        {"ASubCodeReadLeniently", {"3", "1"}, {" 2", "2", "2"}, {"3", "1", "2"}, "3", {}},
+        {"ALeftBehindReadLeniently",
+         {"1", "2", "3"},
+         {"8 ", "3"},
+         {"1", "2"},
+         "1",
+         {{"\"Cid\" was left behind!", kMagenta}}},
         {"Full", {"3", "1"}, {"3"}, {"1"}, "1", {{"The party you joined is already full!", -1}}},
         {"OtherAlignment",
          {"3", "1"},
@@ -117,8 +125,15 @@ TEST_F(PartyTest, TheJoinersPlaceIsKept) {
 }
 
 TEST_F(PartyTest, AMalformedPartyMessageIsRefusedAndChangesNothing) {
-    for (const auto& fields :
-         std::vector<std::vector<std::string>>{{"2"}, {"2", "x", "1"}, {"0", "2", "1"}}) {
+    for (const auto& fields : std::vector<std::vector<std::string>>{{"2"},
+                                                                    {"2", "x", "1"},
+                                                                    {"0", "2", "1"},
+                                                                    {"0", "2", "40000", "3"},
+                                                                    {"0", "2", "1", "3x"},
+                                                                    {"6", "2x"},
+                                                                    {"9", "abc", "5"},
+                                                                    {"9", "abc", "2x"},
+                                                                    {"10", "ab"}}) {
         Party({"3", "1"}, "3");
         errors_.reports.clear();
         EXPECT_EQ(Receive(47, vx::TextFields(fields)), vx::DispatchResult::Refused) << fields.size();

@@ -967,6 +967,10 @@ TEST_F(DispatchTest, RemoteChangesWaitForTheLogInAndAKnownUser) {
     EXPECT_EQ(vx::GameUser("7").Hits, 0);
     EXPECT_FALSE(vx::HasGameUser("8"));
     EXPECT_EQ(Dispatch(Payload(48, {"x", "|7|55"})), vx::DispatchResult::Refused);
+    EXPECT_EQ(Dispatch(Payload(48, {"40000", "|7|55"})), vx::DispatchResult::Refused)
+        << "an id beyond 16 bits";
+    EXPECT_EQ(Dispatch(Payload(48, {"7"})), vx::DispatchResult::Handled) << "an empty list ends at the id";
+    EXPECT_EQ(vx::GameUser("7").Hits, 0);
 }
 
 } // namespace

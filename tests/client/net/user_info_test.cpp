@@ -567,6 +567,12 @@ INSTANTIATE_TEST_SUITE_P(Moves, StrayMoves,
                                MessageField::Text("a")},
                               true},
                              {"UnknownUser", Move("8", 11, 4, 4, 1, "1"), false},
+                             {"IdBeyond16Bits", Move("40000", 11, 4, 4, 1, "1"), true},
+                             {"MoveCodeNoNumber",
+                              {MessageField::Text("7"), MessageField::Text("7"), MessageField::Text(" 11"),
+                               MessageField::Raw({4, 0, 4, 0, 1, 0}), MessageField::Text("1")},
+                              true},
+                             {"FacingNoNumber", Move("7", 11, 4, 4, 1, "1x"), true},
                          }),
                          vxtest::ParamName());
 
@@ -588,6 +594,9 @@ TEST_F(UserMessages, AFigureRemovalKeepsTheUser) {
     EXPECT_EQ(view_.calls, (std::vector<std::string>{"VXVRemoveObject 100"}));
     EXPECT_TRUE(vx::HasGameUser("7"));
     EXPECT_EQ(Dispatch(5, vx::TextFields({"9", "7"})), vx::DispatchResult::Handled);
+    EXPECT_EQ(Dispatch(5, vx::TextFields({"8", "40000"})), vx::DispatchResult::Refused);
+    EXPECT_EQ(Dispatch(5, vx::TextFields({"6", "40000"})), vx::DispatchResult::Refused);
+    EXPECT_TRUE(vx::HasGameUser("7"));
 }
 
 // ---- the player's own state ---------------------------------------------------------------

@@ -13,6 +13,9 @@ namespace message_kinds {
 namespace msg = vx::msg;
 
 // A message of one field of the kind, read back as a number.
+// What a NumberOrNone that read none gives in the table.
+constexpr std::int32_t kNone = -99;
+
 template <class Kind> struct OneField {
     static constexpr vx::MessageCode kCode = vx::MessageCode::UserCount;
     Kind value{};
@@ -23,7 +26,10 @@ template <class Kind> struct OneField {
 template <class Kind> std::int32_t ValueOf(const Kind& kind) {
     if constexpr (std::is_same_v<Kind, msg::Truth>)
         return kind.number;
-    else if constexpr (requires { kind.text; })
+    else if constexpr (std::is_same_v<Kind, msg::NumberOrNone>)
+        return kind.value.value_or(kNone);
+    else if constexpr (
+        requires { kind.text; } || requires { kind.units; })
         return ValueOf(kind.value);
     else if constexpr (requires { kind.value; })
         return kind.value;
@@ -49,6 +55,9 @@ const auto kLenientInteger = ReadAs<msg::Lenient<std::int16_t>>();
 const auto kTruth = ReadAs<msg::Truth>();
 const auto kIntegerText = ReadAs<msg::NumberText<std::int16_t>>();
 const auto kLenientText = ReadAs<msg::NumberText<msg::Lenient<std::int16_t>>>();
+const auto kPassedNumber = ReadAs<msg::PassedOn<std::int32_t>>();
+const auto kPassedTruth = ReadAs<msg::PassedOn<msg::Truth>>();
+const auto kNumberOrNone = ReadAs<msg::NumberOrNone>();
 
 std::vector<KindCase> Cases() {
     return {
@@ -75,6 +84,13 @@ std::vector<KindCase> Cases() {
         {"IntegerTextRefusedAsAnInteger", kIntegerText, u"70000", {}, "value 70000 outside -32768 to 32767"},
         {"LenientTextLeadingNumber", kLenientText, u"3 of them", 3, ""},
         {"LenientTextBeyond16Bits", kLenientText, u"99999", {}, "value 99999 beyond 16 bits"},
+        {"PassedNumberStrict", kPassedNumber, u"-70000", -70000, ""},
+        {"PassedNumberWithABlank", kPassedNumber, u"11 ", {}, "no number"},
+        {"PassedTruthWord", kPassedTruth, u"True", -1, ""},
+        {"PassedTruthOtherWord", kPassedTruth, u"yes", {}, "no truth value"},
+        {"NumberOrNoneNumber", kNumberOrNone, u"-6", -6, ""},
+        {"NumberOrNoneNoNumber", kNumberOrNone, u"6x", kNone, ""},
+        {"NumberOrNoneMissing", kNumberOrNone, u"", kNone, ""},
     };
 }
 
@@ -106,7 +122,64 @@ TEST(FieldKinds, WriteWhatTheServerHasAlwaysWritten) {
     EXPECT_EQ(msg::Payload(OneField<msg::Lenient<std::int32_t>>{{-70000}}), u"3~!:-70000");
     EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{-1}}), u"3~!:-1");
     EXPECT_EQ(msg::Payload(OneField<msg::NumberText<std::int16_t>>{{"007"}}), u"3~!:007");
+    EXPECT_EQ(msg::Payload(OneField<msg::PassedOn<msg::Truth>>{{u"True"}}), u"3~!:True");
+    EXPECT_EQ(msg::Payload(OneField<msg::PassedOn<std::int32_t>>{{u"\u4e00"}}), u"3~!:\u4e00")
+        << "units the code page lacks pass on unchanged";
+    EXPECT_EQ(msg::Payload(OneField<msg::NumberOrNone>{{6}}), u"3~!:6");
+    EXPECT_EQ(msg::Payload(OneField<msg::NumberOrNone>{}), u"3");
 }
+
+TEST(FieldKinds, APassedOnFieldReadsBackItsUnitsAndValue) {
+    const std::u16string payload = u"3~!:007~!:8";
+    vx::MessageReader reader(payload);
+    const auto read = msg::Read<OneField<msg::PassedOn<std::int32_t>>>(reader);
+    EXPECT_EQ(read.value.units, u"007");
+    EXPECT_EQ(read.value.value, 7);
+}
+
+// A message with a sub-code, and the same whose handler picks its sub-code as the language's
+// Val reads a number.
+struct StrictSubCode {
+    static constexpr vx::MessageCode kCode = vx::MessageCode::Party;
+    static constexpr std::array<std::int32_t, 1> kSubCodes{2};
+    std::int32_t member = 0;
+    static constexpr auto kFields = std::tuple{&StrictSubCode::member};
+};
+struct LenientSubCode : StrictSubCode {
+    static constexpr bool kLenientSubCodes = true;
+};
+
+struct SubCodeCase {
+    std::string name;
+    std::u16string payload;
+    bool lenientReads;
+    bool strictReads;
+};
+
+class SubCodes : public testing::TestWithParam<SubCodeCase> {};
+
+TEST_P(SubCodes, AreReadAsTheHandlerPicksThem) {
+    auto reads = [&]<class Message>() {
+        vx::MessageReader reader(GetParam().payload);
+        try {
+            return msg::Read<Message>(reader).member == 7;
+        } catch (const vx::MessageError& error) {
+            EXPECT_EQ(error.field(), 1u);
+            return false;
+        }
+    };
+    EXPECT_EQ(reads.operator()<LenientSubCode>(), GetParam().lenientReads);
+    EXPECT_EQ(reads.operator()<StrictSubCode>(), GetParam().strictReads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SubCodes,
+                         testing::ValuesIn(std::vector<SubCodeCase>{
+                             {"Plain", u"47~!:2~!:7~!:1", true, true},
+                             {"Blanks", u"47~!: 2~!:7~!:1", true, false},
+                             {"TrailingText", u"47~!:2x~!:7~!:1", true, false},
+                             {"Another", u"47~!:3~!:7~!:1", false, false},
+                         }),
+                         vxtest::ParamName());
 
 TEST(FieldKinds, APassedOnNumberReadsBackItsTextAndValue) {
     const std::u16string payload = u"3~!:007";

@@ -18,6 +18,11 @@ using vxtest::MessageCase;
 const msg::Bytes kCellWithSeparator{'~', 0, '!', 0, ':', 0, 1, 0, 2, 0, 3, 0};
 const msg::Bytes kTreasure(28, 7);
 const msg::Bytes kPlace{1, 0, 2, 0, 3, 0};
+const msg::Bytes kMonstersWithSeparator = [] {
+    msg::Bytes bytes(176, 5);
+    bytes[44] = '~', bytes[45] = 0, bytes[46] = '!', bytes[47] = 0, bytes[48] = ':', bytes[49] = 0;
+    return bytes;
+}();
 
 std::vector<MessageCase> Cases() {
     return {
@@ -54,7 +59,24 @@ std::vector<MessageCase> Cases() {
         Case("GoldShare", msg::GoldShare{5, "Kira", {kTreasure}, 9},
              u"36~!:1~!:7~!:5~!:Kira~!:" + vx::BytesToUnits(kTreasure) + u"~!:9"),
         Case("CombatTurn", msg::CombatTurn{6}, u"36~!:2~!:0~!:6"),
-        Case("EffectPassedOn", msg::DungeonEffect{{u"5", u"1", u"2"}}, u"36~!:5~!:1~!:2~!:"),
+        Case("GroupContentsMonstersHoldTheSeparator",
+             msg::GroupContents{4, {kMonstersWithSeparator}, "0.25", "A"},
+             u"36~!:1~!:0~!:4~!:" + vx::BytesToUnits(kMonstersWithSeparator) + u"~!:0.25~!:A"),
+        Case("ChestContentsGroupPassedOn", msg::ChestContents{u"04", {kTreasure}},
+             u"36~!:1~!:2~!:04~!:" + vx::BytesToUnits(kTreasure)),
+        Case("GroupRefused", msg::GroupRefused{2, 4, u"2"}, u"36~!:1~!:2~!:4~!:2"),
+        Case("MonstersRemovedPassedOn", msg::MonstersRemoved{u"4", u"0", u"2", 9, u"True", u"0"},
+             u"36~!:1~!:4~!:4~!:0~!:2~!:9~!:True~!:0"),
+        Case("TrapWentOff", msg::TrapWentOff{u"4", u"15"}, u"36~!:1~!:6~!:4~!:15"),
+        Case("TrapWentOffWithoutItsKind", msg::TrapWentOff{u"4", {}}, u"36~!:1~!:6~!:4"),
+        Case("PartyJoined", msg::PartyJoined{5, 2, "3"}, u"47~!:0~!:5~!:2~!:3"),
+        Case("LeaderMoved", msg::LeaderMoved{{kPlace}, u"4"},
+             u"47~!:9~!:" + vx::BytesToUnits(kPlace) + u"~!:4"),
+        Case("EffectPassedOn",
+             msg::DungeonEffect{
+                 u"05", u"3", {kCellWithSeparator}, u"0", u"7", u"", u"2", u"x", u"1", u"True", u"1.5", u""},
+             u"36~!:05~!:3~!:" + vx::BytesToUnits(kCellWithSeparator) +
+                 u"~!:0~!:7~!:~!:2~!:x~!:1~!:True~!:1.5~!:~!:"),
         Case("StoryIndex", msg::StoryIndex{"12", -1}, u"38~!:0~!:12~!:-1"),
         Case("NewsEntryWithoutText", msg::NewsEntry{"4", ""}, u"38~!:3~!:4~!:"),
         Case("SeerFound", msg::SeerAnswer{-1, msg::Record<6>{kPlace}},
@@ -65,6 +87,8 @@ std::vector<MessageCase> Cases() {
         Case("GameMessageLog", msg::GameMessage{1, "\"Won\"", {}}, u"46~!:1~!:\"Won\""),
         Case("PartyMemberKicked", msg::PartyMemberGone{6, 11}, u"47~!:6~!:11"),
         Case("RemoteUserInfo", msg::RemoteUserInfo{3, "|7|20"}, u"48~!:3~!:|7|20"),
+        Case("RemoteUserInfoEndsAtTheId", msg::RemoteUserInfo{3, {}}, u"48~!:3"),
+        Case("FigureRemoved", msg::FigureRemoved{32767}, u"5~!:8~!:32767"),
         Case("CharacterRequest", msg::CharacterRequest{}, u"49"),
     };
 }

@@ -231,6 +231,15 @@ const NoticeCase kNotices[] = {
              u"36~!:5~!:12~!:" + EffectPlace() + u"~!:0~!:2~!:0~!:2~!:0~!:1~!:False~!:-1~!:0~!:";
          return Sends{{1, {effect}}, {3, {effect}}};
      }},
+    // Each field passed on as the sender wrote it, whether or not it reads as its kind.
+    {"EffectFieldsPassedOnAsWritten", 2,
+     [] { return u"36~!:05~!:x~!:" + EffectPlace() + u"~!: 0~!:\u4e00~!:~!:y~!:2~!:0~!:yes~!:~!:z"; },
+     kNoChange,
+     [] {
+         const std::u16string effect =
+             u"36~!:05~!:x~!:" + EffectPlace() + u"~!: 0~!:\u4e00~!:~!:y~!:2~!:0~!:yes~!:~!:z~!:";
+         return Sends{{1, {effect}}, {3, {effect}}};
+     }},
     {"SubCodeThreeIsNothing", 1, [] { return std::u16string(u"36~!:3~!:1"); }, kNoChange,
      [] { return Sends{}; }},
     {"SubCodeFourIsNothing", 1, [] { return std::u16string(u"36~!:4"); }, kNoChange, [] { return Sends{}; }},
