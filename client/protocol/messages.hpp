@@ -270,10 +270,9 @@ struct PersonalMessageAnswer {
 // (29, 30 or 33, n, n 14-byte entries back to back): a store's stock.
 struct StockList {
     static constexpr MessageCode kCode = MessageCode::Store;
-    std::int32_t sub = 0;
-    std::int32_t count = 0;
-    Bytes entries;
-    static constexpr auto kFields = std::tuple{&StockList::sub, &StockList::count, &StockList::entries};
+    Lenient<std::int32_t> sub;
+    RecordList<14, Lenient<std::int32_t>> entries;
+    static constexpr auto kFields = std::tuple{&StockList::sub, &StockList::entries};
     bool operator==(const StockList&) const = default;
 };
 
@@ -288,10 +287,10 @@ struct TradeRefused {
 // (29, 31 or 34, index, entry[, 1]): a trade done; the item store's notice ends in 1.
 struct StockChanged {
     static constexpr MessageCode kCode = MessageCode::Store;
-    std::int32_t sub = 0;
+    Lenient<std::int32_t> sub;
     std::int32_t index = 0;
-    Bytes entry;
-    std::optional<std::int32_t> item;
+    Record<14> entry;
+    std::optional<Truth> item;
     static constexpr auto kFields =
         std::tuple{&StockChanged::sub, &StockChanged::index, &StockChanged::entry, &StockChanged::item};
     bool operator==(const StockChanged&) const = default;

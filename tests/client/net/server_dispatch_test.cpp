@@ -835,6 +835,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"PersonalMessageAnswerBeyond32Bits", u"27~!:26~!:9999999999", vx::DispatchResult::Refused},
         {"GuildMasterExperienceBeyond32Bits", u"31~!:42~!:B~!:9999999999~!:2~!:17~!:O~!:n~!:b",
          vx::DispatchResult::Refused},
+        {"StockListNegativeCount", u"29~!:30~!:-1~!:", vx::DispatchResult::Refused},
+        {"StockListCountReadLeniently", u"29~!:33~!: 0 entries", vx::DispatchResult::Handled},
     }),
     vxtest::ParamName());
 

@@ -18,6 +18,10 @@ using vxtest::MessageCase;
 const msg::Bytes kCellWithSeparator{'~', 0, '!', 0, ':', 0, 1, 0, 2, 0, 3, 0};
 const msg::Bytes kTreasure(28, 7);
 const msg::Bytes kPlace{1, 0, 2, 0, 3, 0};
+const msg::Bytes kStockEntry{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0};
+const msg::Bytes kStockEntryWithSeparator{'~', 0, '!', 0, ':', 0, 4, 0, 5, 0, 6, 0, 7, 0};
+const decltype(msg::StockList::entries) kTwoStockEntries{
+    {msg::Record<14>{kStockEntry}, msg::Record<14>{kStockEntryWithSeparator}}};
 
 std::vector<MessageCase> Cases() {
     return {
@@ -42,10 +46,13 @@ std::vector<MessageCase> Cases() {
              u"27~!:22~!:7~!:a@b~!:~!:1~!:50~!:Kira~!:Wanted~!:kira~!:1/2/2026~!:0~!:12~!:"),
         Case("PersonalMessageAnswer", msg::PersonalMessageAnswer{2}, u"27~!:26~!:2"),
         Case("TradeRefused", msg::TradeRefused{}, u"29~!:2"),
-        Case("ItemStockChanged", msg::StockChanged{31, 4, {1, 0, 2, 0}, 1},
-             u"29~!:31~!:4~!:" + vx::BytesToUnits(msg::Bytes{1, 0, 2, 0}) + u"~!:1"),
-        Case("CompanionStockChanged", msg::StockChanged{34, 4, {1, 0}, {}},
-             u"29~!:34~!:4~!:" + vx::BytesToUnits(msg::Bytes{1, 0})),
+        Case("ItemStock", msg::StockList{30, kTwoStockEntries},
+             u"29~!:30~!:2~!:" + vx::BytesToUnits(kStockEntry) + vx::BytesToUnits(kStockEntryWithSeparator)),
+        Case("CompanionStockEmpty", msg::StockList{33, {}}, u"29~!:33~!:0~!:"),
+        Case("ItemStockChanged", msg::StockChanged{31, 4, {kStockEntry}, 1},
+             u"29~!:31~!:4~!:" + vx::BytesToUnits(kStockEntry) + u"~!:1"),
+        Case("CompanionStockChanged", msg::StockChanged{34, 4, {kStockEntryWithSeparator}, {}},
+             u"29~!:34~!:4~!:" + vx::BytesToUnits(kStockEntryWithSeparator)),
         Case("GuildLevelAnswer", msg::GuildLevelAnswer{1}, u"31~!:1~!:"),
         Case("TavernNoticeWithNote", msg::TavernNotice{"46", "3", 8, "4"}, u"32~!:46~!:3~!:8~!:4"),
         Case("TavernNotice", msg::TavernNotice{"45", "3", 8, {}}, u"32~!:45~!:3~!:8"),
