@@ -580,11 +580,9 @@ struct CompanionGone {
 struct LibraryList {
     static constexpr MessageCode kCode = MessageCode::Library;
     static constexpr std::array<std::int32_t, 1> kSubCodes{2};
-    std::string kind;
-    std::int32_t count = 0;
-    Bytes records;
-    static constexpr auto kFields =
-        std::tuple{&LibraryList::kind, &LibraryList::count, &LibraryList::records};
+    NumberText<std::int16_t> kind;
+    RecordList<100> records;
+    static constexpr auto kFields = std::tuple{&LibraryList::kind, &LibraryList::records};
     bool operator==(const LibraryList&) const = default;
 };
 

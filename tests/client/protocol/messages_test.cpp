@@ -67,6 +67,7 @@ std::vector<MessageCase> Cases() {
         Case("SeerFound", msg::SeerAnswer{-1, msg::Record<6>{kPlace}},
              u"39~!:-1~!:" + vx::BytesToUnits(kPlace)),
         Case("SeerNotFound", msg::SeerAnswer{0, {}}, u"39~!:0"),
+        Case("LibraryEmptyPassesItsKindOn", msg::LibraryList{"01", {}}, u"44~!:2~!:01~!:0~!:"),
         Case("GameMessageBox", msg::GameMessage{0, "\"Won\"", "As the battle ends..."},
              u"46~!:0~!:\"Won\"~!:As the battle ends..."),
         Case("GameMessageLog", msg::GameMessage{1, "\"Won\"", {}}, u"46~!:1~!:\"Won\""),
