@@ -68,9 +68,8 @@ struct Chat {
 struct UserRecords {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{5};
-    std::int32_t count = 0;
-    Bytes records;
-    static constexpr auto kFields = std::tuple{&UserRecords::count, &UserRecords::records};
+    RecordList<460> records;
+    static constexpr auto kFields = std::tuple{&UserRecords::records};
     bool operator==(const UserRecords&) const = default;
 };
 

@@ -20,6 +20,7 @@ const msg::Bytes kTreasure(28, 7);
 const msg::Bytes kPlace{1, 0, 2, 0, 3, 0};
 const msg::Bytes kStockEntry{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0};
 const msg::Bytes kStockEntryWithSeparator{'~', 0, '!', 0, ':', 0, 4, 0, 5, 0, 6, 0, 7, 0};
+const msg::Bytes kUserRecord(460, 9);
 const decltype(msg::StockList::entries) kTwoStockEntries{
     {msg::Record<14>{kStockEntry}, msg::Record<14>{kStockEntryWithSeparator}}};
 
@@ -68,6 +69,8 @@ std::vector<MessageCase> Cases() {
              u"39~!:-1~!:" + vx::BytesToUnits(kPlace)),
         Case("SeerNotFound", msg::SeerAnswer{0, {}}, u"39~!:0"),
         Case("LibraryEmptyPassesItsKindOn", msg::LibraryList{"01", {}}, u"44~!:2~!:01~!:0~!:"),
+        Case("OneUserRecord", msg::UserRecords{{{msg::Record<460>{kUserRecord}}}},
+             u"5~!:5~!:1~!:" + vx::BytesToUnits(kUserRecord)),
         Case("GameMessageBox", msg::GameMessage{0, "\"Won\"", "As the battle ends..."},
              u"46~!:0~!:\"Won\"~!:As the battle ends..."),
         Case("GameMessageLog", msg::GameMessage{1, "\"Won\"", {}}, u"46~!:1~!:\"Won\""),
