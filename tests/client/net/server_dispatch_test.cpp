@@ -840,6 +840,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"LibraryOfAnotherKind", u"44~!:2~!:5~!:0~!:", vx::DispatchResult::Handled},
         {"StockListNegativeCount", u"29~!:30~!:-1~!:", vx::DispatchResult::Refused},
         {"StockListCountReadLeniently", u"29~!:33~!: 0 entries", vx::DispatchResult::Handled},
+        {"CastSpellFromNoConnection", u"24~!:x~!:1~!:2~!:", vx::DispatchResult::Refused},
+        {"SpellAnswerWithoutItsAnswerer", u"25~!:1", vx::DispatchResult::Refused},
+        {"RaiseOfNoSpellNumber", u"16~!:7~!:x", vx::DispatchResult::Refused},
+        {"PickUpWithoutItsKind", u"18~!:7", vx::DispatchResult::Refused},
     }),
     vxtest::ParamName());
 
