@@ -20,8 +20,8 @@ struct ServerInfo {
 // server password.
 struct LogInAnswer {
     static constexpr MessageCode kCode = MessageCode::LogIn;
-    std::int32_t result = 0;
-    std::optional<std::int32_t> id;
+    Lenient<std::int32_t> result;
+    std::optional<std::int16_t> id;
     static constexpr auto kFields = std::tuple{&LogInAnswer::result, &LogInAnswer::id};
     bool operator==(const LogInAnswer&) const = default;
 };
@@ -29,21 +29,21 @@ struct LogInAnswer {
 // (2, 1[, 1]): the version accepted; the second 1 asks for the server's password.
 struct VersionAccepted {
     static constexpr MessageCode kCode = MessageCode::Version;
-    static constexpr std::array<std::int32_t, 1> kSubCodes{1};
-    std::optional<std::int32_t> passwordAsked;
-    static constexpr auto kFields = std::tuple{&VersionAccepted::passwordAsked};
+    Lenient<std::int32_t> result{1};
+    std::optional<std::string> passwordAsked;
+    static constexpr auto kFields = std::tuple{&VersionAccepted::result, &VersionAccepted::passwordAsked};
     bool operator==(const VersionAccepted&) const = default;
 };
 
 // (2, 2, code, version, name): refused, with the server's system.
 struct VersionRefused {
     static constexpr MessageCode kCode = MessageCode::Version;
-    static constexpr std::array<std::int32_t, 1> kSubCodes{2};
+    Lenient<std::int32_t> result{2};
     std::string systemCode;
     std::string systemVersion;
     std::string systemName;
-    static constexpr auto kFields =
-        std::tuple{&VersionRefused::systemCode, &VersionRefused::systemVersion, &VersionRefused::systemName};
+    static constexpr auto kFields = std::tuple{&VersionRefused::result, &VersionRefused::systemCode,
+                                               &VersionRefused::systemVersion, &VersionRefused::systemName};
     bool operator==(const VersionRefused&) const = default;
 };
 
@@ -188,7 +188,7 @@ struct RelayAnswer {
 // (21, result): 1 not banned, 2 banned.
 struct BanCheckAnswer {
     static constexpr MessageCode kCode = MessageCode::BanCheck;
-    std::int32_t result = 0;
+    Lenient<std::int32_t> result;
     static constexpr auto kFields = std::tuple{&BanCheckAnswer::result};
     bool operator==(const BanCheckAnswer&) const = default;
 };
@@ -667,6 +667,14 @@ struct RemoteUserInfo {
     std::string changes;
     static constexpr auto kFields = std::tuple{&RemoteUserInfo::id, &RemoteUserInfo::changes};
     bool operator==(const RemoteUserInfo&) const = default;
+};
+
+// (35, n, n `ServerInfo` records back to back): a master server's list of game servers.
+struct MasterList {
+    static constexpr MessageCode kCode = MessageCode::MasterList;
+    RecordList<874> servers;
+    static constexpr auto kFields = std::tuple{&MasterList::servers};
+    bool operator==(const MasterList&) const = default;
 };
 
 // (49): the server asks for the character.
