@@ -25,6 +25,7 @@
 #include "client/rules/gold_and_gifts.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/spells/remote_spells.hpp"
+#include "platform/vbrt/text_codec.hpp"
 
 namespace vx {
 namespace {
@@ -35,15 +36,6 @@ constexpr std::int32_t Rgb(int r, int g, int b) {
 
 constexpr char kCR = '\r';
 constexpr int kOkOnly = 0;
-
-// The fields as texts, field 1 first.
-std::vector<std::string> Texts(MessageReader& message) {
-    MessageReader& fields = message;
-    std::vector<std::string> texts;
-    for (std::size_t i = 1; i < fields.FieldCount(); ++i)
-        texts.push_back(fields.Text(i));
-    return texts;
-}
 
 // A text another player or the server wrote, as the player asked to see such texts.
 std::string Filtered(const std::string& text) {
@@ -170,26 +162,24 @@ void ShowGameMessage(const std::string& text, std::int32_t rgb) {
 }
 
 void RelayGiveGold(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::string sender = fields.Text(1);
-    const std::string amount = fields.Text(2);
-    ProcessGiveGold(sender, amount);
+    const auto gift = msg::Read<msg::GiveGold>(message);
+    ProcessGiveGold(std::to_string(gift.from), vb::Utf16ToCp1252(gift.amount));
 }
 
 void RelayGiveItem(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::string sender = fields.Text(1);
-    // The gift's handler answers a short entry with a refusal, so the giver keeps the item.
-    const std::vector<std::uint8_t> entry = fields.Bytes(2);
-    ProcessGiveItem(sender, entry);
+    // The entry is taken by its length: its bytes may hold the separator.
+    const auto gift = msg::Read<msg::GiveItem>(message);
+    ProcessGiveItem(std::to_string(gift.from), gift.entry.bytes);
 }
 
 void RelayCastSpell(MessageReader& message) {
-    ProcessCastSpellMessage(Texts(message));
+    const auto cast = msg::Read<msg::CastSpell>(message);
+    ProcessCastSpellMessage(
+        {std::to_string(cast.from), vb::Utf16ToCp1252(cast.spell), vb::Utf16ToCp1252(cast.value)});
 }
 
 void RelayCastSpellSub(MessageReader& message) {
-    ProcessCastSpellSub(Texts(message));
+    ProcessCastSpellSub({vb::Utf16ToCp1252(msg::Read<msg::RelayAnswer>(message).status)});
 }
 
 } // namespace vx

@@ -16,6 +16,7 @@
 #include "client/presentation/view_bridge.hpp"
 #include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_framing.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/records/record_replies.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
@@ -29,11 +30,15 @@
 #include "platform/vbrt/strings.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 
 namespace vx {
 namespace {
 
 constexpr const char* kMessages = "modClientMessages";
+
+static_assert(std::is_same_v<decltype(msg::MasterList::servers), msg::RecordList<kServerInfoWireSize>>);
 
 tcp::TcpClient& Control() {
     tcp::TcpClient* control = ClientControl();
@@ -190,11 +195,11 @@ bool ConnectWatchTick() {
     return running;
 }
 
-bool ProcessCheckBanned(const MessageReader& message) {
+bool ProcessCheckBanned(MessageReader& message) {
     return Handled(kMessages, "ProcessCheckBanned", [&] {
         ConnectionState& state = NetState();
         if (state.mpClientState == kNotConnected) return false;
-        if (message.LenientNumber(1) != 1) {
+        if (msg::Read<msg::BanCheckAnswer>(message).result.value != 1) {
             // The server keeps a banned client's connection open; it ends here.
             ShowGameMessage("You have been banned from this server!");
             ProcessDisconnection();
@@ -208,19 +213,22 @@ bool ProcessCheckBanned(const MessageReader& message) {
     });
 }
 
-bool ProcessVersion(const MessageReader& message) {
+bool ProcessVersion(MessageReader& message) {
     return Handled(kMessages, "ProcessVersion", [&] {
         ConnectionState& state = NetState();
         if (state.mpClientState == kNotConnected) return false;
-        if (message.LenientNumber(1) != 1) {
+        const auto accepted = msg::Read<msg::VersionAccepted>(message);
+        if (accepted.result.value != 1) {
+            // A refusal names the server's system, when it says anything more.
+            std::optional<msg::VersionRefused> refused;
+            if (message.Has(2)) refused = msg::Read<msg::VersionRefused>(message);
             ShowGameMessage("You are not running the right version for this server!");
-            if (message.Has(2)) {
-                message.RequireFields(5);
-                if (message.Text(2) != System().LoadedSystemHeader.SystemCode)
-                    ShowGameMessage("This server requires the " + message.Text(4) + " System!");
+            if (refused) {
+                if (refused->systemCode != System().LoadedSystemHeader.SystemCode)
+                    ShowGameMessage("This server requires the " + refused->systemName + " System!");
                 else
-                    ShowGameMessage("Server requires at least version " + message.Text(3) + " of the " +
-                                    message.Text(4) + " system!");
+                    ShowGameMessage("Server requires at least version " + refused->systemVersion +
+                                    " of the " + refused->systemName + " system!");
             }
             ProcessDisconnection();
             return true;
@@ -228,7 +236,8 @@ bool ProcessVersion(const MessageReader& message) {
         if (state.mpClientState != kVersionSent) return true;
         state.mpClientState = kLogInSent;
         std::string serverPassword;
-        if (message.FieldCount() == 3)
+        // The password is asked by one field after the result, and nothing more.
+        if (accepted.passwordAsked && !message.Has(3))
             serverPassword = qvInputBox("Server Password",
                                         "This server requires a password.  Please enter it:", "", "True");
         LinkToServer().Send(
@@ -237,12 +246,13 @@ bool ProcessVersion(const MessageReader& message) {
     });
 }
 
-bool ProcessLogin(const MessageReader& message) {
+bool ProcessLogin(MessageReader& message) {
     return Handled(kMessages, "ProcessLogin", [&] {
         ConnectionState& state = NetState();
         if (state.mpClientState == kNotConnected) return false;
         state.mpOwnConnectionID = -1;
-        const std::int32_t result = message.LenientNumber(1);
+        const auto answer = msg::Read<msg::LogInAnswer>(message);
+        const std::int32_t result = answer.result.value;
         if (result != 1) {
             ShowGameMessage(result == 3   ? "Name already used by another User/SystemID!  Try another name!"
                             : result == 4 ? "This server requires a password, and it was not provided!"
@@ -251,7 +261,8 @@ bool ProcessLogin(const MessageReader& message) {
             return true;
         }
         if (state.mpClientState != kLogInSent) return true;
-        const auto id = static_cast<std::int16_t>(message.Number(2, -32768, 32767));
+        if (!answer.id) message.Fail(2, "no connection id");
+        const std::int16_t id = *answer.id;
         ShowGameMessage("You have successfully logged in...");
         state.mpClientState = kLoggedIn;
         state.mpOwnConnectionID = id;
@@ -298,17 +309,11 @@ bool ProcessMasterList(MessageReader& message) {
     return Handled(kMessages, "ProcessMasterList", [&] {
         ConnectionState& state = NetState();
         if (state.mpClientState == kNotConnected) return false;
-        const std::size_t count = message.Count(1, 32767);
-        // An empty list carries no records after its count.
-        if (count == 0) {
-            state.MasterServerList.assign(1, ServerInfo{});
-            return true;
-        }
-        const std::vector<std::uint8_t> records = message.Records(2, count, kServerInfoWireSize);
+        const auto listed = msg::Read<msg::MasterList>(message);
+        // Entry 0 stays empty: the list's rows count from 1.
         std::vector<ServerInfo> list(1);
-        for (std::size_t i = 0; i < count; ++i)
-            list.push_back(ServerInfoFromWire(std::span<const std::uint8_t>(records).subspan(
-                i * kServerInfoWireSize, kServerInfoWireSize)));
+        for (const auto& server : listed.servers.records)
+            list.push_back(ServerInfoFromWire(server.bytes));
         state.MasterServerList = std::move(list);
         return true;
     });

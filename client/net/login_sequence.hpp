@@ -27,9 +27,9 @@ bool ConnectWatchTick();
 
 // The answers of the log-in (codes 21, 2 and 1) and of the master server (35): false in
 // state 0 and after an error, which is reported.
-bool ProcessCheckBanned(const MessageReader& message);
-bool ProcessVersion(const MessageReader& message);
-bool ProcessLogin(const MessageReader& message);
+bool ProcessCheckBanned(MessageReader& message);
+bool ProcessVersion(MessageReader& message);
+bool ProcessLogin(MessageReader& message);
 bool ProcessMasterList(MessageReader& message);
 // Connects to the master server for its list (state 7); its connected event sends (35, 35).
 bool QueryMasterServer();

@@ -12,6 +12,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/protocol/client_messages.hpp"
+#include "client/protocol/messages.hpp"
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/death.hpp"
@@ -27,6 +28,7 @@
 #include "client/rules/users_link.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/text_codec.hpp"
 #include "platform/winapi/windows.hpp"
 
 namespace vx {
@@ -38,15 +40,18 @@ constexpr const char* kRaiseImpossible = "14";
 constexpr int kPickedUp = 1, kNotDead = 18, kAlreadyCarried = 19, kHidden = 20;
 constexpr std::size_t kPositionBytes = 6;
 
-// A connection id field as the users' key.
-std::string KeyField(const MessageReader& message, std::size_t field) {
-    return std::to_string(message.Number(field));
+// A number the server passes on as the other player wrote it, read as this client always read
+// it: strictly, or leniently as the language's Val reads one.
+std::int32_t StrictValue(const MessageReader& message, std::size_t field, const msg::Units& units) {
+    const auto value = StrictNumber(units);
+    if (!value) message.Fail(field, "no number");
+    return *value;
 }
 
-// The answering player of an answer: the server puts its id last, after `fields` fields.
-std::string Responder(const MessageReader& message, std::size_t fields) {
-    message.RequireFields(fields + 1);
-    return KeyField(message, message.FieldCount() - 1);
+std::int32_t LenientValue(const MessageReader& message, std::size_t field, const msg::Units& units) {
+    const auto value = LenientNumber(units);
+    if (!value) message.Fail(field, "number out of range");
+    return *value;
 }
 
 std::string Quoted(const std::string& text) {
@@ -151,18 +156,19 @@ void CarriedAlong(MessageReader& message, const std::string& sender) {
 } // namespace
 
 void RelayGiveGoldSub(MessageReader& message) {
-    const std::string status = message.Text(1);
-    ProcessGiveGoldSub(status, Responder(message, 3));
+    const auto answer = msg::Read<msg::GiveGoldAnswer>(message);
+    ProcessGiveGoldSub(vb::Utf16ToCp1252(answer.status), std::to_string(answer.answerer));
 }
 
 void RelayGiveItemSub(MessageReader& message) {
-    const std::string status = message.Text(1);
-    ProcessGiveItemSub(status, Responder(message, 2));
+    const auto answer = msg::Read<msg::RelayAnswer>(message);
+    ProcessGiveItemSub(vb::Utf16ToCp1252(answer.status), std::to_string(answer.answerer));
 }
 
 void ProcessRaiseChar(MessageReader& message) {
-    const std::string raiser = KeyField(message, 1);
-    const std::int32_t spellNumber = message.Number(2);
+    const auto raise = msg::Read<msg::RaiseCharacter>(message);
+    const std::string raiser = std::to_string(raise.from);
+    const std::int32_t spellNumber = StrictValue(message, 2, raise.value);
     auto answer = [&](const char* status) { LinkToServer().Send(msg::RaiseReply{raiser, status}); };
     const std::string name = HasGameUser(raiser) ? GameUser(raiser).CharName : std::string();
     auto& me = Party().Member(0);
@@ -204,8 +210,9 @@ void ProcessRaiseChar(MessageReader& message) {
 }
 
 void ProcessRaiseCharSub(MessageReader& message) {
-    const std::int32_t status = message.LenientNumber(1);
-    const std::string responder = Responder(message, 2);
+    const auto answer = msg::Read<msg::RelayAnswer>(message);
+    const std::int32_t status = LenientValue(message, 1, answer.status);
+    const std::string responder = std::to_string(answer.answerer);
     if (status != 13 && status != 14) {
         Stray("A raise answer " + std::to_string(status) + " from player " + responder);
         return;
@@ -224,8 +231,10 @@ void ProcessRaiseCharSub(MessageReader& message) {
 }
 
 void ProcessPickupChar(MessageReader& message) {
-    const std::string sender = KeyField(message, 1);
-    switch (message.LenientNumber(2)) {
+    const auto request = msg::Read<msg::PickUpCharacter>(message);
+    const std::string sender = std::to_string(request.from);
+    if (request.fields.empty()) message.Fail(2, "no pick-up kind");
+    switch (LenientValue(message, 2, request.fields.front())) {
     case 15:
         PickMeUp(sender);
         break;
@@ -242,8 +251,9 @@ void ProcessPickupChar(MessageReader& message) {
 }
 
 void ProcessPickupCharSub(MessageReader& message) {
-    const std::int32_t status = message.LenientNumber(1);
-    const std::string responder = Responder(message, 2);
+    const auto answer = msg::Read<msg::RelayAnswer>(message);
+    const std::int32_t status = LenientValue(message, 1, answer.status);
+    const std::string responder = std::to_string(answer.answerer);
     auto& link = GameUsersData().CarryLinkKey;
     if (link != "*" + responder) {
         Stray("A pick-up answer from player " + responder + ", who was asked for none");

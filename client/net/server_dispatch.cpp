@@ -146,10 +146,6 @@ std::int16_t IntegerField(const MessageReader& message, std::size_t field) {
     return msg::ReadInteger(message, field);
 }
 
-std::int16_t LenientIntegerField(const MessageReader& message, std::size_t field) {
-    return msg::ReadLenientInteger(message, field);
-}
-
 bool TruthField(const MessageReader& message, std::size_t field) {
     return msg::ReadTruthNumber(message, field) != 0;
 }

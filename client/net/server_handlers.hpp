@@ -12,8 +12,6 @@ namespace vx {
 
 // A 16-bit field, strictly a number.
 std::int16_t IntegerField(const MessageReader& message, std::size_t field);
-// The leading number of a field as a 16-bit value (0 when none).
-std::int16_t LenientIntegerField(const MessageReader& message, std::size_t field);
 // "True" or "False" in any case, or a number (non-zero is true); anything else is refused.
 bool TruthField(const MessageReader& message, std::size_t field);
 

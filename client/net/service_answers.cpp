@@ -27,7 +27,6 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kLibrarySlotBytes = 100;
 constexpr std::size_t kGuildSpellEntryBytes = 6;
 constexpr int kGuilds = 16;
 constexpr int kStyleInformation = 64;
@@ -220,21 +219,16 @@ void ProcessCompInfoMessage(MessageReader& message) {
 }
 
 void ProcessLibraryMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    if (IntegerField(fields, 1) != 2) return;
-    const std::int16_t kind = IntegerField(fields, 2);
-    const std::int16_t count = IntegerField(fields, 3);
-    if (count <= 0) return;
-    const std::vector<std::uint8_t> slots =
-        fields.Records(4, static_cast<std::size_t>(count), kLibrarySlotBytes);
-    if (kind != 0 && kind != 1) return;
+    if (msg::ReadInteger(message, 1) != 2) return;
+    const auto library = msg::Read<msg::LibraryList>(message);
+    const std::int16_t kind = library.kind.value;
+    const auto& slots = library.records.records;
+    if (slots.empty() || (kind != 0 && kind != 1)) return;
     std::vector<LibraryRecord> entries;
-    entries.reserve(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        const std::span<const std::uint8_t> slot(slots.data() + i * kLibrarySlotBytes, kLibrarySlotBytes);
-        entries.push_back(
-            FromMemoryBytes<LibraryRecord>(slot, {"library message", "entry " + std::to_string(i), 0}));
-    }
+    entries.reserve(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        entries.push_back(FromMemoryBytes<LibraryRecord>(
+            slots[i].bytes, {"library message", "entry " + std::to_string(i), 0}));
     // The list is the waiting window's sign of an answer: it is put in place whole.
     (kind == 0 ? RecordReplies().MonsterLibraryReply : RecordReplies().ItemLibraryReply) = std::move(entries);
 }

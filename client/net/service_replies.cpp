@@ -26,26 +26,20 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kStockEntryBytes = 14;
-
 StoreStockEntry StockEntryFrom(const std::vector<std::uint8_t>& bytes) {
     return FromMemoryBytes<StoreStockEntry>(bytes, {"store message", "stock entry", 0});
 }
 
-// Entries 0 to n - 1 of a stock table from fields 2 (the count) and 3 (the entries).
-std::vector<StoreStockEntry> StockList(MessageReader& fields, std::size_t tableSize) {
-    const std::int32_t count = fields.LenientNumber(2);
-    if (count > static_cast<std::int32_t>(tableSize))
-        fields.Fail(2, "stock count " + std::to_string(count) + " above the table of " +
-                           std::to_string(tableSize));
+// Entries 0 to n - 1 of a stock table: a list longer than the table is refused.
+std::vector<StoreStockEntry> StockEntries(const MessageReader& message, const msg::StockList& list,
+                                          std::size_t tableSize) {
+    const std::size_t count = list.entries.records.size();
+    if (count > tableSize)
+        message.Fail(2, "stock count " + std::to_string(count) + " above the table of " +
+                            std::to_string(tableSize));
     std::vector<StoreStockEntry> entries;
-    if (count <= 0) return entries;
-    const std::vector<std::uint8_t> raw =
-        fields.Records(3, static_cast<std::size_t>(count), kStockEntryBytes);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
-        entries.push_back(
-            StockEntryFrom({raw.begin() + static_cast<std::ptrdiff_t>(i * kStockEntryBytes),
-                            raw.begin() + static_cast<std::ptrdiff_t>((i + 1) * kStockEntryBytes)}));
+    for (const auto& record : list.entries.records)
+        entries.push_back(StockEntryFrom(record.bytes));
     return entries;
 }
 
@@ -95,23 +89,28 @@ void ProcessBillboardMessage(MessageReader& message) {
 }
 
 void ProcessStoreMessage(MessageReader& message) {
-    MessageReader& fields = message;
-    const std::int32_t sub = fields.LenientNumber(1);
+    const std::int32_t sub = message.LenientNumber(1);
     GameTables& tables = Tables();
     const bool itemStore = sub == 30 || sub == 31;
     auto& table = itemStore ? tables.StoreStock : tables.CompanionStoreStock;
     bool complete = false;
     if (sub == 30 || sub == 33) {
-        const std::vector<StoreStockEntry> entries = StockList(fields, table.size());
+        const std::vector<StoreStockEntry> entries =
+            StockEntries(message, msg::Read<msg::StockList>(message), table.size());
         ItemStoreStock().StoreStockComplete = false;
         std::copy(entries.begin(), entries.end(), table.begin());
         complete = true;
     } else if (sub == 31 || sub == 34) {
-        const std::size_t index = fields.Index(2, table.size());
-        const StoreStockEntry entry = StockEntryFrom(fields.Block(3, kStockEntryBytes));
-        complete = sub == 31 && TruthField(fields, 4);
+        const auto changed = msg::Read<msg::StockChanged>(message);
+        if (changed.index < 0 || static_cast<std::size_t>(changed.index) >= table.size())
+            message.Fail(2, "index " + std::to_string(changed.index) + " outside its table of " +
+                                std::to_string(table.size()));
+        const StoreStockEntry entry = StockEntryFrom(changed.entry.bytes);
+        // Only the item store's notice tells whether its list is complete.
+        if (sub == 31 && !changed.item) message.Fail(4, "no complete flag");
+        complete = sub == 31 && static_cast<bool>(*changed.item);
         ItemStoreStock().StoreStockComplete = false;
-        table[index] = entry;
+        table[static_cast<std::size_t>(changed.index)] = entry;
     } else {
         // A refusal of a purchase or sale, or an answer this client does not use.
         ItemStoreStock().StoreStockComplete = false;

@@ -33,16 +33,19 @@ struct ListedUser {
     std::array<std::int16_t, 10> states{};
 };
 
+static_assert(std::is_same_v<decltype(msg::UserRecords::records), msg::RecordList<kUserRecordSize>>);
+
 std::vector<ListedUser> ReadListedUsers(MessageReader& message) {
-    const std::size_t count = message.Count(2, kMostListedUsers);
+    const auto list = msg::Read<msg::UserRecords>(message);
+    const auto& records = list.records.records;
+    if (records.size() > kMostListedUsers)
+        message.Fail(2, "count " + std::to_string(records.size()) + " beyond its limit of " +
+                            std::to_string(kMostListedUsers));
     std::vector<ListedUser> listed;
-    if (count == 0) return listed;
-    const std::vector<std::uint8_t> bytes = message.Records(3, count, kUserRecordSize);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
         ListedUser user;
         try {
-            user.record = UserRecordFromBytes(
-                std::span<const std::uint8_t>(bytes).subspan(i * kUserRecordSize, kUserRecordSize));
+            user.record = UserRecordFromBytes(records[i].bytes);
             for (std::size_t s = 0; s < user.states.size(); ++s)
                 user.states[s] = SpecialInteger(user.record.Special[s]);
         } catch (const DataError& error) {

@@ -199,6 +199,55 @@ template <class Message> void ExpectSubCode(MessageReader& reader, std::size_t f
 
 } // namespace detail
 
+// Counted records: a count, then that many records of `Size` bytes back to back in one field,
+// read by their length because they may hold the separator. Written as the count in `Count`'s
+// kind, then the records' bytes (an empty field for none); read as `Count`, refused below 0,
+// the records' field read only when the count is above 0.
+template <std::size_t Size, class Count = std::int16_t> struct RecordList {
+    std::vector<Record<Size>> records;
+    bool operator==(const RecordList&) const = default;
+};
+
+namespace detail {
+
+// The number a count kind holds: the count itself, or a lenient count's value.
+template <class Count> struct CountNumberOf { using type = Count; };
+template <class Number> struct CountNumberOf<Lenient<Number>> { using type = Number; };
+template <class Count> std::int64_t CountNumber(const Count& count) {
+    if constexpr (requires { count.value; })
+        return count.value;
+    else
+        return count;
+}
+
+template <std::size_t Size, class Count>
+void Put(std::vector<MessageField>& out, const RecordList<Size, Count>& list) {
+    Put(out, Count(static_cast<typename CountNumberOf<Count>::type>(list.records.size())));
+    Bytes bytes;
+    bytes.reserve(list.records.size() * Size);
+    for (const Record<Size>& record : list.records)
+        bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
+    Put(out, bytes);
+}
+
+template <std::size_t Size, class Count>
+void Get(MessageReader& reader, std::size_t& field, RecordList<Size, Count>& list) {
+    Count count{};
+    Get(reader, field, count);
+    const std::int64_t number = CountNumber(count);
+    if (number < 0) reader.Fail(field - 1, "count " + std::to_string(number) + " below 0");
+    list.records.clear();
+    if (number > 0) {
+        const Bytes bytes = reader.Records(field, static_cast<std::size_t>(number), Size);
+        list.records.reserve(static_cast<std::size_t>(number));
+        for (auto at = bytes.begin(); at != bytes.end(); at += Size)
+            list.records.push_back({Bytes(at, at + Size)});
+    }
+    ++field;
+}
+
+} // namespace detail
+
 template <class Message> constexpr MessageCode CodeOf(const Message& message) {
     if constexpr (requires { Message::kCode; })
         return Message::kCode;

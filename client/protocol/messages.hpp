@@ -20,8 +20,8 @@ struct ServerInfo {
 // server password.
 struct LogInAnswer {
     static constexpr MessageCode kCode = MessageCode::LogIn;
-    std::int32_t result = 0;
-    std::optional<std::int32_t> id;
+    Lenient<std::int32_t> result;
+    std::optional<std::int16_t> id;
     static constexpr auto kFields = std::tuple{&LogInAnswer::result, &LogInAnswer::id};
     bool operator==(const LogInAnswer&) const = default;
 };
@@ -29,21 +29,21 @@ struct LogInAnswer {
 // (2, 1[, 1]): the version accepted; the second 1 asks for the server's password.
 struct VersionAccepted {
     static constexpr MessageCode kCode = MessageCode::Version;
-    static constexpr std::array<std::int32_t, 1> kSubCodes{1};
-    std::optional<std::int32_t> passwordAsked;
-    static constexpr auto kFields = std::tuple{&VersionAccepted::passwordAsked};
+    Lenient<std::int32_t> result{1};
+    std::optional<std::string> passwordAsked;
+    static constexpr auto kFields = std::tuple{&VersionAccepted::result, &VersionAccepted::passwordAsked};
     bool operator==(const VersionAccepted&) const = default;
 };
 
 // (2, 2, code, version, name): refused, with the server's system.
 struct VersionRefused {
     static constexpr MessageCode kCode = MessageCode::Version;
-    static constexpr std::array<std::int32_t, 1> kSubCodes{2};
+    Lenient<std::int32_t> result{2};
     std::string systemCode;
     std::string systemVersion;
     std::string systemName;
-    static constexpr auto kFields =
-        std::tuple{&VersionRefused::systemCode, &VersionRefused::systemVersion, &VersionRefused::systemName};
+    static constexpr auto kFields = std::tuple{&VersionRefused::result, &VersionRefused::systemCode,
+                                               &VersionRefused::systemVersion, &VersionRefused::systemName};
     bool operator==(const VersionRefused&) const = default;
 };
 
@@ -68,9 +68,8 @@ struct Chat {
 struct UserRecords {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{5};
-    std::int32_t count = 0;
-    Bytes records;
-    static constexpr auto kFields = std::tuple{&UserRecords::count, &UserRecords::records};
+    RecordList<460> records;
+    static constexpr auto kFields = std::tuple{&UserRecords::records};
     bool operator==(const UserRecords&) const = default;
 };
 
@@ -195,7 +194,7 @@ struct RelayAnswer {
 // (21, result): 1 not banned, 2 banned.
 struct BanCheckAnswer {
     static constexpr MessageCode kCode = MessageCode::BanCheck;
-    std::int32_t result = 0;
+    Lenient<std::int32_t> result;
     static constexpr auto kFields = std::tuple{&BanCheckAnswer::result};
     bool operator==(const BanCheckAnswer&) const = default;
 };
@@ -276,10 +275,9 @@ struct PersonalMessageAnswer {
 // (29, 30 or 33, n, n 14-byte entries back to back): a store's stock.
 struct StockList {
     static constexpr MessageCode kCode = MessageCode::Store;
-    std::int32_t sub = 0;
-    std::int32_t count = 0;
-    Bytes entries;
-    static constexpr auto kFields = std::tuple{&StockList::sub, &StockList::count, &StockList::entries};
+    Lenient<std::int32_t> sub;
+    RecordList<14, Lenient<std::int32_t>> entries;
+    static constexpr auto kFields = std::tuple{&StockList::sub, &StockList::entries};
     bool operator==(const StockList&) const = default;
 };
 
@@ -294,10 +292,10 @@ struct TradeRefused {
 // (29, 31 or 34, index, entry[, 1]): a trade done; the item store's notice ends in 1.
 struct StockChanged {
     static constexpr MessageCode kCode = MessageCode::Store;
-    std::int32_t sub = 0;
+    Lenient<std::int32_t> sub;
     std::int32_t index = 0;
-    Bytes entry;
-    std::optional<std::int32_t> item;
+    Record<14> entry;
+    std::optional<Truth> item;
     static constexpr auto kFields =
         std::tuple{&StockChanged::sub, &StockChanged::index, &StockChanged::entry, &StockChanged::item};
     bool operator==(const StockChanged&) const = default;
@@ -619,11 +617,9 @@ struct CompanionGone {
 struct LibraryList {
     static constexpr MessageCode kCode = MessageCode::Library;
     static constexpr std::array<std::int32_t, 1> kSubCodes{2};
-    std::string kind;
-    std::int32_t count = 0;
-    Bytes records;
-    static constexpr auto kFields =
-        std::tuple{&LibraryList::kind, &LibraryList::count, &LibraryList::records};
+    NumberText<std::int16_t> kind;
+    RecordList<100> records;
+    static constexpr auto kFields = std::tuple{&LibraryList::kind, &LibraryList::records};
     bool operator==(const LibraryList&) const = default;
 };
 
@@ -716,6 +712,14 @@ struct RemoteUserInfo {
     std::optional<std::string> changes;
     static constexpr auto kFields = std::tuple{&RemoteUserInfo::id, &RemoteUserInfo::changes};
     bool operator==(const RemoteUserInfo&) const = default;
+};
+
+// (35, n, n `ServerInfo` records back to back): a master server's list of game servers.
+struct MasterList {
+    static constexpr MessageCode kCode = MessageCode::MasterList;
+    RecordList<874> servers;
+    static constexpr auto kFields = std::tuple{&MasterList::servers};
+    bool operator==(const MasterList&) const = default;
 };
 
 // (49): the server asks for the character.

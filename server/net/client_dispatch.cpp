@@ -47,12 +47,12 @@ void VersionCheck(ClientMessage& message) {
     if (accepted) {
         NetState().checks[message.sender].versionPassed = true;
         msg::VersionAccepted answer;
-        if (HasServerPassword(Info().ServerPassword)) answer.passwordAsked = 1;
+        if (HasServerPassword(Info().ServerPassword)) answer.passwordAsked = "1";
         Send(ToConnection(message.sender), answer);
         return;
     }
     Send(ToConnection(message.sender),
-         msg::VersionRefused{header.SystemCode, header.SystemVersion, header.SystemName});
+         msg::VersionRefused{{2}, header.SystemCode, header.SystemVersion, header.SystemName});
     DisconnectUser(message.sender);
 }
 

@@ -169,7 +169,7 @@ void ProcessLogin(ClientMessage& message) {
     std::string line = user->Name + " Connected!";
     AddServerMessage(line);
     AddProcess(user->Name + " Connected! (" + std::to_string(id) + ")");
-    Send(ToConnection(id), msg::LogInAnswer{kLoggedIn, id});
+    Send(ToConnection(id), msg::LogInAnswer{kLoggedIn, static_cast<std::int16_t>(id)});
     SendLoginNotices(id, *user, password);
     password.assign(password.size(), '\0');
 }

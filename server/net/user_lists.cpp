@@ -150,11 +150,9 @@ bool SendUserList(std::int32_t target, bool complete) {
             SendUserInfo(id, target, false);
         return true;
     }
-    msg::UserRecords records{static_cast<std::int32_t>(users.size()), {}};
-    for (const auto& [id, user] : users) {
-        const std::vector<std::uint8_t> bytes = UserRecordBytes(UserRecordOf(user));
-        records.records.insert(records.records.end(), bytes.begin(), bytes.end());
-    }
+    msg::UserRecords records;
+    for (const auto& [id, user] : users)
+        records.records.records.push_back({UserRecordBytes(UserRecordOf(user))});
     Send(ToConnection(target), records);
     for (const auto& [id, user] : users) {
         if (id == target) continue;
@@ -176,7 +174,9 @@ bool SendUserInfo(std::int32_t userId, std::int32_t target, bool complete) {
     const clsUserInfo* user = ServerUser(userId);
     if (!user) return false;
     if (complete || UserLists().wholePass) {
-        Send(ToConnection(target), msg::UserRecords{1, UserRecordBytes(UserRecordOf(*user))});
+        msg::UserRecords one;
+        one.records.records.push_back({UserRecordBytes(UserRecordOf(*user))});
+        Send(ToConnection(target), one);
         return true;
     }
     auto& last = UserLists().LastSentUsers;

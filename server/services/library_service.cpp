@@ -77,18 +77,16 @@ void SendSeenEntries(ClientMessage& message) {
     const std::int32_t kind = fields.Number(2);
     // Another kind scans nothing and finds none.
     const int scanned = RecordedKinds(kind);
-    std::vector<std::uint8_t> records;
-    int seen = 0;
+    msg::LibraryList list{fields.Text(2), {}};
     for (int index = 0; index < scanned; ++index) {
         LibraryRecord entry;
         if (!qvGetLibraryEntry(index, kind, entry)) return;
         if (entry.Knowledge <= 0) continue;
         std::vector<std::uint8_t> slot = ToMemoryBytes(entry);
         slot.resize(kLibrarySlotBytes, 0);
-        records.insert(records.end(), slot.begin(), slot.end());
-        ++seen;
+        list.records.records.push_back({std::move(slot)});
     }
-    Send(ToConnection(message.sender), msg::LibraryList{fields.Text(2), seen, records});
+    Send(ToConnection(message.sender), list);
 }
 
 } // namespace

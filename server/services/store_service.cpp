@@ -62,11 +62,9 @@ std::string KindName(const Store& store, std::int32_t row) {
 }
 
 void SendList(std::int32_t target, const Store& store) {
-    msg::StockList list{store.listSub, static_cast<std::int32_t>(store.stock.size()), {}};
-    for (const StoreStockEntry& entry : store.stock) {
-        const std::vector<std::uint8_t> bytes = ToMemoryBytes(entry);
-        list.entries.insert(list.entries.end(), bytes.begin(), bytes.end());
-    }
+    msg::StockList list{store.listSub, {}};
+    for (const StoreStockEntry& entry : store.stock)
+        list.entries.records.push_back({ToMemoryBytes(entry)});
     Send(ToConnection(target), list);
 }
 
@@ -124,9 +122,9 @@ void Trade(ClientMessage& message, const Store& store) {
 
     if (Options().RecordTransactions != 0) monRecordTransaction(message.sender, kStoreConnection, text);
     Service<DataManagerWindow>().UpdateStore(store.goods == StoreGoods::Item ? 0 : 1);
-    msg::StockChanged notice{store.noticeSub, row, ToMemoryBytes(entry), {}};
+    msg::StockChanged notice{store.noticeSub, row, {ToMemoryBytes(entry)}, {}};
     // The item store's notice ends in 1.
-    if (store.goods == StoreGoods::Item) notice.item = 1;
+    if (store.goods == StoreGoods::Item) notice.item = msg::Truth{1};
     Send(ToLoggedIn(message.sender), notice);
     Send(ToConnection(message.sender), notice);
 }

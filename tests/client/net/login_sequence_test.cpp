@@ -48,6 +48,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -513,6 +514,40 @@ TEST_F(LogInTest, AnAnswerInTheWrongStateChangesNothing) {
     EXPECT_EQ(vx::NetState().mpClientState, vx::kBanCheckSent);
     EXPECT_TRUE(windows.shown.empty());
 }
+
+struct MalformedAnswer {
+    std::string name;
+    std::int32_t state; // the state the answer meets, and keeps
+    std::u16string payload;
+    std::function<bool(vx::MessageReader&)> handle;
+};
+class MalformedAnswers : public LogInTest, public testing::WithParamInterface<MalformedAnswer> {};
+
+// A malformed answer is refused before anything is shown, sent or changed.
+TEST_P(MalformedAnswers, AreRefusedAndChangeNothing) {
+    const MalformedAnswer& c = GetParam();
+    vx::NetState().mpClientState = c.state;
+    vx::NetState().MasterServerList.assign(2, vx::ServerInfo{});
+    vx::MessageReader message(c.payload);
+    EXPECT_FALSE(c.handle(message));
+    EXPECT_EQ(vx::NetState().mpClientState, c.state);
+    EXPECT_EQ(vx::NetState().MasterServerList.size(), 2u);
+    EXPECT_TRUE(hooks.shown.empty());
+    EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_EQ(reporter.reports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MalformedAnswers,
+    testing::ValuesIn(std::vector<MalformedAnswer>{
+        {"BanAnswerBeyond32Bits", vx::kBanCheckSent, u"21~!:9999999999", vx::ProcessCheckBanned},
+        {"VersionRefusalWithoutTheServersSystem", vx::kVersionSent, u"2~!:2~!:VX1~!:2.0", vx::ProcessVersion},
+        {"LogInWithoutItsId", vx::kLogInSent, u"1~!:1", vx::ProcessLogin},
+        {"LogInIdBeyond16Bits", vx::kLogInSent, u"1~!:1~!:40000", vx::ProcessLogin},
+        {"MasterListNegativeCount", vx::kMasterQuery, u"35~!:-1~!:", vx::ProcessMasterList},
+        {"MasterListCountBeyond16Bits", vx::kMasterQuery, u"35~!:32768~!:", vx::ProcessMasterList},
+    }),
+    vxtest::ParamName());
 
 TEST_F(LogInTest, TheMasterListTakesItsRecordsByLength) {
     vx::NetState().mpClientState = vx::kMasterQuery;

@@ -208,6 +208,128 @@ TEST_F(ItemGifts, AnItemGivenToAPlayerWhoLeavesStays) {
     EXPECT_EQ(Me().Inventory[4].TableIndex, 1);
 }
 
+// ---- gifts received ------------------------------------------------------------------------------
+
+// A lamp given by Cid (3). Its first words may hold anything, the separator's units too: the
+// receiver keeps the first two and sets the third, the table row, itself.
+std::vector<std::uint8_t> GivenLamp(bool holdingTheSeparator) {
+    vx::InventoryEntry lamp;
+    lamp.TableIndex = 1;
+    lamp.ItemID = 77;
+    if (holdingTheSeparator) {
+        lamp.Reserved0 = u'~';
+        lamp.Reserved2 = u'!';
+        lamp.TableIndex = u':';
+    }
+    return vx::InventoryEntryToMemoryBytes(lamp);
+}
+
+struct ReceivedGiftCase {
+    std::string name;
+    int code;
+    std::vector<vx::MessageField> fields;
+    vx::DispatchResult result;
+    std::vector<std::string> sent;
+    std::int64_t gold;
+    int lamps; // lamps carried after it: one before
+};
+
+// Ann has one lamp and one free slot.
+class GiftsReceived : public ItemGifts {
+  protected:
+    void SetUp() override {
+        ItemGifts::SetUp();
+        Me().Inventory[7].TableIndex = -1;
+    }
+};
+
+class ReceivedGifts : public GiftsReceived, public testing::WithParamInterface<ReceivedGiftCase> {};
+
+TEST_P(ReceivedGifts, AreTakenWholeAndAnsweredOrRefusedUnanswered) {
+    const ReceivedGiftCase& c = GetParam();
+    EXPECT_EQ(Receive(c.code, c.fields), c.result);
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(Gold(), c.gold);
+    const auto& inventory = Me().Inventory;
+    EXPECT_EQ(std::count_if(inventory.begin(), inventory.end(),
+                            [](const vx::InventoryEntry& e) { return e.ItemID == 77; }),
+              c.lamps);
+    EXPECT_EQ(errors_.reports.size(), c.result == vx::DispatchResult::Refused ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relays, ReceivedGifts,
+    testing::ValuesIn(std::vector<ReceivedGiftCase>{
+        {"Gold",
+         12,
+         vx::TextFields({"3", "25"}),
+         vx::DispatchResult::Handled,
+         {"13/3/11/25"},
+         125 * kGold,
+         1},
+        {"GoldOfNoWholeAmount",
+         12,
+         vx::TextFields({"3", "2.5"}),
+         vx::DispatchResult::Handled,
+         {"13/3/12/2.5"},
+         100 * kGold,
+         1},
+        {"GoldFromNoConnection",
+         12,
+         vx::TextFields({"Cid", "25"}),
+         vx::DispatchResult::Refused,
+         {},
+         100 * kGold,
+         1},
+        {"Item",
+         14,
+         {vx::MessageField::Text("3"), vx::MessageField::Raw(GivenLamp(false))},
+         vx::DispatchResult::Handled,
+         {"15/3/11"},
+         100 * kGold,
+         2},
+        // The entry's bytes hold the separator: it is taken by its length, not cut there.
+        {"ItemHoldingTheSeparator",
+         14,
+         {vx::MessageField::Text("3"), vx::MessageField::Raw(GivenLamp(true))},
+         vx::DispatchResult::Handled,
+         {"15/3/11"},
+         100 * kGold,
+         2},
+        {"ItemEntryShort",
+         14,
+         {vx::MessageField::Text("3"), vx::MessageField::Raw(std::vector<std::uint8_t>(20, 1))},
+         vx::DispatchResult::Refused,
+         {},
+         100 * kGold,
+         1},
+        {"ItemFromNoConnection",
+         14,
+         {vx::MessageField::Text("x"), vx::MessageField::Raw(GivenLamp(false))},
+         vx::DispatchResult::Refused,
+         {},
+         100 * kGold,
+         1},
+    }),
+    vxtest::ParamName());
+
+TEST_F(GiftsReceived, AnEntryHoldingTheSeparatorKeepsEveryByte) {
+    const std::vector<std::uint8_t> entry = GivenLamp(true);
+    ASSERT_NE(vx::FindFieldSeparator(vx::BytesToUnits(entry)), std::u16string_view::npos);
+    Receive(14, {vx::MessageField::Text("3"), vx::MessageField::Raw(entry)});
+    const auto& inventory = Me().Inventory;
+    const auto given = std::find_if(inventory.begin(), inventory.end(),
+                                    [](const vx::InventoryEntry& e) { return e.Reserved0 == u'~'; });
+    ASSERT_NE(given, inventory.end());
+    EXPECT_EQ(given->Reserved2, u'!');
+    EXPECT_EQ(given->ItemID, 77);
+    EXPECT_EQ(given->TableIndex, 1);
+    const auto lines = Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("You have received a ");
+    }));
+}
+
 // ---- raising another player's character ---------------------------------------------------------
 
 class Raises : public Requests {

@@ -835,6 +835,15 @@ INSTANTIATE_TEST_SUITE_P(
         {"PersonalMessageAnswerBeyond32Bits", u"27~!:26~!:9999999999", vx::DispatchResult::Refused},
         {"GuildMasterExperienceBeyond32Bits", u"31~!:42~!:B~!:9999999999~!:2~!:17~!:O~!:n~!:b",
          vx::DispatchResult::Refused},
+        {"LibraryNegativeCount", u"44~!:2~!:0~!:-1", vx::DispatchResult::Refused},
+        {"LibraryKindBeyond16Bits", u"44~!:2~!:70000~!:0", vx::DispatchResult::Refused},
+        {"LibraryOfAnotherKind", u"44~!:2~!:5~!:0~!:", vx::DispatchResult::Handled},
+        {"StockListNegativeCount", u"29~!:30~!:-1~!:", vx::DispatchResult::Refused},
+        {"StockListCountReadLeniently", u"29~!:33~!: 0 entries", vx::DispatchResult::Handled},
+        {"CastSpellFromNoConnection", u"24~!:x~!:1~!:2~!:", vx::DispatchResult::Refused},
+        {"SpellAnswerWithoutItsAnswerer", u"25~!:1", vx::DispatchResult::Refused},
+        {"RaiseOfNoSpellNumber", u"16~!:7~!:x", vx::DispatchResult::Refused},
+        {"PickUpWithoutItsKind", u"18~!:7", vx::DispatchResult::Refused},
     }),
     vxtest::ParamName());
 

@@ -189,4 +189,92 @@ TEST(FieldKinds, APassedOnNumberReadsBackItsTextAndValue) {
     EXPECT_EQ(read.value.value, 7);
 }
 
+// ---- counted records ---------------------------------------------------------------------------
+
+using Records4 = msg::RecordList<4>;
+using LenientRecords4 = msg::RecordList<4, msg::Lenient<std::int32_t>>;
+
+// Records whose bytes hold the separator's: the field is cut there, and the count rejoins it.
+const std::vector<std::vector<std::uint8_t>> kRecordsWithTheSeparator = {{'~', 0, '!', 0}, {':', 0, 'x', 0}};
+
+std::u16string RecordUnits() {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& record : kRecordsWithTheSeparator)
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    return vx::BytesToUnits(bytes);
+}
+
+template <class List> std::function<std::vector<std::vector<std::uint8_t>>(vx::MessageReader&)> ListAs() {
+    return [](vx::MessageReader& reader) {
+        std::vector<std::vector<std::uint8_t>> out;
+        for (const auto& record : msg::Read<OneField<List>>(reader).value.records)
+            out.push_back(record.bytes);
+        return out;
+    };
+}
+
+struct RecordListCase {
+    std::string name;
+    std::function<std::vector<std::vector<std::uint8_t>>(vx::MessageReader&)> read;
+    std::u16string fields;
+    std::optional<std::vector<std::vector<std::uint8_t>>> records; // none: refused
+    std::size_t field = 0;
+    std::string reason;
+};
+
+std::vector<RecordListCase> RecordListCases() {
+    const auto strict = ListAs<Records4>();
+    const auto lenient = ListAs<LenientRecords4>();
+    return {
+        {"RecordsHoldingTheSeparatorArriveWhole", strict, u"2~!:" + RecordUnits(), kRecordsWithTheSeparator,
+         0, ""},
+        {"NoneWithoutItsField", strict, u"0", std::vector<std::vector<std::uint8_t>>{}, 0, ""},
+        {"NoneWithItsEmptyField", strict, u"0~!:", std::vector<std::vector<std::uint8_t>>{}, 0, ""},
+        {"LenientCount", lenient, u" 2 records~!:" + RecordUnits(), kRecordsWithTheSeparator, 0, ""},
+        {"NegativeCount", strict, u"-1~!:", {}, 1, "count -1 below 0"},
+        {"NegativeLenientCount", lenient, u"-2", {}, 1, "count -2 below 0"},
+        {"CountBeyond16Bits", strict, u"32768~!:", {}, 1, "value 32768 outside -32768 to 32767"},
+        {"CountBeyondTheField",
+         strict,
+         u"3~!:" + RecordUnits(),
+         {},
+         2,
+         "count 3 of 4-byte records beyond its field"},
+        {"RecordsMissing", strict, u"1", {}, 2, "missing (2 fields there)"},
+        {"LastRecordCut", strict, u"1~!:abc~!:", {}, 2, "record of 2 units does not end its field"},
+    };
+}
+
+class RecordLists : public testing::TestWithParam<RecordListCase> {};
+
+TEST_P(RecordLists, ReadEveryRecordByItsLengthOrRefuseTheMessage) {
+    const RecordListCase& c = GetParam();
+    const std::u16string payload = u"3~!:" + c.fields;
+    vx::MessageReader reader(payload);
+    if (c.records) {
+        EXPECT_EQ(c.read(reader), *c.records);
+        return;
+    }
+    try {
+        static_cast<void>(c.read(reader));
+        FAIL() << "read a list its kind refuses";
+    } catch (const vx::MessageError& error) {
+        EXPECT_EQ(error.field(), c.field);
+        EXPECT_EQ(error.reason(), c.reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RecordLists, testing::ValuesIn(RecordListCases()), vxtest::ParamName());
+
+// Written as the server has always written a counted list: the count, then one field of the
+// records back to back, empty for none.
+TEST(RecordLists, WriteTheCountThenTheRecordsInOneField) {
+    Records4 two;
+    for (const auto& record : kRecordsWithTheSeparator)
+        two.records.push_back({record});
+    EXPECT_EQ(msg::Payload(OneField<Records4>{two}), u"3~!:2~!:" + RecordUnits());
+    EXPECT_EQ(msg::Payload(OneField<Records4>{}), u"3~!:0~!:");
+    EXPECT_EQ(msg::Payload(OneField<LenientRecords4>{{two.records}}), u"3~!:2~!:" + RecordUnits());
+}
+
 } // namespace message_kinds

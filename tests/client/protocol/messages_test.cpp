@@ -23,15 +23,21 @@ const msg::Bytes kMonstersWithSeparator = [] {
     bytes[44] = '~', bytes[45] = 0, bytes[46] = '!', bytes[47] = 0, bytes[48] = ':', bytes[49] = 0;
     return bytes;
 }();
+const msg::Bytes kStockEntry{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0};
+const msg::Bytes kStockEntryWithSeparator{'~', 0, '!', 0, ':', 0, 4, 0, 5, 0, 6, 0, 7, 0};
+const msg::Bytes kUserRecord(460, 9);
+const decltype(msg::StockList::entries) kTwoStockEntries{
+    {msg::Record<14>{kStockEntry}, msg::Record<14>{kStockEntryWithSeparator}}};
 
 std::vector<MessageCase> Cases() {
     return {
         Case("UserCount", msg::UserCount{3}, u"3~!:3"),
         Case("LogInAccepted", msg::LogInAnswer{1, 17}, u"1~!:1~!:17"),
         Case("LogInRefused", msg::LogInAnswer{4, {}}, u"1~!:4"),
-        Case("VersionAcceptedAsksPassword", msg::VersionAccepted{1}, u"2~!:1~!:1"),
+        Case("VersionAcceptedAsksPassword", msg::VersionAccepted{1, "1"}, u"2~!:1~!:1"),
         Case("VersionAccepted", msg::VersionAccepted{}, u"2~!:1"),
-        Case("VersionRefused", msg::VersionRefused{"QV", "1.02", "Vexmor"}, u"2~!:2~!:QV~!:1.02~!:Vexmor"),
+        Case("VersionRefused", msg::VersionRefused{2, "QV", "1.02", "Vexmor"}, u"2~!:2~!:QV~!:1.02~!:Vexmor"),
+        Case("MasterListEmpty", msg::MasterList{}, u"35~!:0~!:"),
         Case("ChatLine", msg::Chat{vx::ChatKind::Say, "Anna -- \"Hi\""}, u"4~!:0~!:Anna -- \"Hi\""),
         Case("ChatCodePage", msg::Chat{vx::ChatKind::Whisper, "B\xf6r"}, u"4~!:1~!:B\u00f6r"),
         Case("UserGone", msg::UserGone{12}, u"5~!:6~!:12"),
@@ -47,10 +53,13 @@ std::vector<MessageCase> Cases() {
              u"27~!:22~!:7~!:a@b~!:~!:1~!:50~!:Kira~!:Wanted~!:kira~!:1/2/2026~!:0~!:12~!:"),
         Case("PersonalMessageAnswer", msg::PersonalMessageAnswer{2}, u"27~!:26~!:2"),
         Case("TradeRefused", msg::TradeRefused{}, u"29~!:2"),
-        Case("ItemStockChanged", msg::StockChanged{31, 4, {1, 0, 2, 0}, 1},
-             u"29~!:31~!:4~!:" + vx::BytesToUnits(msg::Bytes{1, 0, 2, 0}) + u"~!:1"),
-        Case("CompanionStockChanged", msg::StockChanged{34, 4, {1, 0}, {}},
-             u"29~!:34~!:4~!:" + vx::BytesToUnits(msg::Bytes{1, 0})),
+        Case("ItemStock", msg::StockList{30, kTwoStockEntries},
+             u"29~!:30~!:2~!:" + vx::BytesToUnits(kStockEntry) + vx::BytesToUnits(kStockEntryWithSeparator)),
+        Case("CompanionStockEmpty", msg::StockList{33, {}}, u"29~!:33~!:0~!:"),
+        Case("ItemStockChanged", msg::StockChanged{31, 4, {kStockEntry}, 1},
+             u"29~!:31~!:4~!:" + vx::BytesToUnits(kStockEntry) + u"~!:1"),
+        Case("CompanionStockChanged", msg::StockChanged{34, 4, {kStockEntryWithSeparator}, {}},
+             u"29~!:34~!:4~!:" + vx::BytesToUnits(kStockEntryWithSeparator)),
         Case("GuildLevelAnswer", msg::GuildLevelAnswer{1}, u"31~!:1~!:"),
         Case("TavernNoticeWithNote", msg::TavernNotice{"46", "3", 8, "4"}, u"32~!:46~!:3~!:8~!:4"),
         Case("TavernNotice", msg::TavernNotice{"45", "3", 8, {}}, u"32~!:45~!:3~!:8"),
@@ -82,6 +91,9 @@ std::vector<MessageCase> Cases() {
         Case("SeerFound", msg::SeerAnswer{-1, msg::Record<6>{kPlace}},
              u"39~!:-1~!:" + vx::BytesToUnits(kPlace)),
         Case("SeerNotFound", msg::SeerAnswer{0, {}}, u"39~!:0"),
+        Case("LibraryEmptyPassesItsKindOn", msg::LibraryList{"01", {}}, u"44~!:2~!:01~!:0~!:"),
+        Case("OneUserRecord", msg::UserRecords{{{msg::Record<460>{kUserRecord}}}},
+             u"5~!:5~!:1~!:" + vx::BytesToUnits(kUserRecord)),
         Case("GameMessageBox", msg::GameMessage{0, "\"Won\"", "As the battle ends..."},
              u"46~!:0~!:\"Won\"~!:As the battle ends..."),
         Case("GameMessageLog", msg::GameMessage{1, "\"Won\"", {}}, u"46~!:1~!:\"Won\""),
