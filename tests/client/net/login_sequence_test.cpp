@@ -532,8 +532,8 @@ TEST_P(MalformedAnswers, AreRefusedAndChangeNothing) {
     EXPECT_FALSE(c.handle(message));
     EXPECT_EQ(vx::NetState().mpClientState, c.state);
     EXPECT_EQ(vx::NetState().MasterServerList.size(), 2u);
-    EXPECT_TRUE(hooks.shown.empty());
-    EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_TRUE(windows.shown.empty());
+    EXPECT_TRUE(windows.calls.empty());
     EXPECT_EQ(reporter.reports.size(), 1u);
 }
 
