@@ -34,9 +34,6 @@ int RuleHooks::monNumMonsters() {
 void RuleHooks::qvcharWriteGuildLogEntry(int, int, const std::string&) {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::SetRegValue(const std::string&, const std::string&) {
-    RaiseNotAvailable("The game rules", "are");
-}
 bool RuleHooks::qvcharUseItem(int, int) {
     RaiseNotAvailable("Using items");
 }
