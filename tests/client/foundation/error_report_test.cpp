@@ -9,6 +9,7 @@
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/raised_error.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -135,13 +136,10 @@ struct NotAvailableCase {
 };
 class NotAvailableTexts : public testing::TestWithParam<NotAvailableCase> {};
 TEST_P(NotAvailableTexts, RaiseObjectRequiredWithTheSubjectsText) {
-    try {
-        vx::RaiseNotAvailable(GetParam().subject, GetParam().verb);
-        FAIL() << "no error raised";
-    } catch (const vb::RuntimeError& error) {
-        EXPECT_EQ(error.number(), vb::ErrObjectRequired);
-        EXPECT_EQ(error.description(), GetParam().text);
-    }
+    const auto error = vxtest::RaisedBy([] { vx::RaiseNotAvailable(GetParam().subject, GetParam().verb); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), vb::ErrObjectRequired);
+    EXPECT_EQ(error->description(), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(
     Subjects, NotAvailableTexts,

@@ -4,6 +4,7 @@
 #include "client/systems/system_load.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/raised_error.hpp"
 
 #include <algorithm>
 
@@ -183,13 +184,10 @@ struct UnansweredReadCase {
 class UnansweredReadTest : public testing::TestWithParam<UnansweredReadCase> {};
 TEST_P(UnansweredReadTest, RaisesNotAvailable) {
     vx::SystemLoadHooks none;
-    try {
-        (none.*GetParam().read)();
-        FAIL() << "no error raised";
-    } catch (const vb::RuntimeError& error) {
-        EXPECT_EQ(error.number(), vb::ErrObjectRequired);
-        EXPECT_EQ(error.description(), GetParam().text);
-    }
+    const auto error = vxtest::RaisedBy([&] { (none.*GetParam().read)(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), vb::ErrObjectRequired);
+    EXPECT_EQ(error->description(), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(
     Reads, UnansweredReadTest,
