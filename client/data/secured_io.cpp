@@ -52,10 +52,6 @@ void DataFile::Close() {
     if (IsOpen()) vb::CloseFile(fn_);
 }
 
-void DataFile::Discard() {
-    Close();
-}
-
 bool SecuredFilePresent(const std::string& path) {
     if (!vb::FileExists(path)) return false;
     try {
@@ -88,7 +84,7 @@ int ReadSecuredFile(const std::string& path, const std::function<void(std::span<
                     const SealKey& key) {
     DataFile file(path);
     if (!file.Unseal(key.expectedOwner, key.fixedKey)) {
-        file.Discard();
+        file.Close();
         return kUnsealFailed;
     }
     const auto data = file.Data();
@@ -102,7 +98,7 @@ int WriteSecuredFile(const std::string& path, std::span<const std::uint8_t> data
     DataFile file(path);
     file.SetData(data);
     if (!file.Seal(key.owner, key.fixedKey)) {
-        file.Discard();
+        file.Close();
         return kSealFailed;
     }
     file.Close();

@@ -42,9 +42,8 @@ class DataFile {
     void SetData(std::span<const std::uint8_t> data);
     // QVEncryptFile (not a plain file); on false the file has been closed.
     bool Seal(std::int32_t owner = 0, bool fixedKey = false);
-    void Close();
     // Closes without sealing. A file that was missing never reached the disk.
-    void Discard();
+    void Close();
 
   private:
     std::string path_;

@@ -9,6 +9,7 @@
 #include "client/data/secured_files.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_state.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/fixed_seed.hpp"
 #include "client/foundation/loading_window_hooks.hpp"
 #include "client/foundation/program_role.hpp"
@@ -17,7 +18,6 @@
 #include "platform/vbrt/files.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/format.hpp"
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -91,7 +91,7 @@ GuidParts RandomGuid() {
 }
 
 GuidParts IdentifierSource::NewGuid() {
-    vb::Raise(vb::ErrObjectRequired, "New identifiers are not available");
+    RaiseNotAvailable("New identifiers", "are");
 }
 
 VX_DEFINE_SERVICE(IdentifierSource, IdentifierSource)

@@ -1,46 +1,36 @@
 #include "client/data/world_records_link.hpp"
 
 #include "client/data/text_markup.hpp"
-#include "platform/vbrt/vb_error.hpp"
+#include "client/foundation/error_report.hpp"
 
 namespace vx {
-namespace {
-[[noreturn]] void BountiesNotAvailable() {
-    vb::Raise(vb::ErrObjectRequired, "The bounty records are not available");
-}
-
-[[noreturn]] void HallNotAvailable() {
-    vb::Raise(vb::ErrObjectRequired, "The hall of records is not available");
-}
-} // namespace
-
 std::vector<BountyRecord> WorldRecordsLink::BountyTable() {
-    BountiesNotAvailable();
+    RaiseNotAvailable("The bounty records", "are");
 }
 bool WorldRecordsLink::CheckBountyIndex(int) {
-    BountiesNotAvailable();
+    RaiseNotAvailable("The bounty records", "are");
 }
 void WorldRecordsLink::WriteBountyIndex(int) {
-    BountiesNotAvailable();
+    RaiseNotAvailable("The bounty records", "are");
 }
 void WorldRecordsLink::CompleteBounty(std::int32_t, const std::string&) {
-    BountiesNotAvailable();
+    RaiseNotAvailable("The bounty records", "are");
 }
 int WorldRecordsLink::ExpandTextMarkup(int mode, std::string& text) {
     return TakeTextMarkup(mode, text);
 }
 
 float WorldRecordsLink::qvhalGetIndexValue(int, int) {
-    HallNotAvailable();
+    RaiseNotAvailable("The hall of records");
 }
 void StoryRecordServices::qvhalRecordMonsterInLibrary(int) {
-    vb::Raise(vb::ErrObjectRequired, "The library is not available");
+    RaiseNotAvailable("The library");
 }
 bool StoryRecordServices::qvCheckStoryIndex(int) {
-    vb::Raise(vb::ErrObjectRequired, "The story index is not available");
+    RaiseNotAvailable("The story index");
 }
 void StoryRecordServices::qvWriteStoryIndex(int) {
-    vb::Raise(vb::ErrObjectRequired, "The story index is not available");
+    RaiseNotAvailable("The story index");
 }
 
 VX_DEFINE_SERVICE(WorldRecordsLink, WorldRecordsLink)

@@ -67,6 +67,12 @@ vb::RuntimeError AsRuntimeError(const std::exception& error) {
     return vb::RuntimeError(51, error.what());
 }
 
+void RaiseNotAvailable(std::string_view subject, std::string_view verb) {
+    std::string text(subject);
+    if (!verb.empty()) text.append(" ").append(verb);
+    vb::Raise(vb::ErrObjectRequired, text + " not available");
+}
+
 std::string ErrorLogPath() {
     return SystemFolder() + "RADOZE.TXT";
 }

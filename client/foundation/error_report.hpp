@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "client/foundation/service_slot.hpp"
@@ -51,6 +52,12 @@ void ReportException(const std::exception& error, const std::string& module, con
 // Any error as the runtime's error: a run-time error as it is, anything else as "Internal
 // error" (51) carrying its own message.
 vb::RuntimeError AsRuntimeError(const std::exception& error);
+
+// What a slot answers while nothing answering it is installed (and any call whose answerer is
+// missing): "<subject> is not available" ("are" for a plural subject, none where a text has
+// always gone without), as "Object required" (424), since the missing piece is the object
+// that would answer.
+[[noreturn]] void RaiseNotAvailable(std::string_view subject, std::string_view verb = "is");
 
 // ---- the client's reporter ------------------------------------------------------------------
 // Shows the text where the player is looking (the message log while in play; the

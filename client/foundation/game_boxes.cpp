@@ -133,11 +133,11 @@ VX_DEFINE_SERVICE(MessageBoxes, DialogMessageBoxes)
 VX_DEFINE_SERVICE(InteractDialog, MissingInteractDialog)
 
 std::int16_t PartyLeader::UserKey() {
-    vb::Raise(vb::ErrObjectRequired, "The party is not available");
+    RaiseNotAvailable("The party");
 }
 
 bool PartyLeader::Alive() {
-    vb::Raise(vb::ErrObjectRequired, "The party is not available");
+    RaiseNotAvailable("The party");
 }
 
 VX_DEFINE_SERVICE(PartyLeader, PartyLeader)

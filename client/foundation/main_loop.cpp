@@ -312,7 +312,7 @@ bool ShellAndWait(const std::string& commandLine) {
 }
 
 void DungeonEntry::EnterDungeonFromCity() {
-    vb::Raise(vb::ErrObjectRequired, "Entering the dungeon is not available");
+    RaiseNotAvailable("Entering the dungeon");
 }
 
 VX_DEFINE_SERVICE(DungeonEntry, DungeonEntry)

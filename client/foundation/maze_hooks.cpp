@@ -1,38 +1,32 @@
 #include "client/foundation/maze_hooks.hpp"
 
-#include "platform/vbrt/vb_error.hpp"
+#include "client/foundation/error_report.hpp"
 
 namespace vx {
 
-namespace {
-[[noreturn]] void MazeNotAvailable() {
-    vb::Raise(vb::ErrObjectRequired, "The maze data are not available");
-}
-} // namespace
-
 int MazeHooks::QVCurrentDataPosition(int, int, int) {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 void MazeHooks::SetCellState(int, int) {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 void MazeHooks::ProcessPortalSeal() {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 int MazeHooks::DeepestLevelReached() {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 int MazeHooks::CellModifierOfKind(int, int, int, int) {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 bool MazeHooks::CheckMazeItem(int, std::array<int, 3>&) {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 bool MazeHooks::AddItemObjectToMaze(int, int, int, int) {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 int MazeHooks::MaxMazeLevel() {
-    MazeNotAvailable();
+    RaiseNotAvailable("The maze data", "are");
 }
 
 VX_DEFINE_SERVICE(MazeHooks, MazeHooks)

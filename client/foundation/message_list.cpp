@@ -42,7 +42,7 @@ bool IsContinuation(const std::string& text) {
 } // namespace
 
 int TextMeasurer::MeasureTextWidth(HWND, const std::string&) {
-    vb::Raise(vb::ErrObjectRequired, "Measuring text is not available");
+    RaiseNotAvailable("Measuring text");
 }
 
 int DeviceTextMeasurer::MeasureTextWidth(HWND window, const std::string& text) {

@@ -1,7 +1,7 @@
 #include "client/foundation/program_flags.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 
@@ -16,7 +16,7 @@ void ResetProgramFlags() {
 VX_GAME_STATE_PART(Session, Foundation, "program flags", ResetProgramFlags)
 
 void ProgramEnd::EndProgramNow(int) {
-    vb::Raise(vb::ErrObjectRequired, "Ending the program is not available");
+    RaiseNotAvailable("Ending the program");
 }
 
 void UnwindingProgramEnd::EndProgramNow(int exitCode) {

@@ -267,11 +267,11 @@ std::string GarbleSpeech(const std::string& answer, int language, int skill) {
 } // namespace
 
 std::string SpeechLanguages::LanguageName(int) {
-    vb::Raise(vb::ErrObjectRequired, "Speech languages are not available");
+    RaiseNotAvailable("Speech languages", "are");
 }
 
 std::string SpeechLanguages::Translate(const std::string&, int, int) {
-    vb::Raise(vb::ErrObjectRequired, "Speech languages are not available");
+    RaiseNotAvailable("Speech languages", "are");
 }
 
 VX_DEFINE_SERVICE(SpeechLanguages, SpeechLanguages)

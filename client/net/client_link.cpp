@@ -1,5 +1,6 @@
 #include "client/net/client_link.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/net/connection_state.hpp"
 #include "client/protocol/message_framing.hpp"
@@ -16,7 +17,7 @@ tcp::TcpClient* Control() {
 }
 
 [[noreturn]] void NotAvailable() {
-    vb::Raise(vb::ErrObjectRequired, "The game server connection is not available");
+    RaiseNotAvailable("The game server connection");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "client/presentation/sound_library.hpp"
 
+#include "client/foundation/error_report.hpp"
+
 #include "platform/sound/vexmor_sound.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/modules.hpp"
@@ -32,33 +34,35 @@ template <class F> F Fn(const char* name) {
     return fn;
 }
 
-[[noreturn]] void Unavailable() {
-    vb::Raise(vb::ErrObjectRequired, "The sound library is not available");
-}
+constexpr const char* kUnbound = "The sound library";
 
 // The slot's default before the wiring: no library is bound, so every call fails in its caller.
 class UnavailableSoundLibrary : public SoundLibrary {
   public:
-    std::int32_t VXSSetSoundDir(const std::string&) override { Unavailable(); }
-    std::int32_t VXSSetWorldScale(float) override { Unavailable(); }
-    std::int32_t VXSInit(std::uint32_t) override { Unavailable(); }
-    void VXSDone() override { Unavailable(); }
-    std::int32_t VXSLoadWAVFile(const std::string&) override { Unavailable(); }
+    std::int32_t VXSSetSoundDir(const std::string&) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSSetWorldScale(float) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSInit(std::uint32_t) override { RaiseNotAvailable(kUnbound); }
+    void VXSDone() override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSLoadWAVFile(const std::string&) override { RaiseNotAvailable(kUnbound); }
     std::int32_t VXSPlay(std::int32_t, float, const SoundVector&, const SoundVector&) override {
-        Unavailable();
+        RaiseNotAvailable(kUnbound);
     }
-    std::int32_t VXSLoop(std::int32_t, float, const SoundVector&) override { Unavailable(); }
-    std::int32_t VXSLoopFade(std::int32_t, float, float, float, float) override { Unavailable(); }
-    std::int32_t VXSStop(std::int32_t) override { Unavailable(); }
-    std::int32_t VXSUnload(std::int32_t) override { Unavailable(); }
-    std::int32_t VXSListener(float, const SoundVector&, const SoundVector&) override { Unavailable(); }
-    std::int32_t VXSListenerFromVXV(float) override { Unavailable(); }
-    std::int32_t VXSCdSetFolder(const std::string&) override { Unavailable(); }
-    std::int32_t VXSCdPlayTrack(std::int32_t) override { Unavailable(); }
-    void VXSCdStop() override { Unavailable(); }
-    std::int32_t VXSCdIsPlaying() override { Unavailable(); }
-    void VXSCdSetVolume(std::int32_t) override { Unavailable(); }
-    void VXSSetCameraReader(VxsCameraReader) override { Unavailable(); }
+    std::int32_t VXSLoop(std::int32_t, float, const SoundVector&) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSLoopFade(std::int32_t, float, float, float, float) override {
+        RaiseNotAvailable(kUnbound);
+    }
+    std::int32_t VXSStop(std::int32_t) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSUnload(std::int32_t) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSListener(float, const SoundVector&, const SoundVector&) override {
+        RaiseNotAvailable(kUnbound);
+    }
+    std::int32_t VXSListenerFromVXV(float) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSCdSetFolder(const std::string&) override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSCdPlayTrack(std::int32_t) override { RaiseNotAvailable(kUnbound); }
+    void VXSCdStop() override { RaiseNotAvailable(kUnbound); }
+    std::int32_t VXSCdIsPlaying() override { RaiseNotAvailable(kUnbound); }
+    void VXSCdSetVolume(std::int32_t) override { RaiseNotAvailable(kUnbound); }
+    void VXSSetCameraReader(VxsCameraReader) override { RaiseNotAvailable(kUnbound); }
 };
 
 } // namespace

@@ -27,7 +27,7 @@
 namespace vx {
 
 vb::Currency BountyPricing::CompanionBaseCost(std::int16_t) {
-    vb::Raise(vb::ErrObjectRequired, "The companion prices are not available");
+    RaiseNotAvailable("The companion prices", "are");
 }
 VX_DEFINE_SERVICE(BountyPricing, BountyPricing)
 

@@ -1,15 +1,15 @@
 #include "client/records/connected_users_view.hpp"
 
-#include "platform/vbrt/vb_error.hpp"
+#include "client/foundation/error_report.hpp"
 
 namespace vx {
 
 const clsUserInfo* ConnectedUsersView::UserOf(std::int32_t) const {
-    vb::Raise(vb::ErrObjectRequired, "The server's users are not available");
+    RaiseNotAvailable("The server's users", "are");
 }
 
 std::vector<const clsUserInfo*> ConnectedUsersView::AllUsers() const {
-    vb::Raise(vb::ErrObjectRequired, "The server's users are not available");
+    RaiseNotAvailable("The server's users", "are");
 }
 
 VX_DEFINE_SERVICE(ConnectedUsersView, ConnectedUsersView)

@@ -92,13 +92,13 @@ int WriteLocal(int category, const HallRecord& record) {
     const std::int64_t position = EntryPosition(category);
     DataFile file(HallPath());
     if (!file.Unseal()) {
-        file.Discard();
+        file.Close();
         return kUnsealFailed;
     }
     auto data = file.Data();
     const auto offset = static_cast<std::size_t>(position - SecuredDataStart);
     if (offset + kHallRecordSize > data.size()) {
-        file.Discard();
+        file.Close();
         throw DataError(FileNamePart(file.path()) + ": record 'category " + std::to_string(category) +
                         "' at position " + std::to_string(position) + ": outside the file's data (" +
                         std::to_string(data.size()) + " bytes)");

@@ -1,7 +1,6 @@
 #include "client/rules/game_rule_hooks.hpp"
 
 #include "client/data/world_records_link.hpp"
-#include "client/foundation/settings.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/equipping.hpp"
@@ -44,10 +43,6 @@ int GameRuleHooks::monNumMonsters() {
 void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) {
     Service<WorldRecordsLink>().WriteGuildLogEntry(index, guild, text);
 }
-void GameRuleHooks::SetRegValue(const std::string& name, const std::string& value) {
-    WriteSetting(name, value);
-}
-
 void GameRuleHooks::qvmulMonsterAttack(int group, int mode) {
     vx::qvmulMonsterAttack(group, mode);
 }

@@ -16,7 +16,6 @@ class GameRuleHooks : public RuleHooks {
     void qvcharGetCarry(int upperBound) override;
     int monNumMonsters() override;
     void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override;
-    void SetRegValue(const std::string& name, const std::string& value) override;
     bool qvcharUseItem(int index, int slot) override;
     void qvmulMonsterAttack(int group, int mode) override;
 };

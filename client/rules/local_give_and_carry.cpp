@@ -1,5 +1,6 @@
 #include "client/rules/local_give_and_carry.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/game_users.hpp"
@@ -41,7 +42,7 @@ bool GiveInLocalParty() {
     }
     const int giver = party.ActiveCharacter;
     if (party.Member(giver).Conditions[kParalysed] != 0) return true;
-    if (InMultiplayerMode()) vb::Raise(vb::ErrObjectRequired, "Giving to another player is not available");
+    if (InMultiplayerMode()) RaiseNotAvailable("Giving to another player");
     if (party.UpperBound() < 1) {
         LogMessage("Nobody in party to give to!");
         return false;
@@ -72,8 +73,7 @@ bool PickUpLocalCharacter() {
         LogMessage("You need to drop who/what you are currently carrying in order to pick up somebody else!");
         return false;
     }
-    if (InMultiplayerMode())
-        vb::Raise(vb::ErrObjectRequired, "Picking up another player's character is not available");
+    if (InMultiplayerMode()) RaiseNotAvailable("Picking up another player's character");
     const int key = AnswerNumber(Ask("Pickup Character", "Character's Name?", "PICKUP"));
     if (key == -1) return false;
     const std::string keyText = std::to_string(key);

@@ -9,6 +9,7 @@
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/foundation/settings.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
@@ -180,8 +181,8 @@ int qvmulSaveParty(bool keepParty) {
         }
         // The file is replaced whole, so a failure leaves the previous one.
         vb::WriteFileAtomically(fn, WritePartyFile(records));
-        Hooks().SetRegValue(Users().GameDataSaved() ? "MPCharacter" : "Character",
-                            vb::RTrim(party.PartyCharacters[0].Name));
+        WriteSetting(Users().GameDataSaved() ? "MPCharacter" : "Character",
+                     vb::RTrim(party.PartyCharacters[0].Name));
         return -1;
     } catch (const vb::RuntimeError& err) {
         ReportFailure(err.description(), "qvmulSaveParty");

@@ -1,34 +1,29 @@
 #include "client/rules/party_windows.hpp"
 
+#include "client/foundation/error_report.hpp"
+
 #include "platform/vbrt/conversions.hpp"
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 
-namespace {
-[[noreturn]] void WindowNotAvailable(const char* what) {
-    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-}
-} // namespace
-
 std::string ChoiceDialogs::InteractPrompt(const std::string&, const std::string&, const std::string&,
                                           const std::string&) {
-    WindowNotAvailable("The choice dialog");
+    RaiseNotAvailable("The choice dialog");
 }
 int ChoiceDialogs::GetDestinationSlot(int, const std::string&) {
-    WindowNotAvailable("The item destination dialog");
+    RaiseNotAvailable("The item destination dialog");
 }
 void PartyPanes::modEnableSelection(int, int) {
-    WindowNotAvailable("Picking an item for a spell");
+    RaiseNotAvailable("Picking an item for a spell");
 }
 bool SeerLocating::modLocateItem(int, int, int) {
-    WindowNotAvailable("The Seer's locating");
+    RaiseNotAvailable("The Seer's locating");
 }
 bool SeerLocating::modLocateMonster(int, int, int) {
-    WindowNotAvailable("The Seer's locating");
+    RaiseNotAvailable("The Seer's locating");
 }
 int CityShopScreens::BankTopItemIndex() {
-    WindowNotAvailable("The bank window");
+    RaiseNotAvailable("The bank window");
 }
 
 int CompanionHitBarWidth(int fullWidth, int hits, int maxHits) {

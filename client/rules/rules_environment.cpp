@@ -1,40 +1,36 @@
 #include "client/rules/rules_environment.hpp"
 
+#include "client/foundation/error_report.hpp"
+
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 
-namespace {
-[[noreturn]] void NotAvailable(const char* what) {
-    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-}
-} // namespace
-
 std::int16_t RulesEnvironment::GroupMonsterID(int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 void RulesEnvironment::monParalyzeCharacter(int, int, int) {
-    NotAvailable("Monster combat");
+    RaiseNotAvailable("Monster combat");
 }
 int RulesEnvironment::monNumMonsters(int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 MonsterSubGroup RulesEnvironment::MonsInfo(int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 bool RulesEnvironment::GroupHasChest(int) {
-    NotAvailable("The chests");
+    RaiseNotAvailable("The chests");
 }
 void RulesEnvironment::SetSubGroupHostile(int, int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 
 int RulesEnvironment::LoadedGroup() {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 bool RulesEnvironment::GroupDataReady() {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 int RulesEnvironment::monGetGroup(int group) {
     if (group < 0) return -1;
@@ -43,58 +39,58 @@ int RulesEnvironment::monGetGroup(int group) {
     return -1;
 }
 bool RulesEnvironment::TreasureLooted(int) {
-    NotAvailable("The treasure records");
+    RaiseNotAvailable("The treasure records");
 }
 std::int32_t RulesEnvironment::monGetNearestMonsterID(int, int, float, float, float) {
-    NotAvailable("The monster figures");
+    RaiseNotAvailable("The monster figures");
 }
 void RulesEnvironment::monKillMonster(int, int, bool) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 std::string RulesEnvironment::monGetMonsterName(int, int, int) {
-    NotAvailable("The monster names");
+    RaiseNotAvailable("The monster names");
 }
 std::string RulesEnvironment::MonsterKindName(int, int, int) {
-    NotAvailable("The monster names");
+    RaiseNotAvailable("The monster names");
 }
 int RulesEnvironment::monGetTalkIndex(int) {
-    NotAvailable("The talk texts");
+    RaiseNotAvailable("The talk texts");
 }
 std::string RulesEnvironment::monGetTalkTalk(int, int) {
-    NotAvailable("The talk texts");
+    RaiseNotAvailable("The talk texts");
 }
 void RulesEnvironment::monCharacterAttack(int, int) {
-    NotAvailable("Monster combat");
+    RaiseNotAvailable("Monster combat");
 }
 void RulesEnvironment::monMonsterAttack(int, int, int) {
-    NotAvailable("Monster combat");
+    RaiseNotAvailable("Monster combat");
 }
 int RulesEnvironment::monCheckMonsterAfraid(int, int, int) {
-    NotAvailable("Monster combat");
+    RaiseNotAvailable("Monster combat");
 }
 void RulesEnvironment::monOpenChest(int, int) {
-    NotAvailable("The chests");
+    RaiseNotAvailable("The chests");
 }
 void RulesEnvironment::monCompanionsAttack(int, int) {
-    NotAvailable("The companions' turn");
+    RaiseNotAvailable("The companions' turn");
 }
 void RulesEnvironment::monCheckGroupInfo(int, const std::array<float, 3>&) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 int RulesEnvironment::monCheckGroupRegen(int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 void RulesEnvironment::monGenerateMonsters(int, int, int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 bool RulesEnvironment::monGetMonsters(int) {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 int RulesEnvironment::LastFetchedGroup() {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 void RulesEnvironment::monCheckCompanionBreathing(int, int, int) {
-    NotAvailable("The companions");
+    RaiseNotAvailable("The companions");
 }
 
 std::int32_t monGetSlotIndex(int group, int subGroup) {

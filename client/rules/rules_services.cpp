@@ -1,72 +1,59 @@
 #include "client/rules/rules_services.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/message_log_hooks.hpp"
 #include "client/foundation/service_slot.hpp"
 
-#include "platform/vbrt/vb_error.hpp"
-
 namespace vx {
 
-namespace {
-[[noreturn]] void NotAvailable(const char* what) {
-    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-}
-[[noreturn]] void RulesNotAvailable() {
-    vb::Raise(vb::ErrObjectRequired, "The game rules are not available");
-}
-} // namespace
-
 void RuleHooks::qvcharSetAD(int, int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 std::int32_t RuleHooks::ExperienceForNextLevel(int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 void RuleHooks::qvcharGetSpecial(int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 int RuleHooks::qvcharAddItem(int, int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 void RuleHooks::qvcharEquipItem(int, int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 void RuleHooks::DropCarried(int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 void RuleHooks::qvcharGetCarry(int) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 int RuleHooks::monNumMonsters() {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 void RuleHooks::qvcharWriteGuildLogEntry(int, int, const std::string&) {
-    RulesNotAvailable();
-}
-void RuleHooks::SetRegValue(const std::string&, const std::string&) {
-    RulesNotAvailable();
+    RaiseNotAvailable("The game rules", "are");
 }
 bool RuleHooks::qvcharUseItem(int, int) {
-    NotAvailable("Using items");
+    RaiseNotAvailable("Using items");
 }
 void RuleHooks::qvmulMonsterAttack(int, int) {
-    NotAvailable("The monsters' attack");
+    RaiseNotAvailable("The monsters' attack");
 }
 bool SpellRuleServices::qvcharCheckCast(int, int, bool) {
-    NotAvailable("Casting spells");
+    RaiseNotAvailable("Casting spells");
 }
 bool SpellRuleServices::qvcharCastSpell(int, int, int, int) {
-    NotAvailable("Casting spells");
+    RaiseNotAvailable("Casting spells");
 }
 bool SpellRuleServices::qvcharCastKnownSpell(int, int, int, int) {
-    NotAvailable("Casting spells");
+    RaiseNotAvailable("Casting spells");
 }
 int SpellRuleServices::qvcharSpellKind(int) {
-    NotAvailable("The spell rules");
+    RaiseNotAvailable("The spell rules");
 }
 bool SpellRuleServices::qvcharSpellOnItem(int, int, int) {
-    NotAvailable("The spell rules");
+    RaiseNotAvailable("The spell rules");
 }
 
 VX_DEFINE_SERVICE(RuleHooks, RuleHooks)

@@ -13,7 +13,7 @@
 namespace vx {
 
 // The character rules as the folders above them reach them: attack and defence,
-// experience, specials, items, carrying, monsters in the area, guild log and settings.
+// experience, specials, items, carrying, monsters in the area and the guild log.
 // Each raises "not available" until the wiring installs the game's rules.
 class RuleHooks {
   public:
@@ -27,7 +27,6 @@ class RuleHooks {
     virtual void qvcharGetCarry(int upperBound);
     virtual int monNumMonsters(); // living monsters in the leader's group
     virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text);
-    virtual void SetRegValue(const std::string& name, const std::string& value);
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
     // The monsters' attack outside a combat round (qvmulMonsterAttack): mode 1 on entering

@@ -1,6 +1,7 @@
 #include "client/rules/users_link.hpp"
 
 #include "client/data/game_tables.hpp"
+#include "client/foundation/error_report.hpp"
 #include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_reader.hpp"
 #include "client/rules/game_users.hpp"
@@ -10,36 +11,28 @@
 #include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
-namespace {
-
-[[noreturn]] void NotAvailable(const std::string& what) {
-    vb::Raise(vb::ErrObjectRequired, what + " is not available");
-}
-
-} // namespace
-
 void UsersLink::SendUserInfo() {
-    NotAvailable("The game server connection");
+    RaiseNotAvailable("The game server connection");
 }
 
 void UsersLink::SendUserRecord() {
-    NotAvailable("The game server connection");
+    RaiseNotAvailable("The game server connection");
 }
 
 void UsersLink::SendPlayerMovement(int, int) {
-    NotAvailable("The game server connection");
+    RaiseNotAvailable("The game server connection");
 }
 
 bool UsersLink::QVInterfaceRaise(int, int) {
-    NotAvailable("The multiplayer client");
+    RaiseNotAvailable("The multiplayer client");
 }
 
 bool UsersLink::QVInterfaceGive() {
-    NotAvailable("The multiplayer client");
+    RaiseNotAvailable("The multiplayer client");
 }
 
 bool UsersLink::QVInterfacePickup() {
-    NotAvailable("The multiplayer client");
+    RaiseNotAvailable("The multiplayer client");
 }
 
 VX_DEFINE_SERVICE(UsersLink, UsersLink)

@@ -27,10 +27,6 @@ namespace {
 
 const std::string Q = "\"";
 
-[[noreturn]] void NotAvailable(const char* what) {
-    vb::Raise(vb::ErrObjectRequired, std::string(what) + " is not available");
-}
-
 void ShowDungeonMessage(const std::string& text) {
     MainPanes().ShowDungeonMessage(text);
 }
@@ -121,11 +117,11 @@ void ResetCastingState() {
 VX_GAME_STATE_PART(World, Spells, "casting", ResetCastingState)
 
 bool SpellRoutes::RunEffect(SpellCast&) {
-    NotAvailable("This spell effect");
+    RaiseNotAvailable("This spell effect");
 }
 
 bool SpellRoutes::qvcharCastCombatSpell(int, int, std::int16_t&, std::int16_t&, int&) {
-    NotAvailable("Combat spells");
+    RaiseNotAvailable("Combat spells");
 }
 
 VX_DEFINE_SERVICE(SpellRoutes, SpellRoutes)

@@ -1,25 +1,19 @@
 #include "client/spells/spell_effect_handlers.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/spells/location_spells.hpp"
 #include "client/spells/movement_spells.hpp"
 #include "client/spells/remote_spells.hpp"
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
-namespace {
-[[noreturn]] void Unavailable() {
-    vb::Raise(vb::ErrObjectRequired, "The spell effects are not available");
-}
-} // namespace
-
 bool SpellEffectHandlers::qvcharCastSpell2(int, int, std::int16_t&, std::int16_t&, bool, bool&) {
-    Unavailable();
+    RaiseNotAvailable("The spell effects", "are");
 }
 bool SpellEffectHandlers::qvcharProcessSpell(int, int, int, std::int16_t&, bool) {
-    Unavailable();
+    RaiseNotAvailable("The spell effects", "are");
 }
 bool SpellEffectHandlers::qvcharCastLocationSpell(SpellCast&) {
-    Unavailable();
+    RaiseNotAvailable("The spell effects", "are");
 }
 
 bool GameSpellEffects::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel,

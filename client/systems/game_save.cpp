@@ -39,7 +39,7 @@ bool Failed(int result) {
 int Restamp(const std::string& name) {
     DataFile file(sysGetFileName(name));
     if (!file.Unseal(System().PreviousOwnerValue)) {
-        file.Discard();
+        file.Close();
         return kUnsealFailed;
     }
     if (!file.Seal(System().SystemOwnerValue)) return kSealFailed;

@@ -7,7 +7,6 @@
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/game_state.hpp"
 #include "platform/vbrt/folders.hpp"
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 namespace {
@@ -15,10 +14,6 @@ namespace {
 constexpr const char* kLanguagesFile = "VEXMORLanguages.VXD";
 constexpr const char* kMonsterGroupsFile = "VEXMORMazeMonsters.VXD";
 constexpr const char* kBountiesFile = "VEXMORGameBounties.VXD";
-
-[[noreturn]] void NotAvailable(const std::string& what) {
-    vb::Raise(vb::ErrInvalidCall, what + " is not available");
-}
 
 } // namespace
 
@@ -56,15 +51,15 @@ int CheckBountyBoardFile() {
 }
 
 int SystemLoadHooks::LoadLanguages() {
-    NotAvailable("The language table");
+    RaiseNotAvailable("The language table");
 }
 
 int SystemLoadHooks::QVReadMonGroupFile() {
-    NotAvailable("The monster groups");
+    RaiseNotAvailable("The monster groups");
 }
 
 int SystemLoadHooks::qvReadBountyFile() {
-    NotAvailable("The bounty board");
+    RaiseNotAvailable("The bounty board");
 }
 
 int SystemLoadHooks::qvWriteStoryIndex(std::int16_t, bool) {

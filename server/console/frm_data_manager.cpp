@@ -56,7 +56,7 @@ std::optional<StoryIndexData> ReadStoryIndexImage(const std::string& path) {
     DataFile file(path);
     if (!file.Unseal()) return std::nullopt;
     StoryIndexData data = ReadStoryIndexData(file.Data());
-    file.Discard();
+    file.Close();
     return data;
 }
 

@@ -110,7 +110,7 @@ FrmConfigure::FrmConfigure() : forms::Form("frmconfigure") {
         if (index == kSave)
             SaveCommand();
         else
-            CloseCommand();
+            Unload();
     });
     chkOption.Handle(&forms::Visual::OnClick, [this](int index) { OptionClick(index); });
     txtData[kConnect].OnChange = [this] {
@@ -219,10 +219,6 @@ void FrmConfigure::SaveCommand() {
             kInformation, "Note");
     Unload();
     Service<ServerControl>().UpdateCaption();
-}
-
-void FrmConfigure::CloseCommand() {
-    Unload();
 }
 
 void FrmConfigure::OptionClick(int index) {

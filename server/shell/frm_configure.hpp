@@ -27,7 +27,6 @@ class FrmConfigure : public forms::Form {
     // Stores the entries into the settings; false after a reported error.
     bool VerifyData();
     void SaveCommand();
-    void CloseCommand();
     void OptionClick(int index);
 
     // What the password box shows for a password that is set.

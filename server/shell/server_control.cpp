@@ -1,9 +1,9 @@
 #include "server/shell/server_control.hpp"
 
+#include "client/foundation/error_report.hpp"
+
 #include "server/shell/frm_main.hpp"
 #include "server/shell/server_logs.hpp"
-
-#include "platform/vbrt/vb_error.hpp"
 
 namespace vx {
 VX_DEFINE_SERVICE(server::ServerControl, server::ServerControl)
@@ -13,7 +13,7 @@ VX_DEFINE_SERVICE(server::ServerTransport, server::ServerTransport)
 namespace vx::server {
 
 void ServerControl::Listen(const std::string&, int) {
-    vb::Raise(vb::ErrObjectRequired, "The TCP server control is not available");
+    RaiseNotAvailable("The TCP server control");
 }
 
 void ServerTransport::Accepted(int id) {

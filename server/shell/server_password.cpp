@@ -1,5 +1,6 @@
 #include "server/shell/server_password.hpp"
 
+#include "client/foundation/error_report.hpp"
 #include "client/foundation/utilities.hpp"
 #include "server/shell/server_settings.hpp"
 
@@ -9,10 +10,6 @@
 namespace vx::server {
 namespace {
 
-[[noreturn]] void NotAvailable() {
-    throw vb::RuntimeError(51, "The password hash is not available");
-}
-
 std::string BarePassword(const std::string& field) {
     return vb::Trim(ExtractNullString(field));
 }
@@ -20,13 +17,13 @@ std::string BarePassword(const std::string& field) {
 } // namespace
 
 std::string PasswordHasher::HashServerPassword(const std::string&) {
-    NotAvailable();
+    RaiseNotAvailable("The password hash");
 }
 bool PasswordHasher::CheckServerPassword(const std::string&, const std::string&) {
-    NotAvailable();
+    RaiseNotAvailable("The password hash");
 }
 bool PasswordHasher::IsPasswordHash(const std::string&) {
-    NotAvailable();
+    RaiseNotAvailable("The password hash");
 }
 
 } // namespace vx::server

@@ -1,41 +1,33 @@
 #include "client/screens/city/city_places.hpp"
 
-#include "platform/vbrt/vb_error.hpp"
+#include "client/foundation/error_report.hpp"
 
 #include <string>
 
 namespace vx::screens {
-namespace {
-
-[[noreturn]] void NotAvailable(const std::string& place) {
-    vb::Raise(vb::ErrObjectRequired, place + " is not available");
-}
-
-} // namespace
-
 void CityPlaces::OpenGuildHall() {
-    NotAvailable("The guild hall");
+    RaiseNotAvailable("The guild hall");
 }
 void CityPlaces::OpenItemStore() {
-    NotAvailable("The item store");
+    RaiseNotAvailable("The item store");
 }
 void CityPlaces::OpenSeer() {
-    NotAvailable("The seer");
+    RaiseNotAvailable("The seer");
 }
 void CityPlaces::OpenBank() {
-    NotAvailable("The bank");
+    RaiseNotAvailable("The bank");
 }
 void CityPlaces::OpenCompanionStore() {
-    NotAvailable("The companion store");
+    RaiseNotAvailable("The companion store");
 }
 void CityPlaces::OpenBillboard() {
-    NotAvailable("The billboard");
+    RaiseNotAvailable("The billboard");
 }
 void CityPlaces::OpenLordsHall() {
-    NotAvailable("The lord's hall");
+    RaiseNotAvailable("The lord's hall");
 }
 void CityPlaces::OpenMorgue() {
-    NotAvailable("The morgue");
+    RaiseNotAvailable("The morgue");
 }
 
 } // namespace vx::screens

@@ -47,7 +47,7 @@ void RefreshGoldLine() {
 // frmMain.TopItemIndex: the first inventory slot the main window's item pane shows.
 int MainWindowTopItem() {
     auto* main = TheMainWindow();
-    if (main == nullptr) vb::Raise(vb::ErrObjectRequired, "The main window is not available");
+    if (main == nullptr) RaiseNotAvailable("The main window");
     return main->Panes().items.TopItemIndex();
 }
 

@@ -42,7 +42,6 @@
 #include "client/startup/play_session.hpp"
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/clock_random.hpp"
-#include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/message_queue.hpp"
 
 #include <map>
@@ -280,7 +279,7 @@ bool FrmCityMain::ActivateCity(bool removeSpecial) {
     try {
         Show();
         auto& party = Party().PartyCharacters;
-        if (party.empty()) vb::Raise(vb::ErrObjectRequired, "The party is not available");
+        if (party.empty()) RaiseNotAvailable("The party");
         party[0].CellGroup = -1;
         party[0].MazeLevel = 0;
         Service<SoundServices>().modPlayPlaceTrack();

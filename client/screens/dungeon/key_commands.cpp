@@ -89,7 +89,7 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
             return true;
         }
         if (shift == kCtrlShiftAlt) {
-            OpenEditor();
+            OpenAuthoringEditor(); // the authoring character editor (authoring_mode.hpp)
             taken = true;
             return false;
         }
@@ -303,10 +303,6 @@ void PlayKeys::LeavePlay() {
 
 void PlayKeys::ShowPane(int pane, int section) {
     main_.QVActivateDataSection(pane, section);
-}
-
-void PlayKeys::OpenEditor() {
-    vx::screens::OpenAuthoringEditor();
 }
 
 void PlayKeys::OpenHelp(int topic) {

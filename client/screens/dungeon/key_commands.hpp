@@ -50,8 +50,6 @@ class PlayKeys : public MainWindowSeams {
     virtual void OpenHelp(int topic);
     // frmMain.QVActivateDataSection: a stat pane (`pane` 0) or a bottom pane (1) shown.
     virtual void ShowPane(int pane, int section);
-    // Ctrl+Shift+Alt+/: the authoring character editor (authoring_mode.hpp).
-    virtual void OpenEditor();
 
   private:
     // The key table; true when the row ends the command. `taken` is the row's result.

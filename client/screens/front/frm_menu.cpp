@@ -31,7 +31,6 @@
 #include "platform/forms/form.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
-#include "platform/vbrt/vb_error.hpp"
 #include "platform/winapi/windows.hpp"
 
 #include <cmath>
@@ -112,11 +111,6 @@ bool LeaderLoaded() {
     return !vb::Trim(Party().Member(0).Name).empty();
 }
 
-// A window of the front end that this client does not have raises a visible error.
-[[noreturn]] void WindowNotAvailable(const std::string& window) {
-    vb::Raise(vb::ErrObjectRequired, window + " is not available");
-}
-
 // A window the multiplayer client made: placed as a game dialog, shown and waited for.
 void WaitForLoadedWindow(forms::Form& window) {
     PlaceGameDialog(window);
@@ -128,10 +122,10 @@ void WaitForLoadedWindow(forms::Form& window) {
 } // namespace
 
 void CharacterRoster::ShowCharacterList(ListMode) {
-    WindowNotAvailable("The character list");
+    RaiseNotAvailable("The character list");
 }
 void CharacterRoster::ShowCharacterCreation() {
-    WindowNotAvailable("Character creation");
+    RaiseNotAvailable("Character creation");
 }
 
 std::string FirstRunWelcomeText() {
@@ -337,7 +331,7 @@ void FrmMenu::MainAction(int index, bool& stopEarly) {
         break;
     case 2: {
         forms::Form* window = MultiplayerWindowView().Window();
-        if (window == nullptr) WindowNotAvailable("Multiplayer");
+        if (window == nullptr) RaiseNotAvailable("Multiplayer");
         window->Load();
         if (window->Tag() == "X") window->Unload();
         if (vx::IsFormLoaded(*window)) WaitForLoadedWindow(*window);

@@ -84,7 +84,7 @@ FrmOptionsFiles::FrmOptionsFiles() : forms::Form("frmOptionsFiles") {
     panCommand.Handle(&forms::Visual::OnMouseExit, [this](int index) { SetPanelPicture(index, false); });
     // The way to the System Manager: the title picture.
     imgFiles.SetToolTipText("System Manager");
-    imgFiles.OnClick = [this] { ShowSystemManager(); };
+    imgFiles.OnClick = [] { screens::ShowSystemManager(); };
     OnLoad = [this] { FormLoad(); };
 }
 
@@ -164,10 +164,6 @@ void FrmOptionsFiles::BackupOrRestore(int index) {
     } else if (actions.RestoreGameFiles()) {
         actions.EndProgram(true);
     }
-}
-
-void FrmOptionsFiles::ShowSystemManager() {
-    screens::ShowSystemManager();
 }
 
 void ShowOptionsFiles() {

@@ -22,9 +22,6 @@ class FrmOptionsFiles : public forms::Form {
     forms::Image imgFiles{*this, "imgFiles"};
     forms::ControlArray<forms::Label> lblInfo{*this, "lblInfo"};
 
-    // Shows the System Manager window and waits until it is closed.
-    void ShowSystemManager();
-
   private:
     void FormLoad();
     void CommandClick(int index);

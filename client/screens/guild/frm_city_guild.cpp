@@ -179,10 +179,6 @@ int FrmCityGuild::modSetGuildMaster() {
     return guild::SetGuildMaster(*this);
 }
 
-void FrmCityGuild::modAwardCrest(int character, int guild) {
-    guild::AwardCrest(character, guild);
-}
-
 void FrmCityGuild::LoadTapestry() {
     try {
         imgTapestry.SetPicture(GetGraphic("CITYGUILD", kGuildTapestry + guild::Active().CurrentGuild));

@@ -44,7 +44,6 @@ class FrmCityGuild : public CityScreenBase, public guild::HallView {
     // player named master.
     void ShowMasterLine(const std::string& line) override;
     int modSetGuildMaster();
-    void modAwardCrest(int character, int guild);
 
   private:
     void FormLoad();

@@ -36,7 +36,6 @@ class CompanionSlots {
     // dungeon window's copy follows.
     void ShowCompanionPortrait(int slot, const CompanionPortrait& portrait);
     // The carry line's text, and its area repainted.
-    void SetCarryLine(const std::string& text) { lblCarryInfo.SetCaption(text); }
     void RefreshCarryLine();
 
     // ---- the mouse

@@ -111,7 +111,7 @@ void MainWindowScreens::ShowCompanionPortrait(int slot, const CompanionPortrait&
 }
 
 void MainWindowScreens::SetCarryLine(const std::string& text) {
-    form_.Panes().companions.SetCarryLine(text);
+    form_.Panes().companions.lblCarryInfo.SetCaption(text);
 }
 
 void MainWindowScreens::RefreshCarryLine() {

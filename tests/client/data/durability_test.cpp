@@ -152,7 +152,7 @@ TEST_F(DurabilityTest, AFileAppearsOnlyWithItsWholeSealedContent) {
     {
         vx::DataFile file(Path("VEXMORLibrary.VXD"));
         file.SetData(kOld);
-        file.Discard();
+        file.Close();
     }
     EXPECT_FALSE(Exists("VEXMORLibrary.VXD"));
     EXPECT_EQ(Temporaries(), 0);

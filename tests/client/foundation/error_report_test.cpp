@@ -9,6 +9,7 @@
 #include "platform/winapi/windows.hpp"
 #include "tests/client/foundation/foundation_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/raised_error.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Something went wrong. The details are in the error log."},
                     PlayerTextCase{"plain_text", "Not enough gold!", "Not enough gold!"}),
     [](const testing::TestParamInfo<PlayerTextCase>& p) { return std::string(p.param.name); });
+
+// What a slot without an installed answer raises: one number for every slot, and the subject's
+// text with its verb as each slot has always written it.
+struct NotAvailableCase {
+    const char* name;
+    const char* subject;
+    const char* verb;
+    const char* text;
+};
+class NotAvailableTexts : public testing::TestWithParam<NotAvailableCase> {};
+TEST_P(NotAvailableTexts, RaiseObjectRequiredWithTheSubjectsText) {
+    const auto error = vxtest::RaisedBy([] { vx::RaiseNotAvailable(GetParam().subject, GetParam().verb); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), vb::ErrObjectRequired);
+    EXPECT_EQ(error->description(), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Subjects, NotAvailableTexts,
+    testing::Values(NotAvailableCase{"singular", "The bank", "is", "The bank is not available"},
+                    NotAvailableCase{"plural", "The maze data", "are", "The maze data are not available"},
+                    NotAvailableCase{"without_verb", "Monster groups", "", "Monster groups not available"}),
+    vxtest::ParamName());
 
 TEST_F(ReporterTest, EachReportAppendsExactlyOneLineToTheErrorLog) {
     vx::Flags().ErrorLogEnabled = true;

@@ -138,13 +138,10 @@ class MazeUsers : public vx::GameUsersBuilder {
     void BuildGameUsers() override { vx::QVmazGetChars(); }
 };
 
-// The character rules' settings go to the registry; experience needs no guild tables.
+// Experience needs no guild tables.
 class CharacterRules : public vx::RuleHooks {
   public:
     std::int32_t ExperienceForNextLevel(int) override { return 1000; }
-    void SetRegValue(const std::string& name, const std::string& value) override {
-        vx::WriteSetting(name, value);
-    }
 };
 
 class PasswordBox : public vx::MessageBoxes {

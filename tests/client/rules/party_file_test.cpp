@@ -1,6 +1,8 @@
 // Saving the party, re-forming it when the leader is loaded again, and members leaving.
+#include "client/foundation/settings.hpp"
 #include "client/rules/party_file.hpp"
 #include "rules_fakes.hpp"
+#include "tests/support/client_key.hpp"
 #include "tests/support/param_name.hpp"
 
 #include <fstream>
@@ -15,6 +17,7 @@ class PartyFileTest : public RulesFixture {
     void SetUp() override {
         RulesFixture::SetUp();
         WriteEmptyCharacterFile();
+        ASSERT_TRUE(vxtest::CreateClientKey()); // as installed: the leader's name is remembered there
     }
 
     // Stores the characters and loads them as the party, the first as leader.
@@ -67,7 +70,7 @@ TEST_F(PartyFileTest, ASavedPartyIsReformedWithItsKey) {
     for (const auto& r : records)
         EXPECT_EQ(r.PartyKey, records[0].PartyKey);
     EXPECT_EQ(records[1].Name, vx::PadText("Bela", 30));
-    EXPECT_EQ(fake_.registry.at("Character"), "Aric");
+    EXPECT_EQ(vx::ReadSetting("Character"), "Aric");
 
     ReloadLeader("Aric");
     EXPECT_EQ(vx::qvmulLoadParty(), 0);
@@ -163,15 +166,16 @@ TEST_F(PartyFileTest, AMultiplayerLeaderSavesNothing) {
     vx::Party().PartyCharacters[0].MultiplayerCharacter = 1;
     EXPECT_EQ(vx::qvmulSaveParty(true), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "Test" / vx::kPartyFileName));
-    EXPECT_TRUE(fake_.registry.empty());
+    EXPECT_EQ(vx::ReadSetting("Character"), "");
+    EXPECT_EQ(vx::ReadSetting("MPCharacter"), "");
 }
 
 TEST_F(PartyFileTest, AfterConnectingTheLeaderIsRememberedAsTheMultiplayerCharacter) {
     FormParty({Character("Aric")});
     fake_.gameDataSaved = true;
     ASSERT_EQ(vx::qvmulSaveParty(false), -1);
-    EXPECT_EQ(fake_.registry.at("MPCharacter"), "Aric");
-    EXPECT_EQ(fake_.registry.count("Character"), 0u);
+    EXPECT_EQ(vx::ReadSetting("MPCharacter"), "Aric");
+    EXPECT_EQ(vx::ReadSetting("Character"), "");
 }
 
 TEST_F(PartyFileTest, ADamagedPartyFileIsReportedAndKept) {

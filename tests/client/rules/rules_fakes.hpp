@@ -94,7 +94,6 @@ class FakeServices : public vx::MessageLogHooks,
     int monsters = 0;
     std::int32_t experienceNeeded = 1000;
     int nextItemSlot = 0;
-    std::map<std::string, std::string> registry;
 
     // GameUsers as the maze rebuilds them: one user per party member, keyed by index + 1.
     void BuildGameUsers() override {
@@ -173,7 +172,6 @@ class FakeServices : public vx::MessageLogHooks,
     void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override {
         calls.push_back("GuildLog " + std::to_string(index) + " " + std::to_string(guild) + " " + text);
     }
-    void SetRegValue(const std::string& name, const std::string& value) override { registry[name] = value; }
 };
 
 // A game system folder with the services installed and an empty party.
@@ -239,6 +237,7 @@ class RulesFixture : public testing::Test {
     }
 
     vxtest::TempDir dir_;
+    vxtest::ScopedXdgHome settings_{dir_}; // the settings the rules write stay in the test's folder
     FakeServices fake_;
     vxtest::RecordingErrorReporter errorReporter_;
     std::vector<std::string>& reports_ = errorReporter_.reports;

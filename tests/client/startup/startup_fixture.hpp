@@ -70,9 +70,6 @@ class QuietRules : public vx::RuleHooks {
     std::int32_t ExperienceForNextLevel(int) override { return 1000; }
     void qvcharGetCarry(int) override {}
     void DropCarried(int) override {}
-    void SetRegValue(const std::string& name, const std::string& value) override {
-        vx::WriteSetting(name, value);
-    }
 };
 
 class StartupTest : public LifecycleTest {

@@ -4,6 +4,7 @@
 #include "client/systems/system_load.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
 #include "tests/support/param_name.hpp"
+#include "tests/support/raised_error.hpp"
 
 #include <algorithm>
 
@@ -172,6 +173,31 @@ TEST_F(SystemLoadTest, WithoutLoadHooksTheLoadStopsAndSetsNothingAside) {
     EXPECT_NE(reports[0].find("The language table is not available"), std::string::npos) << reports[0];
     EXPECT_EQ(listing(), before);
 }
+
+// Each read without an installed answer raises what every empty slot raises ("Object required"),
+// naming the file's contents.
+struct UnansweredReadCase {
+    std::string name;
+    int (vx::SystemLoadHooks::*read)();
+    std::string text;
+};
+class UnansweredReadTest : public testing::TestWithParam<UnansweredReadCase> {};
+TEST_P(UnansweredReadTest, RaisesNotAvailable) {
+    vx::SystemLoadHooks none;
+    const auto error = vxtest::RaisedBy([&] { (none.*GetParam().read)(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), vb::ErrObjectRequired);
+    EXPECT_EQ(error->description(), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Reads, UnansweredReadTest,
+    testing::Values(UnansweredReadCase{"Languages", &vx::SystemLoadHooks::LoadLanguages,
+                                       "The language table is not available"},
+                    UnansweredReadCase{"MonsterGroups", &vx::SystemLoadHooks::QVReadMonGroupFile,
+                                       "The monster groups is not available"},
+                    UnansweredReadCase{"Bounties", &vx::SystemLoadHooks::qvReadBountyFile,
+                                       "The bounty board is not available"}),
+    ParamName{});
 
 // The checks a program that keeps neither the language table, the monster groups nor the bounty
 // board answers their reads with (the server's): nothing is kept, a damaged file is refused.

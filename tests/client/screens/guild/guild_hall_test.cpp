@@ -2,6 +2,7 @@
 // level-up animation, the books of the join view, joining by a book's click, the guild-master
 // line alone and in internet play, leaving, and the rooms it opens.
 #include "client/city/guild_common.hpp"
+#include "client/city/guild_masters.hpp"
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_state.hpp"
@@ -283,7 +284,7 @@ TEST_F(GuildHallTest, MasterOperationsOfTheServersAnswerActOnTheHall) {
     EXPECT_EQ(hall->modSetGuildMaster(), 0);
     EXPECT_EQ(hall->lblGuildMaster.Caption(), " You are the GuildMaster");
     EXPECT_EQ(Member(0).Inventory[0].TableIndex, 2);
-    hall->modAwardCrest(0, 0);
+    vx::guild::AwardCrest(0, 0);
     EXPECT_EQ(Member(0).Inventory[1].TableIndex, -1) << "one crest is enough";
 }
 

@@ -28,7 +28,9 @@ class CompanionScreens : public vx::PartyPanes, public vx::CityShopScreens {
     void ShowCompanionPortrait(int slot, const vx::CompanionPortrait& portrait) override {
         main_.Panes().companions.ShowCompanionPortrait(slot, portrait);
     }
-    void SetCarryLine(const std::string& text) override { main_.Panes().companions.SetCarryLine(text); }
+    void SetCarryLine(const std::string& text) override {
+        main_.Panes().companions.lblCarryInfo.SetCaption(text);
+    }
     void RefreshCarryLine() override { main_.Panes().companions.RefreshCarryLine(); }
     void qvcharSetInfo(const std::array<std::int16_t, 6>& numbers) override {
         main_.lblCall.SetTag(vx::screens::CallTagText(numbers));

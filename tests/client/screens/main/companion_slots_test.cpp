@@ -345,7 +345,7 @@ TEST_F(CompanionPaneTest, TheCarryLineNamesTheOtherPlayerOfAnInternetCarry) {
 TEST_F(CompanionPaneTest, TheCarryLineStandsBesideTheCompanionsInTheirPanel) {
     EXPECT_EQ(&Slots().lblCarryInfo.GetContainer(), &Slots().imgPartyComp[0].GetContainer());
     EXPECT_GE(Slots().lblCarryInfo.Left(), Slots().imgPartyComp[3].Left() + Slots().imgPartyComp[3].Width());
-    Slots().SetCarryLine("Carrying \"Rex\".");
+    Slots().lblCarryInfo.SetCaption("Carrying \"Rex\".");
     Slots().RefreshCarryLine();
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
