@@ -140,7 +140,11 @@ std::int32_t MessageReader::Number(std::size_t field) const {
 }
 
 std::int32_t MessageReader::Number(std::size_t field, std::int32_t min, std::int32_t max) const {
-    const std::int32_t value = Number(field);
+    return Within(field, Number(field), min, max);
+}
+
+std::int32_t MessageReader::Within(std::size_t field, std::int32_t value, std::int32_t min,
+                                   std::int32_t max) const {
     if (value < min || value > max)
         Fail(field, "value " + std::to_string(value) + " outside " + std::to_string(min) + " to " +
                         std::to_string(max));
@@ -154,7 +158,10 @@ std::int32_t MessageReader::LenientNumber(std::size_t field) const {
 }
 
 std::size_t MessageReader::Index(std::size_t field, std::size_t size) const {
-    const std::int32_t value = Number(field);
+    return IndexWithin(field, Number(field), size);
+}
+
+std::size_t MessageReader::IndexWithin(std::size_t field, std::int32_t value, std::size_t size) const {
     if (value < 0 || static_cast<std::size_t>(value) >= size)
         Fail(field, "index " + std::to_string(value) + " outside its table of " + std::to_string(size));
     return static_cast<std::size_t>(value);

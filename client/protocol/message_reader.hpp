@@ -86,6 +86,10 @@ class MessageReader {
     std::int32_t Number(std::size_t field) const;
     std::int32_t Number(std::size_t field, std::int32_t min, std::int32_t max) const;
     std::int32_t LenientNumber(std::size_t field) const;
+    // Refuses a value read from the field (through a struct) outside [min, max], as the ranged
+    // read does: for a bound known only at run time.
+    std::int32_t Within(std::size_t field, std::int32_t value, std::int32_t min, std::int32_t max) const;
+    std::size_t IndexWithin(std::size_t field, std::int32_t value, std::size_t size) const;
     // An index into a table of `size` entries: a strict number from 0 to size - 1.
     std::size_t Index(std::size_t field, std::size_t size) const;
     // A count of at most `limit`: a strict number from 0 to limit.
