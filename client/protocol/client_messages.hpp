@@ -29,7 +29,7 @@ struct LogIn {
     std::string userName;
     std::string installationId;
     std::string userPassword;
-    std::string serverPassword;
+    LastText serverPassword;
     static constexpr auto kFields =
         std::tuple{&LogIn::userName, &LogIn::installationId, &LogIn::userPassword, &LogIn::serverPassword};
     bool operator==(const LogIn&) const = default;
@@ -39,8 +39,8 @@ struct LogIn {
 struct VersionCheck {
     static constexpr MessageCode kCode = MessageCode::Version;
     std::string systemCode;
-    std::string systemVersion;
-    std::string systemName;
+    LastText systemVersion;
+    LastText systemName;
     static constexpr auto kFields =
         std::tuple{&VersionCheck::systemCode, &VersionCheck::systemVersion, &VersionCheck::systemName};
     bool operator==(const VersionCheck&) const = default;
@@ -120,9 +120,9 @@ struct OwnUserChanges {
 struct OwnMove {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{7};
-    std::int32_t moveCode = 0;
+    PassedOn moveCode;
     Record<6> position;
-    std::int32_t facing = 0;
+    PassedOn facing;
     static constexpr auto kFields = std::tuple{&OwnMove::moveCode, &OwnMove::position, &OwnMove::facing};
     bool operator==(const OwnMove&) const = default;
 };

@@ -169,6 +169,14 @@ void Get(MessageReader& reader, std::size_t& field, TruthText& truth) {
     truth.on = ReadTruthNumber(reader, field++) != 0;
 }
 
+void Put(std::vector<MessageField>& out, const PassedOn& passed) {
+    PutSentNumber(out, passed.units);
+}
+
+void Get(MessageReader& reader, std::size_t& field, PassedOn& passed) {
+    passed.units = Units(reader.Units(field++));
+}
+
 void Put(std::vector<MessageField>& out, const LastText& text) {
     Put(out, text.text);
 }

@@ -29,6 +29,8 @@
 //                             a Double; written in decimal
 //   msg::TruthText            a truth written "True" or "False", read also as msg::Truth reads
 //   msg::LastText             a last text the sender may leave out: read as empty then
+//   msg::PassedOn             a field passed on unread, as the units it arrived in (there must
+//                             be a field); built from a number it writes that number
 #pragma once
 
 #include "client/protocol/message_code.hpp"
@@ -93,6 +95,23 @@ template <class Number> struct NumberText {
 
 // --- Kinds the server's readers of the client's messages add ---
 
+// A number in decimal as units.
+inline Units DecimalUnits(std::int32_t number) {
+    Units units;
+    for (const char c : std::to_string(number))
+        units.push_back(static_cast<char16_t>(c));
+    return units;
+}
+
+// A field the server passes on without reading it: the units it arrived in, whatever they
+// hold. A peer builds it from a number.
+struct PassedOn {
+    Units units;
+    PassedOn() = default;
+    PassedOn(std::int32_t number) : units(DecimalUnits(number)) {}
+    bool operator==(const PassedOn&) const = default;
+};
+
 // A last text that a sender may leave out (the client always writes it): read as empty then.
 struct LastText {
     std::string text;
@@ -119,10 +138,7 @@ template <class Number> struct AsSent {
     std::int32_t value = 0;
     Units units;
     AsSent() = default;
-    AsSent(std::int32_t number) : value(number) {
-        for (const char c : std::to_string(number))
-            units.push_back(static_cast<char16_t>(c));
-    }
+    AsSent(std::int32_t number) : value(number), units(DecimalUnits(number)) {}
     // As a Windows-1252 text, where an echo is one.
     std::string Text() const { return vb::Utf16ToCp1252(units); }
     bool operator==(const AsSent& other) const { return units == other.units; }
@@ -263,6 +279,8 @@ void Put(std::vector<MessageField>& out, TruthText truth);
 void Get(MessageReader& reader, std::size_t& field, TruthText& truth);
 void Put(std::vector<MessageField>& out, const LastText& text);
 void Get(MessageReader& reader, std::size_t& field, LastText& text);
+void Put(std::vector<MessageField>& out, const PassedOn& passed);
+void Get(MessageReader& reader, std::size_t& field, PassedOn& passed);
 
 // Refuses a message whose code or sub-codes are not the struct's.
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);
