@@ -146,7 +146,7 @@ struct CharacterData {
 // (50, status): 1 entering the dungeon, 2 the dungeon ready.
 struct ActionStatus {
     static constexpr MessageCode kCode = MessageCode::ActionStatus;
-    std::int32_t status = 0;
+    Ranged<1, 2> status;
     static constexpr auto kFields = std::tuple{&ActionStatus::status};
     bool operator==(const ActionStatus&) const = default;
 };
@@ -465,7 +465,7 @@ struct AddNewsEntry {
 // (39, monster kind id): asks the seer where a monster kind is.
 struct SeerRequest {
     static constexpr MessageCode kCode = MessageCode::Seer;
-    std::int32_t kind = 0;
+    std::int16_t kind = 0;
     static constexpr auto kFields = std::tuple{&SeerRequest::kind};
     bool operator==(const SeerRequest&) const = default;
 };
@@ -578,7 +578,7 @@ struct DoorOpenedReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
     Record<12> cell;
-    std::int32_t direction = 0;
+    PassedOn direction;
     static constexpr auto kFields = std::tuple{&DoorOpenedReport::cell, &DoorOpenedReport::direction};
     bool operator==(const DoorOpenedReport&) const = default;
 };
@@ -608,7 +608,7 @@ struct SubGroupReplaced {
 struct ChestQuery {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 2};
-    std::int32_t group = 0;
+    AsSent<std::int32_t> group;
     static constexpr auto kFields = std::tuple{&ChestQuery::group};
     bool operator==(const ChestQuery&) const = default;
 };
@@ -617,11 +617,11 @@ struct ChestQuery {
 struct MonstersRemovedReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 4};
-    std::int32_t group = 0;
-    std::int32_t sub = 0;
-    std::int32_t count = 0;
-    Truth charmed;
-    Truth ranAway;
+    AsSent<std::int32_t> group;
+    AsSent<std::int32_t> sub;
+    AsSent<std::int32_t> count;
+    AsSent<Truth> charmed;
+    AsSent<Truth> ranAway;
     static constexpr auto kFields =
         std::tuple{&MonstersRemovedReport::group, &MonstersRemovedReport::sub, &MonstersRemovedReport::count,
                    &MonstersRemovedReport::charmed, &MonstersRemovedReport::ranAway};
@@ -641,8 +641,8 @@ struct ChestOpenedReport {
 struct TrapWentOffReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 6};
-    std::int32_t group = 0;
-    std::int32_t kind = 0;
+    AsSent<std::int32_t> group;
+    AsSent<std::int32_t> kind;
     static constexpr auto kFields = std::tuple{&TrapWentOffReport::group, &TrapWentOffReport::kind};
     bool operator==(const TrapWentOffReport&) const = default;
 };
@@ -651,7 +651,7 @@ struct TrapWentOffReport {
 struct TrapRemoved {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 8};
-    std::int32_t group = 0;
+    AsSent<std::int32_t> group;
     static constexpr auto kFields = std::tuple{&TrapRemoved::group};
     bool operator==(const TrapRemoved&) const = default;
 };
@@ -669,7 +669,7 @@ struct CombatStarted {
 struct CombatRoundComplete {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{2, 1};
-    std::int32_t group = 0;
+    AsSent<std::int32_t> group;
     static constexpr auto kFields = std::tuple{&CombatRoundComplete::group};
     bool operator==(const CombatRoundComplete&) const = default;
 };
@@ -741,7 +741,7 @@ struct LeaderMovedReport {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{9};
     Record<6> place;
-    std::int32_t facing = 0;
+    AsSent<std::int32_t> facing;
     static constexpr auto kFields = std::tuple{&LeaderMovedReport::place, &LeaderMovedReport::facing};
     bool operator==(const LeaderMovedReport&) const = default;
 };

@@ -32,6 +32,12 @@ std::int32_t ReadTruthNumber(const MessageReader& reader, std::size_t field) {
     return *number;
 }
 
+std::int32_t KeyNumber(const MessageReader& reader, std::size_t field, const std::string& key) {
+    const auto number = StrictNumber(vb::Cp1252ToUtf16(key));
+    if (!number) reader.Fail(field, "no number");
+    return *number;
+}
+
 } // namespace vx::msg
 
 namespace vx::msg::detail {

@@ -95,6 +95,10 @@ template <class Number> struct NumberText {
 
 // --- Kinds the server's readers of the client's messages add ---
 
+// A user key that a message names as a text, read as a strict number; refused naming the
+// field as a number field is.
+std::int32_t KeyNumber(const MessageReader& reader, std::size_t field, const std::string& key);
+
 // A number in decimal as units.
 inline Units DecimalUnits(std::int32_t number) {
     Units units;
@@ -134,11 +138,24 @@ template <std::int32_t Min, std::int32_t Max> struct Ranged {
 // A number read by the rules of `Number` and kept as the units it arrived in: an echo or a
 // message passed on carries what the sender wrote, leading zeros and all. Built from a number
 // it writes that number in decimal. Two are alike when their units are.
+// The value of a number kind.
+template <class Number> std::int32_t NumberValue(const Number& number) {
+    if constexpr (requires { number.number; })
+        return number.number;
+    else if constexpr (requires { number.value; })
+        return static_cast<std::int32_t>(number.value);
+    else
+        return static_cast<std::int32_t>(number);
+}
+
 template <class Number> struct AsSent {
     std::int32_t value = 0;
     Units units;
     AsSent() = default;
-    AsSent(std::int32_t number) : value(number), units(DecimalUnits(number)) {}
+    // Built as the kind builds it: a truth from a flag is -1 or 0.
+    template <class From>
+    requires std::is_constructible_v<Number, From> AsSent(From from)
+        : value(NumberValue(Number(from))), units(DecimalUnits(value)) {}
     // As a Windows-1252 text, where an echo is one.
     std::string Text() const { return vb::Utf16ToCp1252(units); }
     bool operator==(const AsSent& other) const { return units == other.units; }
@@ -253,12 +270,6 @@ void Get(MessageReader& reader, std::size_t& field, Ranged<Min, Max>& number) {
 void PutSentNumber(std::vector<MessageField>& out, const Units& units);
 template <class Number> void Put(std::vector<MessageField>& out, const AsSent<Number>& number) {
     PutSentNumber(out, number.units);
-}
-template <class Number> std::int32_t NumberValue(const Number& number) {
-    if constexpr (requires { number.value; })
-        return static_cast<std::int32_t>(number.value);
-    else
-        return static_cast<std::int32_t>(number);
 }
 template <class Number> void Get(MessageReader& reader, std::size_t& field, AsSent<Number>& number) {
     const std::size_t at = field;
