@@ -24,7 +24,7 @@
 //   msg::Ranged<Min, Max>     a number in decimal text, refused outside [Min, Max]
 //   msg::AsSent<N>            a number read as N (any number kind above) and kept as the units
 //                             it arrived in, so that it is echoed or passed on exactly so
-//   msg::LenientEnum<E>       an enum read as the language's Val reads its number
+//   msg::LenientEnum<E>       an enum whose number is read as msg::Lenient reads one
 //   msg::ValNumber            a number as the language's Val reads it ("12.5", " 3"), kept as
 //                             a Double; written in decimal
 //   msg::TruthText            a truth written "True" or "False", read also as msg::Truth reads
@@ -135,9 +135,6 @@ template <std::int32_t Min, std::int32_t Max> struct Ranged {
     bool operator==(const Ranged&) const = default;
 };
 
-// A number read by the rules of `Number` and kept as the units it arrived in: an echo or a
-// message passed on carries what the sender wrote, leading zeros and all. Built from a number
-// it writes that number in decimal. Two are alike when their units are.
 // The value of a number kind.
 template <class Number> std::int32_t NumberValue(const Number& number) {
     if constexpr (requires { number.number; })
@@ -148,6 +145,9 @@ template <class Number> std::int32_t NumberValue(const Number& number) {
         return static_cast<std::int32_t>(number);
 }
 
+// A number read by the rules of `Number` and kept as the units it arrived in: an echo or a
+// message passed on carries what the sender wrote, leading zeros and all. Built from a value
+// it writes that value in decimal. Two are alike when their units are.
 template <class Number> struct AsSent {
     std::int32_t value = 0;
     Units units;
