@@ -110,8 +110,7 @@ bool monKillMonster(int character, int sub, bool byCompanion, int group, bool ch
         if (slot.Count > 0) {
             --slot.Count;
             if (Flags().Connected && !remote) {
-                LinkToServer().Send(msg::MonstersRemovedReport{group, sub, 1, msg::TruthNumber(charmed),
-                                                               msg::TruthNumber(ranAway)});
+                LinkToServer().Send(msg::MonstersRemovedReport{group, sub, 1, charmed, ranAway});
             }
             if (!ranAway && !remote) slot.Kills = vb::IntAdd(slot.Kills, 1);
         }

@@ -6,19 +6,13 @@
 // messages.hpp. Send one with `LinkToServer().Send(message)`.
 //
 // A *target* is a user key: the connection id in decimal, as the server gave it. Truth flags
-// travel in the form each message has always used: `bool` as "True"/"False", a number as
-// -1/0 (`TruthNumber`).
+// travel in the form each message has always used: `bool` as "True"/"False", `Truth` as -1/0.
 #pragma once
 
 #include "client/protocol/chat_kind.hpp"
 #include "client/protocol/messages.hpp"
 
 namespace vx::msg {
-
-// The Integer form of a truth flag: -1 for true, 0 for false.
-constexpr std::int32_t TruthNumber(bool on) {
-    return on ? -1 : 0;
-}
 
 // --- Log-in and what is served before it ---
 
@@ -35,7 +29,7 @@ struct LogIn {
     std::string userName;
     std::string installationId;
     std::string userPassword;
-    std::string serverPassword;
+    LastText serverPassword;
     static constexpr auto kFields =
         std::tuple{&LogIn::userName, &LogIn::installationId, &LogIn::userPassword, &LogIn::serverPassword};
     bool operator==(const LogIn&) const = default;
@@ -45,8 +39,8 @@ struct LogIn {
 struct VersionCheck {
     static constexpr MessageCode kCode = MessageCode::Version;
     std::string systemCode;
-    std::string systemVersion;
-    std::string systemName;
+    LastText systemVersion;
+    LastText systemName;
     static constexpr auto kFields =
         std::tuple{&VersionCheck::systemCode, &VersionCheck::systemVersion, &VersionCheck::systemName};
     bool operator==(const VersionCheck&) const = default;
@@ -93,12 +87,13 @@ struct GuildSpellTableRequest {
 
 // --- Chat and the own player's state ---
 
-// (4, target, kind, text): a chat line for the server to pass on.
+// (4, target, kind[, text]): a chat line for the server to pass on; the client always writes
+// the text, an ignore toggle needs none.
 struct ChatRequest {
     static constexpr MessageCode kCode = MessageCode::Chat;
     std::string target;
-    ChatKind kind = ChatKind::Say;
-    std::string text;
+    LenientEnum<ChatKind> kind{ChatKind::Say};
+    LastText text;
     static constexpr auto kFields = std::tuple{&ChatRequest::target, &ChatRequest::kind, &ChatRequest::text};
     bool operator==(const ChatRequest&) const = default;
 };
@@ -125,9 +120,9 @@ struct OwnUserChanges {
 struct OwnMove {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{7};
-    std::int32_t moveCode = 0;
+    PassedOn moveCode;
     Record<6> position;
-    std::int32_t facing = 0;
+    PassedOn facing;
     static constexpr auto kFields = std::tuple{&OwnMove::moveCode, &OwnMove::position, &OwnMove::facing};
     bool operator==(const OwnMove&) const = default;
 };
@@ -151,7 +146,7 @@ struct CharacterData {
 // (50, status): 1 entering the dungeon, 2 the dungeon ready.
 struct ActionStatus {
     static constexpr MessageCode kCode = MessageCode::ActionStatus;
-    std::int32_t status = 0;
+    Ranged<1, 2> status;
     static constexpr auto kFields = std::tuple{&ActionStatus::status};
     bool operator==(const ActionStatus&) const = default;
 };
@@ -269,17 +264,17 @@ struct BountiesRequest {
     bool operator==(const BountiesRequest&) const = default;
 };
 
-// (27, 23, wanted kind, wanted value, offered kind, offered value, comment, contact): kinds
-// 0 an item (the value its number), 1 gold.
+// (27, 23, wanted kind, wanted value, offered kind, offered value, comment[, contact]): kinds
+// 0 an item (the value its number), 1 gold; the client always writes the contact.
 struct PostBounty {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{23};
-    std::int32_t wantedKind = 0;
-    std::int32_t wanted = 0;
-    std::int32_t offeredKind = 0;
-    std::int32_t offered = 0;
+    ValNumber wantedKind;
+    ValNumber wanted;
+    ValNumber offeredKind;
+    ValNumber offered;
     std::string comment;
-    std::string contact;
+    LastText contact;
     static constexpr auto kFields =
         std::tuple{&PostBounty::wantedKind, &PostBounty::wanted,  &PostBounty::offeredKind,
                    &PostBounty::offered,    &PostBounty::comment, &PostBounty::contact};
@@ -322,7 +317,7 @@ struct MessageToAdministrator {
 struct DeleteBounty {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{28};
-    std::int32_t id = 0;
+    AsSent<std::int32_t> id;
     static constexpr auto kFields = std::tuple{&DeleteBounty::id};
     bool operator==(const DeleteBounty&) const = default;
 };
@@ -331,7 +326,7 @@ struct DeleteBounty {
 struct DeletePersonalMessage {
     static constexpr MessageCode kCode = MessageCode::Billboard;
     static constexpr std::array<std::int32_t, 1> kSubCodes{29};
-    std::int32_t id = 0;
+    AsSent<std::int32_t> id;
     static constexpr auto kFields = std::tuple{&DeletePersonalMessage::id};
     bool operator==(const DeletePersonalMessage&) const = default;
 };
@@ -372,7 +367,7 @@ struct StoreTrade {
 struct GuildLogRequest {
     static constexpr MessageCode kCode = MessageCode::GuildLog;
     static constexpr std::array<std::int32_t, 1> kSubCodes{38};
-    std::int32_t guild = 0;
+    ValNumber guild;
     static constexpr auto kFields = std::tuple{&GuildLogRequest::guild};
     bool operator==(const GuildLogRequest&) const = default;
 };
@@ -394,7 +389,7 @@ struct GuildLogRecord {
 struct GuildMasterRequest {
     static constexpr MessageCode kCode = MessageCode::GuildMaster;
     static constexpr std::array<std::int32_t, 1> kSubCodes{42};
-    std::int32_t guild = 0;
+    AsSent<std::int32_t> guild;
     static constexpr auto kFields = std::tuple{&GuildMasterRequest::guild};
     bool operator==(const GuildMasterRequest&) const = default;
 };
@@ -404,7 +399,7 @@ struct GuildLevelReport {
     static constexpr MessageCode kCode = MessageCode::GuildMaster;
     static constexpr std::array<std::int32_t, 1> kSubCodes{43};
     std::int32_t guild = 0;
-    std::int32_t level = 0;
+    ValNumber level;
     std::int64_t experience = 0;
     static constexpr auto kFields =
         std::tuple{&GuildLevelReport::guild, &GuildLevelReport::level, &GuildLevelReport::experience};
@@ -415,7 +410,7 @@ struct GuildLevelReport {
 struct StoryIndexQuery {
     static constexpr MessageCode kCode = MessageCode::StoryAndNews;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
-    std::int32_t index = 0;
+    AsSent<std::int32_t> index;
     bool current = false;
     static constexpr auto kFields = std::tuple{&StoryIndexQuery::index, &StoryIndexQuery::current};
     bool operator==(const StoryIndexQuery&) const = default;
@@ -426,7 +421,7 @@ struct StoryIndexRecord {
     static constexpr MessageCode kCode = MessageCode::StoryAndNews;
     static constexpr std::array<std::int32_t, 1> kSubCodes{1};
     std::int32_t index = 0;
-    std::int32_t current = 0;
+    Truth current;
     static constexpr auto kFields = std::tuple{&StoryIndexRecord::index, &StoryIndexRecord::current};
     bool operator==(const StoryIndexRecord&) const = default;
 };
@@ -453,7 +448,7 @@ struct BillboardNewsCountRequest {
 struct NewsEntryRequest {
     static constexpr MessageCode kCode = MessageCode::StoryAndNews;
     static constexpr std::array<std::int32_t, 1> kSubCodes{3};
-    std::int32_t number = 0;
+    AsSent<std::int32_t> number;
     static constexpr auto kFields = std::tuple{&NewsEntryRequest::number};
     bool operator==(const NewsEntryRequest&) const = default;
 };
@@ -470,7 +465,7 @@ struct AddNewsEntry {
 // (39, monster kind id): asks the seer where a monster kind is.
 struct SeerRequest {
     static constexpr MessageCode kCode = MessageCode::Seer;
-    std::int32_t kind = 0;
+    std::int16_t kind = 0;
     static constexpr auto kFields = std::tuple{&SeerRequest::kind};
     bool operator==(const SeerRequest&) const = default;
 };
@@ -478,8 +473,8 @@ struct SeerRequest {
 // (40, sound, alternative, place: three Singles): a sound the players near it hear.
 struct SoundReport {
     static constexpr MessageCode kCode = MessageCode::Sound;
-    std::int32_t sound = 0;
-    std::int32_t alternative = 0;
+    AsSent<std::int16_t> sound;
+    AsSent<std::int16_t> alternative;
     Record<12> place;
     static constexpr auto kFields =
         std::tuple{&SoundReport::sound, &SoundReport::alternative, &SoundReport::place};
@@ -490,8 +485,8 @@ struct SoundReport {
 struct SpellTaughtReport {
     static constexpr MessageCode kCode = MessageCode::GuildSpells;
     static constexpr std::array<std::int32_t, 1> kSubCodes{1};
-    std::int32_t spell = 0;
-    std::int32_t guild = 0;
+    AsSent<std::int32_t> spell;
+    AsSent<std::int32_t> guild;
     static constexpr auto kFields = std::tuple{&SpellTaughtReport::spell, &SpellTaughtReport::guild};
     bool operator==(const SpellTaughtReport&) const = default;
 };
@@ -500,7 +495,7 @@ struct SpellTaughtReport {
 struct HallEntryRequest {
     static constexpr MessageCode kCode = MessageCode::HallOfRecords;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
-    std::int32_t category = 0;
+    AsSent<std::int32_t> category;
     static constexpr auto kFields = std::tuple{&HallEntryRequest::category};
     bool operator==(const HallEntryRequest&) const = default;
 };
@@ -509,7 +504,7 @@ struct HallEntryRequest {
 struct HallRecordBroken {
     static constexpr MessageCode kCode = MessageCode::HallOfRecords;
     static constexpr std::array<std::int32_t, 1> kSubCodes{1};
-    std::int32_t category = 0;
+    AsSent<std::int32_t> category;
     std::string value;
     static constexpr auto kFields = std::tuple{&HallRecordBroken::category, &HallRecordBroken::value};
     bool operator==(const HallRecordBroken&) const = default;
@@ -542,8 +537,8 @@ struct LibraryItem {
     std::int32_t item = 0;
     std::int32_t findCode = 0;
     std::int32_t sourceMonster = 0;
-    std::int32_t counted = 0;
-    bool hidden = false;
+    Truth counted;
+    TruthText hidden;
     static constexpr auto kFields =
         std::tuple{&LibraryItem::item, &LibraryItem::findCode, &LibraryItem::sourceMonster,
                    &LibraryItem::counted, &LibraryItem::hidden};
@@ -556,10 +551,10 @@ struct LibraryMonster {
     static constexpr MessageCode kCode = MessageCode::Library;
     static constexpr std::array<std::int32_t, 1> kSubCodes{1};
     Record<44> image;
-    std::int32_t killed = 0;
-    std::int32_t indirect = 0;
-    std::int32_t counted = 0;
-    bool hidden = false;
+    Truth killed;
+    Truth indirect;
+    Truth counted;
+    TruthText hidden;
     std::int32_t idLevel = 0;
     static constexpr auto kFields =
         std::tuple{&LibraryMonster::image,   &LibraryMonster::killed, &LibraryMonster::indirect,
@@ -571,7 +566,7 @@ struct LibraryMonster {
 struct LibraryRequest {
     static constexpr MessageCode kCode = MessageCode::Library;
     static constexpr std::array<std::int32_t, 1> kSubCodes{2};
-    std::int32_t kind = 0;
+    AsSent<std::int32_t> kind;
     static constexpr auto kFields = std::tuple{&LibraryRequest::kind};
     bool operator==(const LibraryRequest&) const = default;
 };
@@ -583,7 +578,7 @@ struct DoorOpenedReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 1> kSubCodes{0};
     Record<12> cell;
-    std::int32_t direction = 0;
+    PassedOn direction;
     static constexpr auto kFields = std::tuple{&DoorOpenedReport::cell, &DoorOpenedReport::direction};
     bool operator==(const DoorOpenedReport&) const = default;
 };
@@ -613,7 +608,7 @@ struct SubGroupReplaced {
 struct ChestQuery {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 2};
-    std::int32_t group = 0;
+    AsSent<std::int32_t> group;
     static constexpr auto kFields = std::tuple{&ChestQuery::group};
     bool operator==(const ChestQuery&) const = default;
 };
@@ -622,11 +617,11 @@ struct ChestQuery {
 struct MonstersRemovedReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 4};
-    std::int32_t group = 0;
-    std::int32_t sub = 0;
-    std::int32_t count = 0;
-    std::int32_t charmed = 0;
-    std::int32_t ranAway = 0;
+    AsSent<std::int32_t> group;
+    AsSent<std::int32_t> sub;
+    AsSent<std::int32_t> count;
+    AsSent<Truth> charmed;
+    AsSent<Truth> ranAway;
     static constexpr auto kFields =
         std::tuple{&MonstersRemovedReport::group, &MonstersRemovedReport::sub, &MonstersRemovedReport::count,
                    &MonstersRemovedReport::charmed, &MonstersRemovedReport::ranAway};
@@ -646,8 +641,8 @@ struct ChestOpenedReport {
 struct TrapWentOffReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 6};
-    std::int32_t group = 0;
-    std::int32_t kind = 0;
+    AsSent<std::int32_t> group;
+    AsSent<std::int32_t> kind;
     static constexpr auto kFields = std::tuple{&TrapWentOffReport::group, &TrapWentOffReport::kind};
     bool operator==(const TrapWentOffReport&) const = default;
 };
@@ -656,7 +651,7 @@ struct TrapWentOffReport {
 struct TrapRemoved {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 8};
-    std::int32_t group = 0;
+    AsSent<std::int32_t> group;
     static constexpr auto kFields = std::tuple{&TrapRemoved::group};
     bool operator==(const TrapRemoved&) const = default;
 };
@@ -674,7 +669,7 @@ struct CombatStarted {
 struct CombatRoundComplete {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{2, 1};
-    std::int32_t group = 0;
+    AsSent<std::int32_t> group;
     static constexpr auto kFields = std::tuple{&CombatRoundComplete::group};
     bool operator==(const CombatRoundComplete&) const = default;
 };
@@ -746,7 +741,7 @@ struct LeaderMovedReport {
     static constexpr MessageCode kCode = MessageCode::Party;
     static constexpr std::array<std::int32_t, 1> kSubCodes{9};
     Record<6> place;
-    std::int32_t facing = 0;
+    AsSent<std::int32_t> facing;
     static constexpr auto kFields = std::tuple{&LeaderMovedReport::place, &LeaderMovedReport::facing};
     bool operator==(const LeaderMovedReport&) const = default;
 };

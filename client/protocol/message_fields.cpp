@@ -1,6 +1,7 @@
 #include "client/protocol/message_fields.hpp"
 
 #include "client/foundation/message_units.hpp"
+#include "platform/vbrt/conversions.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -28,6 +29,12 @@ std::int32_t ReadTruthNumber(const MessageReader& reader, std::size_t field) {
     if (word == "false") return 0;
     const auto number = StrictNumber(reader.Units(field));
     if (!number) reader.Fail(field, "no truth value");
+    return *number;
+}
+
+std::int32_t KeyNumber(const MessageReader& reader, std::size_t field, const std::string& key) {
+    const auto number = StrictNumber(vb::Cp1252ToUtf16(key));
+    if (!number) reader.Fail(field, "no number");
     return *number;
 }
 
@@ -144,6 +151,58 @@ void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number) {
 
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what) {
     if (reader.Number(field) != number) reader.Fail(field, std::string("another ") + what);
+}
+
+// --- The server's reading kinds ---
+
+// A number as it was sent goes out as a text where it is one (what a peer built from a
+// number), else as its units untouched.
+void PutSentNumber(std::vector<MessageField>& out, const Units& units) {
+    std::string text;
+    for (const char16_t unit : units) {
+        if (unit >= 0x80) {
+            Put(out, units);
+            return;
+        }
+        text.push_back(static_cast<char>(unit));
+    }
+    Put(out, text);
+}
+
+void Put(std::vector<MessageField>& out, ValNumber number) {
+    Put(out, static_cast<std::int64_t>(number.value));
+}
+
+void Get(MessageReader& reader, std::size_t& field, ValNumber& number) {
+    number.value = vb::Val(reader.Text(field++));
+}
+
+void Put(std::vector<MessageField>& out, TruthText truth) {
+    Put(out, truth.on);
+}
+
+void Get(MessageReader& reader, std::size_t& field, TruthText& truth) {
+    truth.on = ReadTruthNumber(reader, field++) != 0;
+}
+
+void Put(std::vector<MessageField>& out, const PassedOn& passed) {
+    PutSentNumber(out, passed.units);
+}
+
+void Get(MessageReader& reader, std::size_t& field, PassedOn& passed) {
+    passed.units = Units(reader.Units(field++));
+}
+
+void Put(std::vector<MessageField>& out, const LastText& text) {
+    Put(out, text.text);
+}
+
+void Get(MessageReader& reader, std::size_t& field, LastText& text) {
+    text.text.clear();
+    if (reader.Has(field))
+        Get(reader, field, text.text);
+    else
+        ++field;
 }
 
 } // namespace vx::msg::detail

@@ -20,13 +20,25 @@
 //   std::optional<T>          a last field that travels only when set
 //   std::int64_t              a number in decimal text (the client's whole experience)
 //   bool                      "True" or "False"
-//   msg::PassedOn<K>          units passed on exactly as they arrived, read as the kind K
+//   msg::PassedOnAs<K>        units passed on exactly as they arrived, read as the kind K
 //   msg::NumberOrNone         a number, read as none where it is missing or no number
+// Kinds the server's readers of the client's messages add:
+//   msg::Ranged<Min, Max>     a number in decimal text, refused outside [Min, Max]
+//   msg::AsSent<N>            a number read as N (any number kind above) and kept as the units
+//                             it arrived in, so that it is echoed or passed on exactly so
+//   msg::LenientEnum<E>       an enum whose number is read as msg::Lenient reads one
+//   msg::ValNumber            a number as the language's Val reads it ("12.5", " 3"), kept as
+//                             a Double; written in decimal
+//   msg::TruthText            a truth written "True" or "False", read also as msg::Truth reads
+//   msg::LastText             a last text the sender may leave out: read as empty then
+//   msg::PassedOn             a field passed on unread, as the units it arrived in (there must
+//                             be a field); built from a number it writes that number
 #pragma once
 
 #include "client/protocol/message_code.hpp"
 #include "client/protocol/message_reader.hpp"
 #include "client/protocol/server_link.hpp"
+#include "platform/vbrt/text_codec.hpp"
 
 #include <array>
 #include <cstddef>
@@ -65,6 +77,8 @@ struct Truth {
     std::int32_t number = 0;
     Truth() = default;
     Truth(std::int32_t value) : number(value) {}
+    // A flag written as the peers write one: -1 or 0.
+    Truth(bool on) : number(on ? -1 : 0) {}
     explicit operator bool() const { return number != 0; }
     bool operator==(const Truth&) const = default;
 };
@@ -86,13 +100,13 @@ template <class Number> struct NumberText {
 // A field the server passes on exactly as the units it arrived in (written as Units are),
 // read as `Kind` (a number or a truth of the kinds above): the receiver checks the value the
 // sender wrote. Two are alike when their units are.
-template <class Kind> struct PassedOn {
+template <class Kind> struct PassedOnAs {
     Units units;
     Kind value{};
-    PassedOn() = default;
-    PassedOn(Units sent) : units(std::move(sent)) {}
-    PassedOn(const char16_t* sent) : units(sent) {}
-    bool operator==(const PassedOn& other) const { return units == other.units; }
+    PassedOnAs() = default;
+    PassedOnAs(Units sent) : units(std::move(sent)) {}
+    PassedOnAs(const char16_t* sent) : units(sent) {}
+    bool operator==(const PassedOnAs& other) const { return units == other.units; }
 };
 
 // A number for a handler that acts only on a number it recognises: a field that is missing
@@ -102,6 +116,104 @@ struct NumberOrNone {
     NumberOrNone() = default;
     NumberOrNone(std::int32_t number) : value(number) {}
     bool operator==(const NumberOrNone&) const = default;
+};
+
+// --- Kinds the server's readers of the client's messages add ---
+
+// A user key that a message names as a text, read as a strict number; refused naming the
+// field as a number field is.
+std::int32_t KeyNumber(const MessageReader& reader, std::size_t field, const std::string& key);
+
+// A number in decimal as units.
+inline Units DecimalUnits(std::int32_t number) {
+    Units units;
+    for (const char c : std::to_string(number))
+        units.push_back(static_cast<char16_t>(c));
+    return units;
+}
+
+// A field the server passes on without reading it: the units it arrived in, whatever they
+// hold. A peer builds it from a number.
+struct PassedOn {
+    Units units;
+    PassedOn() = default;
+    PassedOn(std::int32_t number) : units(DecimalUnits(number)) {}
+    bool operator==(const PassedOn&) const = default;
+};
+
+// A last text that a sender may leave out (the client always writes it): read as empty then.
+struct LastText {
+    std::string text;
+    LastText() = default;
+    LastText(std::string written) : text(std::move(written)) {}
+    LastText(const char* written) : text(written) {}
+    bool operator==(const LastText&) const = default;
+};
+
+// A number with constant bounds; a bound known only at run time is checked by the handler
+// right after the read.
+template <std::int32_t Min, std::int32_t Max> struct Ranged {
+    static_assert(Min <= Max);
+    std::int32_t value = Min;
+    Ranged() = default;
+    Ranged(std::int32_t number) : value(number) {}
+    bool operator==(const Ranged&) const = default;
+};
+
+// The value of a number kind.
+template <class Number> std::int32_t NumberValue(const Number& number) {
+    if constexpr (requires { number.number; })
+        return number.number;
+    else if constexpr (requires { number.value; })
+        return static_cast<std::int32_t>(number.value);
+    else
+        return static_cast<std::int32_t>(number);
+}
+
+// A number read by the rules of `Number` and kept as the units it arrived in: an echo or a
+// message passed on carries what the sender wrote, leading zeros and all. Built from a value
+// it writes that value in decimal. Two are alike when their units are.
+template <class Number> struct AsSent {
+    std::int32_t value = 0;
+    Units units;
+    AsSent() = default;
+    // Built as the kind builds it: a truth from a flag is -1 or 0.
+    template <class From>
+    requires std::is_constructible_v<Number, From> AsSent(From from)
+        : value(NumberValue(Number(from))), units(DecimalUnits(value)) {}
+    // As a Windows-1252 text, where an echo is one.
+    std::string Text() const { return vb::Utf16ToCp1252(units); }
+    bool operator==(const AsSent& other) const { return units == other.units; }
+};
+
+// An enum whose number is read leniently (see Lenient) and kept whole, so that the handler
+// checks it against the enum's range before it takes the enum.
+template <class Enum> struct LenientEnum {
+    static_assert(std::is_enum_v<Enum>);
+    std::int32_t number = 0;
+    LenientEnum() = default;
+    LenientEnum(Enum kind) : number(static_cast<std::int32_t>(kind)) {}
+    Enum value() const { return static_cast<Enum>(number); }
+    bool operator==(const LenientEnum&) const = default;
+};
+
+// A number as the language's Val reads it: blanks skipped, a sign, digits, a fraction and an
+// exponent; anything else ends it (none reads 0). Whole numbers are what peers write.
+struct ValNumber {
+    double value = 0;
+    ValNumber() = default;
+    ValNumber(std::int32_t number) : value(number) {}
+    bool operator==(const ValNumber&) const = default;
+};
+
+// A truth written "True" or "False" and read as Truth reads one (a word in any case among
+// blanks, or a number where not 0 is true).
+struct TruthText {
+    bool on = false;
+    TruthText() = default;
+    TruthText(bool value) : on(value) {}
+    explicit operator bool() const { return on; }
+    bool operator==(const TruthText&) const = default;
 };
 
 // The reading rules of the kinds above, for a field that a handler reads on its own.
@@ -174,15 +286,50 @@ template <class T> void Get(MessageReader& reader, std::size_t& field, std::opti
 // ---- The kinds of the user, party and dungeon readers.
 void Put(std::vector<MessageField>& out, const NumberOrNone& number);
 void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number);
-template <class Kind> void Put(std::vector<MessageField>& out, const PassedOn<Kind>& passed) {
+template <class Kind> void Put(std::vector<MessageField>& out, const PassedOnAs<Kind>& passed) {
     Put(out, passed.units);
 }
-template <class Kind> void Get(MessageReader& reader, std::size_t& field, PassedOn<Kind>& passed) {
+template <class Kind> void Get(MessageReader& reader, std::size_t& field, PassedOnAs<Kind>& passed) {
     std::size_t at = field;
     Get(reader, at, passed.value);
     passed.units = Units(reader.Units(field));
     field = at;
 }
+
+// The server's reading kinds.
+template <std::int32_t Min, std::int32_t Max>
+void Put(std::vector<MessageField>& out, Ranged<Min, Max> number) {
+    Put(out, number.value);
+}
+template <std::int32_t Min, std::int32_t Max>
+void Get(MessageReader& reader, std::size_t& field, Ranged<Min, Max>& number) {
+    number.value = reader.Number(field++, Min, Max);
+}
+void PutSentNumber(std::vector<MessageField>& out, const Units& units);
+template <class Number> void Put(std::vector<MessageField>& out, const AsSent<Number>& number) {
+    PutSentNumber(out, number.units);
+}
+template <class Number> void Get(MessageReader& reader, std::size_t& field, AsSent<Number>& number) {
+    const std::size_t at = field;
+    Number read{};
+    Get(reader, field, read);
+    number.value = NumberValue(read);
+    number.units = Units(reader.Units(at));
+}
+template <class Enum> void Put(std::vector<MessageField>& out, LenientEnum<Enum> kind) {
+    Put(out, kind.number);
+}
+template <class Enum> void Get(MessageReader& reader, std::size_t& field, LenientEnum<Enum>& kind) {
+    kind.number = reader.LenientNumber(field++);
+}
+void Put(std::vector<MessageField>& out, ValNumber number);
+void Get(MessageReader& reader, std::size_t& field, ValNumber& number);
+void Put(std::vector<MessageField>& out, TruthText truth);
+void Get(MessageReader& reader, std::size_t& field, TruthText& truth);
+void Put(std::vector<MessageField>& out, const LastText& text);
+void Get(MessageReader& reader, std::size_t& field, LastText& text);
+void Put(std::vector<MessageField>& out, const PassedOn& passed);
+void Get(MessageReader& reader, std::size_t& field, PassedOn& passed);
 
 // Refuses a message whose code or sub-codes are not the struct's.
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);

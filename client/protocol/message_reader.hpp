@@ -89,7 +89,7 @@ class MessageReader {
     // An index into a table of `size` entries: a strict number from 0 to size - 1.
     std::size_t Index(std::size_t field, std::size_t size) const;
     // A value already read from the field (through a message's struct), checked as the ranged
-    // Number and Index check theirs.
+    // Number and Index check theirs: for a bound known only at run time.
     std::int32_t InRange(std::size_t field, std::int32_t value, std::int32_t min, std::int32_t max) const;
     std::size_t InTable(std::size_t field, std::int32_t value, std::size_t size) const;
     // A count of at most `limit`: a strict number from 0 to limit.

@@ -158,8 +158,7 @@ bool qvhalRecordItemInLibrary(int character, int item, int idLevel, int sourceMo
         const bool anonymous = item < 0;
         item = std::abs(item);
         if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
-            recorded = TrySendToServer(
-                msg::LibraryItem{item, idLevel, sourceMonster, msg::TruthNumber(found), PartyLost()});
+            recorded = TrySendToServer(msg::LibraryItem{item, idLevel, sourceMonster, found, PartyLost()});
             return;
         }
         LibraryRecord entry = EntryAt(kItemLibrary, item);
@@ -217,12 +216,8 @@ bool qvhalRecordMonsterInLibrary(std::vector<std::uint8_t>& image, bool killed, 
                                : qvcharMonsterIDLevel(character, kind.Level, kind.IDDifficulty, true);
 
         if (user == nullptr && Users().MultiplayerMode() && !IsServer()) {
-            recorded = TrySendToServer(msg::LibraryMonster{{image},
-                                                           msg::TruthNumber(killed),
-                                                           msg::TruthNumber(indirect),
-                                                           msg::TruthNumber(counted),
-                                                           PartyLost(),
-                                                           idLevel});
+            recorded = TrySendToServer(
+                msg::LibraryMonster{{image}, killed, indirect, counted, PartyLost(), idLevel});
             return;
         }
 

@@ -204,7 +204,7 @@ bool qvCheckStoryIndex(std::int16_t& index, bool current) {
 int qvWriteStoryIndex(std::int16_t index, bool current) {
     return RunReported(StandardErrorText("modVEXMORRecords", "qvWriteStoryIndex"), kSealFailed, [&] {
         if (Connected()) {
-            LinkToServer().Send(msg::StoryIndexRecord{index, msg::TruthNumber(current)});
+            LinkToServer().Send(msg::StoryIndexRecord{index, current});
             return kDone;
         }
         const auto path = sysGetFileName(StoryIndexFileName());

@@ -10,8 +10,7 @@
 #include "client/monsters/group_generation.hpp"
 #include "client/monsters/group_state.hpp"
 #include "client/monsters/group_victory.hpp"
-#include "client/net/server_handlers.hpp"
-#include "client/protocol/message_reader.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/game_users.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -24,7 +23,6 @@ namespace vx::server {
 namespace {
 
 constexpr const char* kModule = "modServerMessages";
-constexpr std::size_t kDoorCellBytes = 12;    // three Longs
 constexpr std::size_t kEffectPlaceBytes = 12; // three Singles
 constexpr std::size_t kEffectFields = 13;     // the code and fields 1 to 12
 constexpr std::int32_t kLastTrapKind = 17;
@@ -43,16 +41,21 @@ template <class Step> bool Reported(const char* procedure, Step&& step) {
     }
 }
 
-// A group of the tables, read from the field.
-int GroupAt(const MessageReader& fields, std::size_t field) {
+// A group of the tables, as the notice's field 3 named it.
+int GroupAt(const MessageReader& fields, std::int32_t group) {
     const std::size_t groups = Groups().TreasureInfoTable.size();
-    if (Groups().MonsInfoTable.size() < groups * 4) fields.Fail(field, "the tables are not set up");
-    return static_cast<int>(fields.Index(field, groups));
+    if (Groups().MonsInfoTable.size() < groups * 4) fields.Fail(3, "the tables are not set up");
+    return static_cast<int>(fields.InTable(3, group, groups));
+}
+
+// One of a group's four sub-groups, named by field 4.
+int SubGroupAt(const MessageReader& fields, std::int32_t sub) {
+    return static_cast<int>(fields.InTable(4, sub, 4));
 }
 
 // The group's chest as it is now, under the group as the request named it.
-msg::ChestContents ChestOf(const MessageReader& fields, int g) {
-    return msg::ChestContents{msg::Units(fields.Units(3)), {TreasureInfoImage(GroupTreasure(g))}};
+msg::ChestContents ChestOf(const msg::AsSent<std::int32_t>& named, int g) {
+    return msg::ChestContents{named.units, {TreasureInfoImage(GroupTreasure(g))}};
 }
 
 // A notice that changes the group: only a user standing in it may send it.
@@ -63,7 +66,7 @@ void RequireStandingIn(const ClientMessage& message, int group) {
 
 // 1, 0: the four sub-groups, the seed and the creation id.
 void GroupQuery(ClientMessage& message) {
-    const int g = GroupAt(message.fields, 3);
+    const int g = GroupAt(message.fields, msg::Read<msg::GroupQuery>(message.fields).group);
     msg::GroupContents contents{g, {}, {}, {}};
     for (int s = 0; s < 4; ++s) {
         const std::vector<std::uint8_t> image = MonsInfoImage(GroupSlot(g, s));
@@ -82,9 +85,10 @@ void GroupQuery(ClientMessage& message) {
 // 1, 1: a sub-group replaced by the client (a companion turned on the party).
 void SubGroupReplaced(ClientMessage& message) {
     MessageReader& fields = message.fields;
-    const int g = GroupAt(fields, 3);
-    const int s = static_cast<int>(fields.Index(4, 4));
-    const std::vector<std::uint8_t> image = fields.Block(5, kMonsInfoImageSize);
+    const auto replaced = msg::Read<msg::SubGroupReplaced>(fields);
+    const int g = GroupAt(fields, replaced.group);
+    const int s = SubGroupAt(fields, replaced.sub);
+    const std::vector<std::uint8_t>& image = replaced.image.bytes;
     MonsInfo received;
     try {
         received = MonsInfoFromImage(image);
@@ -100,20 +104,22 @@ void SubGroupReplaced(ClientMessage& message) {
 
 // 1, 2: the group's chest.
 void ChestQuery(ClientMessage& message) {
-    const int g = GroupAt(message.fields, 3);
-    Send(ToConnection(message.sender), ChestOf(message.fields, g));
+    const auto query = msg::Read<msg::ChestQuery>(message.fields);
+    const int g = GroupAt(message.fields, query.group.value);
+    Send(ToConnection(message.sender), ChestOf(query.group, g));
 }
 
 // 1, 4: monsters of a sub-group killed, charmed away or run away (gone alive, e.g. after a talk).
 void MonstersRemoved(ClientMessage& message) {
     MessageReader& fields = message.fields;
-    const int g = GroupAt(fields, 3);
-    const int s = static_cast<int>(fields.Index(4, 4));
+    const auto report = msg::Read<msg::MonstersRemovedReport>(fields);
+    const int g = GroupAt(fields, report.group.value);
+    const int s = SubGroupAt(fields, report.sub.value);
     MonsInfo& slot = GroupSlot(g, s);
     if (slot.Count < 1) fields.Fail(4, "no monsters left");
-    const auto n = static_cast<std::int16_t>(fields.Number(5, 1, slot.Count));
-    const bool charmed = TruthField(fields, 6);
-    const bool ranAway = TruthField(fields, 7);
+    const auto n = static_cast<std::int16_t>(fields.InRange(5, report.count.value, 1, slot.Count));
+    const bool charmed = report.charmed.value != 0;
+    const bool ranAway = report.ranAway.value != 0;
     RequireStandingIn(message, g);
     const bool killed = !charmed && !ranAway;
     // Checked before the change: the count of kills may not pass its type.
@@ -123,9 +129,8 @@ void MonstersRemoved(ClientMessage& message) {
     slot.Kills = kills;
     if (charmed) slot.JoinCount = 0;
     Send(ToGroup(g, message.sender),
-         msg::MonstersRemoved{msg::Units(fields.Units(3)), msg::Units(fields.Units(4)),
-                              msg::Units(fields.Units(5)), message.sender, msg::Units(fields.Units(6)),
-                              msg::Units(fields.Units(7))});
+         msg::MonstersRemoved{report.group.units, report.sub.units, report.count.units, message.sender,
+                              report.charmed.units, report.ranAway.units});
 
     int none = -1;
     if (slot.Count < 1 && monGetGroup(none, g) == -1) {
@@ -137,7 +142,7 @@ void MonstersRemoved(ClientMessage& message) {
 
 // 1, 5: the chest opened.
 void ChestOpened(ClientMessage& message) {
-    const int g = GroupAt(message.fields, 3);
+    const int g = GroupAt(message.fields, msg::Read<msg::ChestOpenedReport>(message.fields).group);
     RequireStandingIn(message, g);
     Send(ToLoggedIn(), msg::ChestOpened{g});
     SendMonGetGold(message.sender, g);
@@ -150,8 +155,9 @@ void ChestOpened(ClientMessage& message) {
 // 1, 6: the chest's trap went off.
 void TrapWentOff(ClientMessage& message) {
     MessageReader& fields = message.fields;
-    const int g = GroupAt(fields, 3);
-    const auto kind = static_cast<std::int16_t>(fields.Number(4, 1, kLastTrapKind));
+    const auto report = msg::Read<msg::TrapWentOffReport>(fields);
+    const int g = GroupAt(fields, report.group.value);
+    const auto kind = static_cast<std::int16_t>(fields.InRange(4, report.kind.value, 1, kLastTrapKind));
     RequireStandingIn(message, g);
     if (kind == kSummoningTrap || kind == kReinforcingTrap) {
         GenerationRequest request;
@@ -163,22 +169,22 @@ void TrapWentOff(ClientMessage& message) {
         GroupTreasure(g).ContainerKind = 0;
         GroupTreasure(g).Gold = 0;
     }
-    Send(ToGroup(g, message.sender),
-         msg::TrapWentOff{msg::Units(fields.Units(3)), msg::Units(fields.Units(4))});
+    Send(ToGroup(g, message.sender), msg::TrapWentOff{report.group.units, report.kind.units});
     GroupTreasure(g).TrapKind = 0;
 }
 
 // 1, 8: the trap removed; the whole group hears the chest as it now is.
 void TrapRemoved(ClientMessage& message) {
-    const int g = GroupAt(message.fields, 3);
+    const auto removed = msg::Read<msg::TrapRemoved>(message.fields);
+    const int g = GroupAt(message.fields, removed.group.value);
     RequireStandingIn(message, g);
     GroupTreasure(g).TrapKind = 0;
-    Send(ToGroup(g), ChestOf(message.fields, g));
+    Send(ToGroup(g), ChestOf(removed.group, g));
 }
 
 // 1, 9: the chest unlocked.
 void ChestUnlocked(ClientMessage& message) {
-    const int g = GroupAt(message.fields, 3);
+    const int g = GroupAt(message.fields, msg::Read<msg::ChestUnlocked>(message.fields).group);
     RequireStandingIn(message, g);
     Send(ToLoggedIn(message.sender), msg::ChestUnlocked{g});
     GroupTreasure(g).MagicLock = -1;
@@ -219,7 +225,7 @@ void CombatNotice(ClientMessage& message) {
     MessageReader& fields = message.fields;
     switch (fields.Number(2)) {
     case 0: { // a combat started with the group
-        const int g = GroupAt(fields, 3);
+        const int g = GroupAt(fields, msg::Read<msg::CombatStarted>(fields).group);
         RequireStandingIn(message, g);
         MonsInfo& lead = GroupSlot(g, 0);
         lead.Hostile = 1;
@@ -227,11 +233,11 @@ void CombatNotice(ClientMessage& message) {
         break;
     }
     case 1: { // a round done: the queue under exactly that key moves every tick from now on
-        const std::u16string_view key = fields.Units(3);
-        const std::optional<std::int32_t> group = StrictNumber(key);
-        if (!group || vb::Cp1252ToUtf16(std::to_string(*group)) != key || !FindCombatQueue(*group)) break;
-        RequireStandingIn(message, *group);
-        SetCombatComplete(*group);
+        const auto key = msg::Read<msg::CombatRoundComplete>(fields).group;
+        const std::int32_t group = key.value;
+        if (key.units != msg::DecimalUnits(group) || !FindCombatQueue(group)) break;
+        RequireStandingIn(message, group);
+        SetCombatComplete(group);
         break;
     }
     default:
@@ -259,8 +265,8 @@ void ProcessDungeonMessage(ClientMessage& message) {
     MessageReader& fields = message.fields;
     switch (fields.Number(1)) {
     case 0: { // a door opened: every player hears it, the sender too
-        const std::vector<std::uint8_t> cell = fields.Block(2, kDoorCellBytes);
-        Send(ToLoggedIn(), msg::DoorOpened{{cell}, msg::Units(fields.Units(3))});
+        const auto door = msg::Read<msg::DoorOpenedReport>(fields);
+        Send(ToLoggedIn(), msg::DoorOpened{door.cell, door.direction.units});
         break;
     }
     case 1:

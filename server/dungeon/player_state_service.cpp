@@ -5,10 +5,11 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/protocol/message_reader.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/monster_record.hpp"
 
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -17,8 +18,6 @@ VX_DEFINE_SERVICE(server::CharacterViewWindow, server::CharacterViewWindow)
 
 namespace vx::server {
 namespace {
-
-constexpr std::size_t kCompanionImageBytes = 6;
 
 std::int16_t IntegerAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -36,11 +35,15 @@ void ProcessCompanionMessage(ClientMessage& message) {
     MessageReader& fields = message.fields;
     const std::int32_t subCode = fields.Number(1);
     if (subCode != 5 && subCode != 6) return;
-    const auto slot = static_cast<std::int16_t>(fields.Index(2, static_cast<std::size_t>(kCompanionSlots)));
+    std::optional<msg::CompanionAppearedReport> appeared;
+    if (subCode == 5) appeared = msg::Read<msg::CompanionAppearedReport>(fields);
+    const std::int32_t named = appeared ? appeared->slot : msg::Read<msg::CompanionGoneReport>(fields).slot;
+    const auto slot =
+        static_cast<std::int16_t>(fields.InTable(2, named, static_cast<std::size_t>(kCompanionSlots)));
     const std::string key = std::to_string(slot);
     clsUserInfo& user = Requester(message);
-    if (subCode == 5) {
-        const std::vector<std::uint8_t> image = fields.Block(3, kCompanionImageBytes);
+    if (appeared) {
+        const std::vector<std::uint8_t>& image = appeared->image.bytes;
         const std::int16_t kind = IntegerAt(image, 0);
         if (kind < 0 || kind >= MonsterCount())
             throw MessageRefused("a companion of a kind not in the monster table");
@@ -63,7 +66,7 @@ void ProcessCharacterData(ClientMessage& message) {
     if (viewed.asked == 0 || viewed.asked != message.sender)
         throw MessageRefused("a character record nobody asked this connection for");
     MessageReader& fields = message.fields;
-    const std::vector<std::uint8_t> bytes = fields.Block(1, kCharacterMemorySize);
+    const std::vector<std::uint8_t> bytes = msg::Read<msg::CharacterData>(fields).record.bytes;
     if (fields.FieldCount() != 2) fields.Fail(2, "fields after the record");
     CharacterRecord record;
     try {
@@ -79,7 +82,7 @@ void ProcessCharacterData(ClientMessage& message) {
 
 // 1 while the user enters the dungeon, 2 once it is ready.
 void ProcessActionStatus(ClientMessage& message) {
-    const std::int32_t status = message.fields.Number(1, 1, 2);
+    const std::int32_t status = msg::Read<msg::ActionStatus>(message.fields).status.value;
     if (clsUserInfo* user = ServerUser(message.sender)) user->SetActionStatus(status);
 }
 

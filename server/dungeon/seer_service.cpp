@@ -9,6 +9,7 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/monster_record.hpp"
 
 #include <algorithm>
@@ -91,8 +92,7 @@ std::optional<SeerPlace> SeerAnswer(std::int16_t kindId) {
 }
 
 void ProcessSeerRequest(ClientMessage& message) {
-    const std::int32_t id = message.fields.Number(1, std::numeric_limits<std::int16_t>::min(),
-                                                  std::numeric_limits<std::int16_t>::max());
+    const std::int16_t id = msg::Read<msg::SeerRequest>(message.fields).kind;
     try {
         const auto place = SeerAnswer(static_cast<std::int16_t>(id));
         if (!place) {

@@ -4,10 +4,11 @@
 
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/protocol/message_reader.hpp"
+#include "client/protocol/client_messages.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -56,7 +57,10 @@ void DropParty(const std::string& key) {
 
 // Kicking and leaving behind: field 2 names a member of the party the requester leads.
 void RemoveLedMember(ClientMessage& message, bool kicked) {
-    const std::int32_t member = message.fields.Number(2);
+    // No client leaves a member behind by message: its form is the kick's.
+    const std::int32_t member =
+        kicked ? msg::KeyNumber(message.fields, 2, msg::Read<msg::KickFromParty>(message.fields).member)
+               : message.fields.Number(2);
     const clsPartyInfo* party = PartyLedBy(message.sender);
     if (!party || member == message.sender || !party->HasMember(std::to_string(member)))
         throw MessageRefused("a removal of a member of a party the sender does not lead");
@@ -67,22 +71,27 @@ void RemoveLedMember(ClientMessage& message, bool kicked) {
 // to every member, the leader too, while its party has others in it.
 void PassToMembers(ClientMessage& message, std::int32_t subCode) {
     MessageReader& fields = message.fields;
-    const std::vector<std::uint8_t> place = fields.Block(2, 6);
-    if (subCode == 9) static_cast<void>(fields.Number(3)); // the facing: a number, passed on as it came
+    // The facing: a number, passed on as it came.
+    std::optional<msg::LeaderMovedReport> moved;
+    std::optional<msg::LeaderTeleported> teleported;
+    if (subCode == 9)
+        moved = msg::Read<msg::LeaderMovedReport>(fields);
+    else
+        teleported = msg::Read<msg::LeaderTeleported>(fields);
     const clsPartyInfo* party = PartyLedBy(message.sender);
     if (!party || party->Members().size() < 2) return;
     const SendTarget members = ToConnections(MemberIds(*party));
-    if (subCode == 9)
-        Send(members, msg::LeaderMoved{{place}, msg::Units(fields.Units(3))});
+    if (moved)
+        Send(members, msg::LeaderMoved{moved->place, moved->facing.units});
     else
-        Send(members, msg::LeaderTeleported{{place}});
+        Send(members, *teleported);
 }
 
 void ProcessPartyMessage(ClientMessage& message) {
     MessageReader& fields = message.fields;
     switch (fields.Number(1)) {
     case 0:
-        AddPlayerToParty(message.sender, fields.Number(2));
+        AddPlayerToParty(message.sender, msg::KeyNumber(fields, 2, msg::Read<msg::JoinParty>(fields).target));
         break;
     case 1:
         RemovePlayerFromParty(message.sender);

@@ -10,6 +10,7 @@
 
 #include "client/data/system_state.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_code.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -40,10 +41,10 @@ void SendServerInfo(ClientMessage& message) {
 
 // Accepted when the system code is the loaded one and its version is not older.
 void VersionCheck(ClientMessage& message) {
-    MessageReader& fields = message.fields;
+    const auto check = msg::Read<msg::VersionCheck>(message.fields);
     const SystemHeader& header = System().LoadedSystemHeader;
-    bool accepted = fields.Text(1) == header.SystemCode;
-    if (accepted) accepted = !(vb::Val(header.SystemVersion) > vb::Val(fields.Text(2)));
+    bool accepted = check.systemCode == header.SystemCode;
+    if (accepted) accepted = !(vb::Val(header.SystemVersion) > vb::Val(check.systemVersion.text));
     if (accepted) {
         NetState().checks[message.sender].versionPassed = true;
         msg::VersionAccepted answer;
@@ -58,7 +59,8 @@ void VersionCheck(ClientMessage& message) {
 
 // Group -1 is the city; the others are the loaded dungeon's.
 void GroupChange(ClientMessage& message) {
-    const std::int32_t group = message.fields.Number(1, -1, GroupCount() - 1);
+    const std::int32_t group =
+        message.fields.InRange(1, msg::Read<msg::GroupChange>(message.fields).group, -1, GroupCount() - 1);
     if (clsUserInfo* user = ServerUser(message.sender)) user->SetGroup(static_cast<std::int16_t>(group));
 }
 

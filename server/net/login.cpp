@@ -8,6 +8,7 @@
 #include "server/shell/server_settings.hpp"
 
 #include "client/foundation/utilities.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 
@@ -61,11 +62,11 @@ std::string StoredName(const std::string& name) {
     return probe.Name;
 }
 
-bool ServerPasswordMatches(const MessageReader& fields) {
+// A password left out matches none.
+bool ServerPasswordMatches(const std::string& given) {
     const std::string stored = vb::Trim(ExtractNullString(Info().ServerPassword));
     if (stored.empty()) return true;
-    if (!fields.Has(4)) return false;
-    const std::string given = fields.Text(4);
+    if (given.empty()) return false;
     if (Service<PasswordHasher>().IsPasswordHash(stored)) return CheckServerPassword(given, stored);
     return given == stored;
 }
@@ -92,7 +93,9 @@ void SendLoginNotices(std::int32_t id, clsUserInfo& user, const std::string& pas
 
 void ProcessCheckForBan(ClientMessage& message) {
     const std::int32_t id = message.sender;
-    const std::string qvuid = message.fields.Text(1);
+    const std::string qvuid = msg::Read<msg::BanCheck>(message.fields).installationId;
+    // An empty id at the end is no id: the check would pass for any installation.
+    if (qvuid.empty()) message.fields.Fail(1, "no installation id");
     if (IsBanned(qvuid)) {
         Refuse(id, msg::BanCheckAnswer{kBanned}, "its installation is banned");
         return;
@@ -141,9 +144,10 @@ void ProcessLogin(ClientMessage& message) {
     if (!WithinLoginAttempts(id))
         return Refuse(id, msg::LogInAnswer{kRefused, {}}, "too many log-in attempts from its address");
     if (!fields.Has(3)) return EndLogin(id, "its log-in lacks fields");
-    const std::string name = fields.Text(1);
-    const std::string qvuid = fields.Text(2);
-    std::string password = fields.Text(3);
+    msg::LogIn login = msg::Read<msg::LogIn>(fields);
+    const std::string& name = login.userName;
+    const std::string& qvuid = login.installationId;
+    std::string& password = login.userPassword;
     const auto checks = NetState().checks.find(id);
     if (checks == NetState().checks.end() || !checks->second.banChecked || !checks->second.versionPassed ||
         checks->second.qvuid != qvuid)
@@ -156,7 +160,7 @@ void ProcessLogin(ClientMessage& message) {
         TerminateConnection(id);
         return;
     }
-    if (!ServerPasswordMatches(fields))
+    if (!ServerPasswordMatches(login.serverPassword.text))
         return Refuse(id, msg::LogInAnswer{kWrongServerPassword, {}}, "a wrong server password");
 
     connection->Name = name;
@@ -172,6 +176,7 @@ void ProcessLogin(ClientMessage& message) {
     Send(ToConnection(id), msg::LogInAnswer{kLoggedIn, static_cast<std::int16_t>(id)});
     SendLoginNotices(id, *user, password);
     password.assign(password.size(), '\0');
+    login.serverPassword.text.assign(login.serverPassword.text.size(), '\0');
 }
 
 BanResult BanUser(const BannedUser& ban) {

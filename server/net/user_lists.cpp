@@ -8,6 +8,7 @@
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/message_units.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/text_codec.hpp"
@@ -28,7 +29,7 @@ void CheckGroup(std::int32_t group) {
 // 5/5: the record's state, the server's own identity kept.
 void StoreWholeRecord(ClientMessage& message) {
     const std::int32_t id = message.sender;
-    const UserRecord record = UserRecordFromBytes(message.fields.Block(2, kUserRecordSize));
+    const UserRecord record = UserRecordFromBytes(msg::Read<msg::OwnUserRecord>(message.fields).record.bytes);
     CheckGroup(record.Group);
     std::array<std::int16_t, 10> special{};
     for (std::size_t i = 0; i < special.size(); ++i)
@@ -78,19 +79,16 @@ void Movement(ClientMessage& message) {
     const std::int32_t id = message.sender;
     clsUserInfo* user = ServerUser(id);
     if (!user) return;
-    MessageReader& fields = message.fields;
-    fields.RequireFields(3);
-    const msg::Units kind(fields.Units(2));
-    const std::vector<std::uint8_t> position = fields.Block(3, 6);
-    fields.RequireFields(5);
-    const msg::Units facing(fields.Units(4));
+    const auto move = msg::Read<msg::OwnMove>(message.fields);
+    const std::vector<std::uint8_t>& position = move.position.bytes;
     auto at = [&](std::size_t byte) {
         return static_cast<std::int16_t>(position[byte] | (position[byte + 1] << 8));
     };
     user->SetLocationX(at(0));
     user->SetLocationY(at(4));
     user->SetLocationZ(at(2));
-    Send(ToLoggedIn(id), msg::UserMoved{msg::UserId(id), kind, {position}, facing});
+    Send(ToLoggedIn(id),
+         msg::UserMoved{msg::UserId(id), move.moveCode.units, move.position, move.facing.units});
 }
 
 // 5/48: the changes, the server's own identity kept.
@@ -98,7 +96,8 @@ void ChangeList(ClientMessage& message) {
     const std::int32_t id = message.sender;
     clsUserInfo* user = ServerUser(id);
     if (!user) return;
-    const std::vector<UserChange> changes = ReadUserChangeList(message.fields.Text(2));
+    const std::vector<UserChange> changes =
+        ReadUserChangeList(msg::Read<msg::OwnUserChanges>(message.fields).changes);
     for (const UserChange& change : changes)
         if (change.field->item == kGroupItem) CheckGroup(change.number);
     for (const UserChange& change : changes) {

@@ -15,9 +15,6 @@ namespace {
 // The answers of 27.
 constexpr std::int32_t kDone = 1, kNotDone = 2;
 
-// The fields after the sub-code, as the client laid them out.
-constexpr std::size_t kFirstField = 2;
-
 std::optional<Poster> PosterOf(std::int32_t connectionId) {
     const clsUserInfo* user = ServerUser(connectionId);
     if (!user) return std::nullopt;
@@ -56,8 +53,8 @@ bool Recorded(std::int32_t connectionId, const char* what, PostResult result) {
 }
 
 // A number as the language's Val reads it, rounded half to even; Overflow beyond a Long.
-std::int32_t LongField(const MessageReader& fields, std::size_t field) {
-    return vb::CLng(vb::Val(fields.Text(field)));
+std::int32_t LongOf(msg::ValNumber number) {
+    return vb::CLng(number.value);
 }
 
 // The recorders' handler: a damaged post is reported and not recorded.
@@ -74,39 +71,55 @@ void Answer(std::int32_t connectionId, std::int32_t result) {
     Send(ToConnection(connectionId), msg::BillboardAnswer{result});
 }
 
+void AnswerPersonal(std::int32_t connectionId, bool recorded) {
+    Send(ToConnection(connectionId), msg::PersonalMessageAnswer{recorded ? kDone : kNotDone});
+}
+
+// The poster hears whether a personal message was recorded, a damaged one too (then refused).
+void PostPersonal(std::int32_t connectionId, MessageReader& fields) {
+    msg::PostPersonalMessage post;
+    try {
+        post = msg::Read<msg::PostPersonalMessage>(fields);
+    } catch (const MessageError&) {
+        AnswerPersonal(connectionId, false);
+        throw;
+    }
+    AnswerPersonal(connectionId, RecordPersonalMessage(connectionId, post));
+}
+
 } // namespace
 
-bool RecordBounty(std::int32_t connectionId, const MessageReader& fields) {
+bool RecordBounty(std::int32_t connectionId, const msg::PostBounty& post) {
     return RecordReported("RecordBounty", [&] {
         const auto poster = PosterOf(connectionId);
-        if (!poster || fields.FieldCount() < kFirstField + 5) return false;
+        if (!poster) return false;
         clsBounty bounty;
-        bounty.Wanted = static_cast<BountyGoods>(LongField(fields, kFirstField));
-        bounty.WantedValue = LongField(fields, kFirstField + 1);
-        bounty.Offered = static_cast<BountyGoods>(LongField(fields, kFirstField + 2));
-        bounty.OfferedValue = LongField(fields, kFirstField + 3);
-        bounty.SourceMessage = fields.Text(kFirstField + 4);
-        if (fields.Has(kFirstField + 5)) bounty.EMailAddress = fields.Text(kFirstField + 5);
+        bounty.Wanted = static_cast<BountyGoods>(LongOf(post.wantedKind));
+        bounty.WantedValue = LongOf(post.wanted);
+        bounty.Offered = static_cast<BountyGoods>(LongOf(post.offeredKind));
+        bounty.OfferedValue = LongOf(post.offered);
+        bounty.SourceMessage = post.comment;
+        bounty.EMailAddress = post.contact.text;
         return Recorded(connectionId, "A bounty", PostBounty(*poster, std::move(bounty)));
     });
 }
 
-bool RecordServerMessage(std::int32_t connectionId, const MessageReader& fields) {
+bool RecordServerMessage(std::int32_t connectionId, const msg::MessageToAdministrator& post) {
     return RecordReported("RecordServerMessage", [&] {
         const auto poster = PosterOf(connectionId);
-        if (!poster || !fields.Has(kFirstField)) return false;
+        if (!poster || post.text.empty()) return false;
         return Recorded(connectionId, "A message to the administrator",
-                        PostServerMessage(*poster, fields.Text(kFirstField)));
+                        PostServerMessage(*poster, post.text));
     });
 }
 
-bool RecordPersonalMessage(std::int32_t connectionId, const MessageReader& fields) {
+bool RecordPersonalMessage(std::int32_t connectionId, const msg::PostPersonalMessage& post) {
     return RecordReported("RecordPersonalMessage", [&] {
         const auto poster = PosterOf(connectionId);
-        if (!poster || fields.FieldCount() < kFirstField + 4) return false;
-        return Recorded(connectionId, "A personal message",
-                        PostPersonalMessage(*poster, fields.Text(kFirstField), fields.Text(kFirstField + 1),
-                                            fields.Text(kFirstField + 2), fields.Text(kFirstField + 3)));
+        if (!poster || post.text.empty()) return false;
+        return Recorded(
+            connectionId, "A personal message",
+            PostPersonalMessage(*poster, post.characterName, post.userName, post.installationId, post.text));
     });
 }
 
@@ -138,7 +151,7 @@ void ProcessBillboardMessage(ClientMessage& message) {
             SendBounty(sender, bounty);
         return;
     case 23:
-        if (RecordBounty(sender, fields)) Answer(sender, kDone);
+        if (RecordBounty(sender, msg::Read<msg::PostBounty>(fields))) Answer(sender, kDone);
         return;
     case 24: {
         const std::string id = IdOf(sender);
@@ -147,21 +160,22 @@ void ProcessBillboardMessage(ClientMessage& message) {
         return;
     }
     case 26:
-        Send(ToConnection(sender),
-             msg::PersonalMessageAnswer{RecordPersonalMessage(sender, fields) ? kDone : kNotDone});
+        PostPersonal(sender, fields);
         return;
     case 27:
-        if (RecordServerMessage(sender, fields)) Answer(sender, kDone);
+        if (RecordServerMessage(sender, msg::Read<msg::MessageToAdministrator>(fields)))
+            Answer(sender, kDone);
         return;
-    case 28:
-        Answer(sender,
-               WithdrawBounty(IdOf(sender), fields.Text(2)) == Withdrawal::Removed ? kDone : kNotDone);
+    case 28: {
+        const std::string key = msg::Read<msg::DeleteBounty>(fields).id.Text();
+        Answer(sender, WithdrawBounty(IdOf(sender), key) == Withdrawal::Removed ? kDone : kNotDone);
         return;
-    case 29:
-        Answer(sender, WithdrawPersonalMessage(IdOf(sender), fields.Text(2)) == Withdrawal::Removed
-                           ? kDone
-                           : kNotDone);
+    }
+    case 29: {
+        const std::string key = msg::Read<msg::DeletePersonalMessage>(fields).id.Text();
+        Answer(sender, WithdrawPersonalMessage(IdOf(sender), key) == Withdrawal::Removed ? kDone : kNotDone);
         return;
+    }
     default:
         return;
     }

@@ -7,16 +7,17 @@
 
 #include "server/net/client_dispatch.hpp"
 
+#include "client/protocol/client_messages.hpp"
 #include "client/records/record_classes.hpp"
 
 #include <cstdint>
 
 namespace vx::server {
 
-// The sub-codes' answers to the sender, true when recorded.
-bool RecordBounty(std::int32_t connectionId, const MessageReader& fields);
-bool RecordServerMessage(std::int32_t connectionId, const MessageReader& fields);
-bool RecordPersonalMessage(std::int32_t connectionId, const MessageReader& fields);
+// The posts, true when recorded. An empty text posts nothing.
+bool RecordBounty(std::int32_t connectionId, const msg::PostBounty& post);
+bool RecordServerMessage(std::int32_t connectionId, const msg::MessageToAdministrator& post);
+bool RecordPersonalMessage(std::int32_t connectionId, const msg::PostPersonalMessage& post);
 // (27, 22, ...) and (27, 25, ...) to the connection, each field followed by the separator.
 bool SendBounty(std::int32_t connectionId, const clsBounty& bounty);
 bool SendPersonalMessage(std::int32_t connectionId, const clsPrivateMessage& personal);

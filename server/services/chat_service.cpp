@@ -6,25 +6,26 @@
 #include "server/shell/server_logs.hpp"
 #include "server/shell/server_settings.hpp"
 
+#include "client/protocol/client_messages.hpp"
 #include "platform/vbrt/strings.hpp"
+#include "platform/vbrt/text_codec.hpp"
 
 #include <optional>
 
 namespace vx::server {
 namespace {
 
-// A text field relayed to other players: refused over the cap.
-std::string CappedText(const MessageReader& fields, std::size_t field) {
-    if (fields.Units(field).size() > kChatTextLimit)
+// A text relayed to other players: refused over the cap.
+const std::string& CappedText(const std::string& text) {
+    if (text.size() > kChatTextLimit)
         throw MessageRefused("a text over " + std::to_string(kChatTextLimit) + " characters");
-    return fields.Text(field);
+    return text;
 }
 
-// The logged-in user whose key is the field exactly as received; none otherwise.
-std::optional<std::int32_t> NamedUser(const MessageReader& fields, std::size_t field) {
-    const auto id = StrictNumber(fields.Units(field));
-    if (!id || std::to_string(*id) != fields.Text(field) || !IsLoggedIn(*id) || !ServerUser(*id))
-        return std::nullopt;
+// The logged-in user whose key is the target exactly as received; none otherwise.
+std::optional<std::int32_t> NamedUser(const std::string& target) {
+    const auto id = StrictNumber(vb::Cp1252ToUtf16(target));
+    if (!id || std::to_string(*id) != target || !IsLoggedIn(*id) || !ServerUser(*id)) return std::nullopt;
     return id;
 }
 
@@ -74,24 +75,26 @@ void ProcessChatMessage(ClientMessage& message) {
     const MessageReader& fields = message.fields;
     clsUserInfo* sender = ServerUser(message.sender);
     if (!sender) return;
-    fields.RequireFields(3);
-    const std::int32_t kindNumber = fields.LenientNumber(2);
+    const auto request = msg::Read<msg::ChatRequest>(message.fields);
     // The kinds the clients show; any other would be refused by every receiver.
-    if (kindNumber < 0 || kindNumber > static_cast<std::int32_t>(ChatKind::Ignore))
+    if (request.kind.number < 0 || request.kind.number > static_cast<std::int32_t>(ChatKind::Ignore))
         throw MessageRefused("a chat kind the clients do not show");
-    const auto kind = static_cast<ChatKind>(kindNumber);
+    const ChatKind kind = request.kind.value();
 
     if (kind == ChatKind::Ignore) {
         std::string notice;
-        if (const auto target = NamedUser(fields, 1)) notice = ToggleIgnore(*sender, *target);
+        if (const auto target = NamedUser(request.target)) notice = ToggleIgnore(*sender, *target);
         Log(*sender, notice);
         return;
     }
     fields.RequireFields(4);
-    const std::string line = ChatLineText(*sender, kind, CappedText(fields, 3));
+    const std::string line = ChatLineText(*sender, kind, CappedText(request.text.text));
+    // A target that reads as no number is 0: the line goes to all.
+    const auto targetNumber = LenientNumber(vb::Cp1252ToUtf16(request.target));
+    if (!targetNumber) fields.Fail(1, "number out of range");
     std::string composed = line;
-    if (fields.LenientNumber(1) > 0) {
-        if (const auto target = NamedUser(fields, 1))
+    if (*targetNumber > 0) {
+        if (const auto target = NamedUser(request.target))
             composed = SayPrivately(*sender, message.sender, *target, kind, line);
     } else {
         if (Options().RecordMessages != 0) RecordMessage(message.sender, line);
@@ -108,9 +111,9 @@ void ProcessTavernChatMessage(ClientMessage& message) {
         if (sub != "45" && sub != "46") return;
         fields.RequireFields(3);
         const std::int32_t group = fields.LenientNumber(2);
-        msg::TavernNotice notice{sub, CappedText(fields, 2), message.sender, {}};
+        msg::TavernNotice notice{sub, CappedText(fields.Text(2)), message.sender, {}};
         // The other group travels only when it is the last field.
-        if (fields.FieldCount() == 4) notice.note = CappedText(fields, 3);
+        if (fields.FieldCount() == 4) notice.note = CappedText(fields.Text(3));
         Send(ToGroup(group), notice);
     });
 }

@@ -29,15 +29,14 @@ void ProcessGuildLogRequest(ClientMessage& message) {
     fields.RequireFields(2);
     switch (fields.LenientNumber(1)) {
     case kAskEntries: {
-        fields.RequireFields(3);
         // Read as the language reads a number: a guild of "3.0" or " 3" is guild 3.
-        const double guild = vb::Val(fields.Text(2));
+        const double guild = msg::Read<msg::GuildLogRequest>(fields).guild.value;
         for (clsGuildLogEntry& entry : BoardRecords().GuildLogEntries)
             if (static_cast<double>(entry.Guild) == guild) monSendGuildLogEntry(message.sender, entry);
         break;
     }
     case kRecordEntry:
-        RecordGuildEntry(message.sender, fields);
+        RecordGuildEntry(message.sender, fields, msg::Read<msg::GuildLogRecord>(fields));
         break;
     default:
         break;
@@ -51,15 +50,15 @@ bool monSendGuildLogEntry(std::int32_t connectionId, const clsGuildLogEntry& ent
                                                                entry.Time, entry.UserName});
 }
 
-std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fields) {
-    fields.RequireFields(5);
+std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fields,
+                              const msg::GuildLogRecord& record) {
     const clsUserInfo* user = ServerUser(connectionId);
     if (!user) throw MessageRefused("a guild log entry from a connection without a user");
     clsGuildLogEntry entry;
     entry.CharName = PlayedCharacter(*user);
     const auto guilds = static_cast<std::size_t>(std::max<std::int16_t>(Tables().data.GuildCount, 0));
-    entry.Guild = static_cast<std::int16_t>(fields.Index(3, guilds));
-    entry.LogEntry = fields.Text(4);
+    entry.Guild = static_cast<std::int16_t>(fields.InTable(3, record.guild, guilds));
+    entry.LogEntry = record.text;
     if (entry.LogEntry.size() > kMostGuildLogText) throw MessageRefused("a guild log text over its length");
     entry.UserName = user->Name;
     entry.QVUID = user->QVUID;

@@ -5,20 +5,18 @@
 // kMostGuildLogText long, or the message is refused and nothing is kept.
 #pragma once
 
+#include "client/protocol/client_messages.hpp"
 #include "client/records/record_classes.hpp"
 
 #include <cstdint>
-
-namespace vx {
-class MessageReader;
-}
 
 namespace vx::server {
 
 // Sends the entry (msg::GuildLogEntry); true when handed over.
 bool monSendGuildLogEntry(std::int32_t connectionId, const clsGuildLogEntry& entry);
 // Refuses (MessageRefused) what it must not keep; the new entry's id.
-std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fields);
+std::int32_t RecordGuildEntry(std::int32_t connectionId, const MessageReader& fields,
+                              const msg::GuildLogRecord& record);
 // ProcessGuildLogRequest into the dispatcher's table.
 void InstallGuildLogHandlers();
 

@@ -8,6 +8,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/text_rules.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/format.hpp"
@@ -33,26 +34,28 @@ void SendMaster(std::int32_t sender, const std::string& key) {
 }
 
 // A number as the language's Val reads it, rounded half to even, within [min, max].
-std::int32_t RangedField(const MessageReader& fields, std::size_t field, double min, double max) {
-    const double value = vb::Val(fields.Text(field));
+std::int32_t RangedValue(const MessageReader& fields, std::size_t field, double value, double min,
+                         double max) {
     if (!(value >= min - 0.5 && value <= max + 0.5)) fields.Fail(field, "out of range");
     const std::int32_t rounded = vb::CLng(value);
     if (rounded < min || rounded > max) fields.Fail(field, "out of range");
     return rounded;
 }
 
-void ReportLevel(std::int32_t sender, const MessageReader& fields) {
-    fields.RequireFields(5);
+void ReportLevel(std::int32_t sender, MessageReader& fields) {
+    const auto report = msg::Read<msg::GuildLevelReport>(fields);
     const clsUserInfo* user = ServerUser(sender);
     if (!user || vb::Trim(user->QVUID).empty() || vb::Trim(user->CharName).empty())
         throw MessageRefused("a guild level from a connection without a character");
     if (!UserRecords().RegisteredCharacters.Contains(user->QVUID + user->CharName))
         throw MessageRefused("a guild level of a character not registered");
     const auto& data = Tables().data;
-    const auto guild = static_cast<std::int16_t>(
-        fields.Index(2, static_cast<std::size_t>(std::max<std::int16_t>(data.GuildCount, 0))));
-    const auto level = static_cast<std::int16_t>(RangedField(fields, 3, 1, kMaxGuildLevel));
-    const std::int32_t experience = RangedField(fields, 4, 0, std::numeric_limits<std::int32_t>::max());
+    const auto guild = static_cast<std::int16_t>(fields.InTable(
+        2, report.guild, static_cast<std::size_t>(std::max<std::int16_t>(data.GuildCount, 0))));
+    const auto level =
+        static_cast<std::int16_t>(RangedValue(fields, 3, report.level.value, 1, kMaxGuildLevel));
+    const std::int32_t experience = RangedValue(fields, 4, static_cast<double>(report.experience), 0,
+                                                std::numeric_limits<std::int32_t>::max());
     clsGuildMaster* master = ServerGuildMasters().Find(std::to_string(guild));
     if (!master) throw MessageRefused("no guild master under that guild");
 
@@ -88,8 +91,7 @@ void ProcessGuildMasterMessage(ClientMessage& message) {
     MessageReader& fields = message.fields;
     switch (fields.Number(1)) {
     case 42:
-        fields.RequireFields(3);
-        SendMaster(message.sender, fields.Text(2));
+        SendMaster(message.sender, msg::Read<msg::GuildMasterRequest>(fields).guild.Text());
         return;
     case 43:
         ReportLevel(message.sender, fields);

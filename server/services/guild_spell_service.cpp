@@ -5,6 +5,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_units.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
 #include <algorithm>
@@ -53,15 +54,14 @@ void SendTable(std::int32_t target) {
 }
 
 void Teach(ClientMessage& message) {
-    const MessageReader& fields = message.fields;
-    fields.RequireFields(4);
-    const std::int32_t spell = fields.Number(2, 0, TaughtSpells() - 1);
-    const std::int32_t guild = fields.Number(3, 0, TaughtGuilds() - 1);
+    const auto report = msg::Read<msg::SpellTaughtReport>(message.fields);
+    const std::int32_t spell = message.fields.InRange(2, report.spell.value, 0, TaughtSpells() - 1);
+    const std::int32_t guild = message.fields.InRange(3, report.guild.value, 0, TaughtGuilds() - 1);
     SpellTableEntry& entry = Tables().spells.SpellTable[static_cast<std::size_t>(spell)];
     const auto g = static_cast<std::size_t>(guild);
     entry.SetGuildLevel(g, Taught(entry.GuildLevel(g)));
     entry.SetGuildValue(g, Taught(entry.GuildValue(g)));
-    Send(ToLoggedIn(), msg::SpellTaught{fields.Text(1), fields.Text(2), fields.Text(3)});
+    Send(ToLoggedIn(), msg::SpellTaught{"1", report.spell.Text(), report.guild.Text()});
 }
 
 } // namespace

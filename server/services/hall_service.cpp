@@ -8,6 +8,7 @@
 #include "client/foundation/message_units.hpp"
 #include "client/foundation/utilities.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/plain_record_files.hpp"
 #include "client/rules/monster_record.hpp"
@@ -64,17 +65,24 @@ void Answer(std::int32_t target, const std::string& sub, const std::string& cate
     Send(ToConnection(target), msg::HallEntry{sub, category, {ToMemoryBytes(record)}});
 }
 
-void ReadRecord(ClientMessage& message, int category) {
-    HallRecord record;
-    if (qvhalReadEntry(category, record) != 0) return;
-    Answer(message.sender, "0", message.fields.Text(2), record);
+// A category of the hall, refused outside its table.
+int CategoryOf(const ClientMessage& message, const msg::AsSent<std::int32_t>& category) {
+    return message.fields.InRange(2, category.value, 0, kHallRecordCategories - 1);
 }
 
-void CheckRecord(ClientMessage& message, int category) {
-    const MessageReader& fields = message.fields;
-    fields.RequireFields(4);
-    const std::optional<std::int64_t> value = CurrencyValue(fields.Text(3));
-    if (!value) fields.Fail(3, "not a value the hall keeps");
+void ReadRecord(ClientMessage& message) {
+    const auto request = msg::Read<msg::HallEntryRequest>(message.fields);
+    const int category = CategoryOf(message, request.category);
+    HallRecord record;
+    if (qvhalReadEntry(category, record) != 0) return;
+    Answer(message.sender, "0", request.category.Text(), record);
+}
+
+void CheckRecord(ClientMessage& message) {
+    const auto broken = msg::Read<msg::HallRecordBroken>(message.fields);
+    const int category = CategoryOf(message, broken.category);
+    const std::optional<std::int64_t> value = CurrencyValue(broken.value);
+    if (!value) message.fields.Fail(3, "not a value the hall keeps");
     const clsUserInfo* user = ServerUser(message.sender);
     if (user == nullptr) throw MessageRefused("a hall record from a connection without a user");
 
@@ -106,11 +114,11 @@ void CheckRecord(ClientMessage& message, int category) {
         announcement += " by defeating a " +
                         vb::RTrim(Tables().monsters.MonsterTable[static_cast<std::size_t>(row)].Name);
     else
-        announcement += " with a value of " + fields.Text(3);
+        announcement += " with a value of " + broken.value;
     AddServerMessage(announcement);
     // A holder who raises an own record hears nothing back, but for the deadliest creature.
     if (category == kDeadliestCreatureCategory || !sameHolder)
-        Answer(message.sender, "1", fields.Text(2), record);
+        Answer(message.sender, "1", broken.category.Text(), record);
 }
 
 } // namespace
@@ -118,12 +126,10 @@ void CheckRecord(ClientMessage& message, int category) {
 void ProcessHallMessage(ClientMessage& message) {
     RunRecordService("modServerMessages:ProcessHallMessage", [&] {
         const std::int16_t sub = IntegerField(message.fields, 1);
-        if (sub != 0 && sub != 1) return;
-        const int category = message.fields.Number(2, 0, kHallRecordCategories - 1);
         if (sub == 0)
-            ReadRecord(message, category);
-        else
-            CheckRecord(message, category);
+            ReadRecord(message);
+        else if (sub == 1)
+            CheckRecord(message);
     });
 }
 

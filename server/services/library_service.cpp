@@ -5,6 +5,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_units.hpp"
 #include "client/net/server_handlers.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/record_forms.hpp"
 #include "platform/vbrt/text_codec.hpp"
@@ -15,7 +16,6 @@
 namespace vx::server {
 namespace {
 
-constexpr std::size_t kSubGroupImageBytes = 44;
 constexpr std::size_t kImageTypeAt = 12;
 // A library entry as it travels: its memory form padded to its 100 bytes.
 constexpr std::size_t kLibrarySlotBytes = 100;
@@ -33,51 +33,50 @@ int RecordedKinds(int kind) {
     return 0;
 }
 
-// A whole number the recording passes on: any non-zero is true.
-bool WholeFlag(const MessageReader& fields, std::size_t field) {
-    return fields.Number(field) != 0;
+// A number the recording keeps as an Integer.
+std::int16_t IntegerOf(const MessageReader& fields, std::size_t field, std::int32_t value) {
+    return static_cast<std::int16_t>(fields.InRange(field, value, std::numeric_limits<std::int16_t>::min(),
+                                                    std::numeric_limits<std::int16_t>::max()));
 }
 
 void RecordItem(ClientMessage& message) {
-    MessageReader& fields = message.fields;
-    fields.RequireFields(7);
+    const MessageReader& fields = message.fields;
+    const auto found = msg::Read<msg::LibraryItem>(message.fields);
     const int kinds = RecordedKinds(kItemLibrary);
     // Negative: the same kind recorded without a finder.
-    const std::int32_t item = fields.Number(2, -(kinds - 1), kinds - 1);
-    const std::int16_t findCode = IntegerField(fields, 3);
-    const std::int32_t source = fields.Number(4, kNoMonster, RecordedKinds(kMonsterLibrary) - 1);
-    const bool found = WholeFlag(fields, 5);
+    const std::int32_t item = fields.InRange(2, found.item, -(kinds - 1), kinds - 1);
+    const std::int16_t findCode = IntegerOf(fields, 3, found.findCode);
+    const std::int32_t source =
+        fields.InRange(4, found.sourceMonster, kNoMonster, RecordedKinds(kMonsterLibrary) - 1);
     LibraryUser user;
     user.connection = message.sender;
-    user.noPlace = TruthField(fields, 6);
-    qvhalRecordItemInLibrary(0, item, findCode, source, found, &user);
+    user.noPlace = static_cast<bool>(found.hidden);
+    qvhalRecordItemInLibrary(0, item, findCode, source, static_cast<bool>(found.counted), &user);
 }
 
 void RecordMonster(ClientMessage& message) {
-    MessageReader& fields = message.fields;
-    std::vector<std::uint8_t> image = fields.Block(2, kSubGroupImageBytes);
-    fields.RequireFields(8);
-    const bool killed = WholeFlag(fields, 3);
-    const bool indirect = WholeFlag(fields, 4);
-    const bool counted = WholeFlag(fields, 5);
+    const MessageReader& fields = message.fields;
+    auto met = msg::Read<msg::LibraryMonster>(message.fields);
+    std::vector<std::uint8_t>& image = met.image.bytes;
     LibraryUser user;
     user.connection = message.sender;
-    user.lost = TruthField(fields, 6);
-    user.idLevel = IntegerField(fields, 7);
+    user.lost = static_cast<bool>(met.hidden);
+    user.idLevel = IntegerOf(fields, 7, met.idLevel);
     // The kind, negative for an anonymous sighting, names a row of both tables.
     const int type = static_cast<std::int16_t>(image[kImageTypeAt] | (image[kImageTypeAt + 1] << 8));
     const int kinds = RecordedKinds(kMonsterLibrary);
     if (type <= -kinds || type >= kinds)
         fields.Fail(2, "monster kind " + std::to_string(type) + " outside the table");
-    qvhalRecordMonsterInLibrary(image, killed, indirect, counted, 0, &user);
+    qvhalRecordMonsterInLibrary(image, static_cast<bool>(met.killed), static_cast<bool>(met.indirect),
+                                static_cast<bool>(met.counted), 0, &user);
 }
 
 void SendSeenEntries(ClientMessage& message) {
-    const MessageReader& fields = message.fields;
-    const std::int32_t kind = fields.Number(2);
+    const auto request = msg::Read<msg::LibraryRequest>(message.fields);
+    const std::int32_t kind = request.kind.value;
     // Another kind scans nothing and finds none.
     const int scanned = RecordedKinds(kind);
-    msg::LibraryList list{fields.Text(2), {}};
+    msg::LibraryList list{request.kind.Text(), {}};
     for (int index = 0; index < scanned; ++index) {
         LibraryRecord entry;
         if (!qvGetLibraryEntry(index, kind, entry)) return;

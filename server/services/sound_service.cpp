@@ -4,10 +4,10 @@
 #include "server/services/record_services.hpp"
 
 #include "client/foundation/message_units.hpp"
+#include "client/protocol/client_messages.hpp"
 
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace vx::server {
@@ -39,13 +39,9 @@ bool SoundReaches(const clsUserInfo& user, float x, float y, float z) {
 
 void ProcessPlaySoundMessage(ClientMessage& message) {
     RunRecordService("modServerMessages:ProcessPlaySoundMessage", [&] {
-        MessageReader& fields = message.fields;
-        constexpr std::int32_t low = std::numeric_limits<std::int16_t>::min();
-        constexpr std::int32_t high = std::numeric_limits<std::int16_t>::max();
-        // The receivers read both as Integers.
-        fields.Number(1, low, high);
-        fields.Number(2, low, high);
-        const std::vector<std::uint8_t> place = fields.Block(3, kSoundPlaceBytes);
+        // The receivers read both numbers as Integers, as they came.
+        const auto report = msg::Read<msg::SoundReport>(message.fields);
+        const std::vector<std::uint8_t>& place = report.place.bytes;
         const float x = SingleAt(place, 0), y = SingleAt(place, 4), z = SingleAt(place, 8);
 
         // Collected first: a failed send must not change the set walked.
@@ -53,7 +49,8 @@ void ProcessPlaySoundMessage(ClientMessage& message) {
         for (const auto& [id, user] : NetState().ServerUsers)
             if (id != message.sender && IsLoggedIn(id) && SoundReaches(user, x, y, z))
                 receivers.push_back(id);
-        Send(ToConnections(receivers), msg::Sound{fields.Text(1), fields.Text(2), {place}});
+        Send(ToConnections(receivers),
+             msg::Sound{report.sound.Text(), report.alternative.Text(), report.place});
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_units.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/record_forms.hpp"
@@ -92,12 +93,11 @@ void Buy(StoreStockEntry& entry, std::int16_t& count) {
 }
 
 void Trade(ClientMessage& message, const Store& store) {
-    const MessageReader& fields = message.fields;
-    fields.RequireFields(6);
-    const std::int32_t row = fields.Number(2);
-    const bool sold = fields.Number(3) > 0;
-    const std::int32_t variant = fields.Number(4);
-    const std::int32_t quantity = fields.Number(5);
+    const auto trade = msg::Read<msg::StoreTrade>(message.fields);
+    const std::int32_t row = trade.index;
+    const bool sold = trade.direction > 0;
+    const std::int32_t variant = trade.variant;
+    const std::int32_t quantity = trade.quantity;
     if (row <= 0) {
         Refuse(message.sender);
         return;

@@ -16,16 +16,14 @@ namespace {
 constexpr std::int32_t kLastStoryIndex = std::numeric_limits<std::int16_t>::max();
 
 // A story index: -1 (none) only as the current one.
-std::int16_t StoryIndexField(const MessageReader& fields, std::size_t field, bool current) {
-    return static_cast<std::int16_t>(fields.Number(field, current ? -1 : 0, kLastStoryIndex));
+std::int16_t StoryIndex(const MessageReader& fields, std::int32_t index, bool current) {
+    return static_cast<std::int16_t>(fields.InRange(2, index, current ? -1 : 0, kLastStoryIndex));
 }
 
 void CheckStory(ClientMessage& message) {
-    const MessageReader& fields = message.fields;
-    fields.RequireFields(4);
-    const bool current = TruthField(fields, 3);
-    const std::int16_t asked = StoryIndexField(fields, 2, current);
-    if (current) {
+    const auto query = msg::Read<msg::StoryIndexQuery>(message.fields);
+    const std::int16_t asked = StoryIndex(message.fields, query.index.value, query.current);
+    if (query.current) {
         // A story file without content has no current index: 0.
         std::int16_t index = 0;
         qvCheckStoryIndex(index, true);
@@ -35,14 +33,13 @@ void CheckStory(ClientMessage& message) {
     std::int16_t index = asked;
     const bool done = qvCheckStoryIndex(index, false);
     Send(ToConnection(message.sender),
-         msg::StoryIndex{fields.Text(2), static_cast<std::int16_t>(done ? 1 : 0)});
+         msg::StoryIndex{query.index.Text(), static_cast<std::int16_t>(done ? 1 : 0)});
 }
 
 void WriteStory(ClientMessage& message) {
-    const MessageReader& fields = message.fields;
-    fields.RequireFields(4);
-    const bool current = TruthField(fields, 3);
-    std::int16_t index = StoryIndexField(fields, 2, current);
+    const auto record = msg::Read<msg::StoryIndexRecord>(message.fields);
+    const bool current = static_cast<bool>(record.current);
+    std::int16_t index = StoryIndex(message.fields, record.index, current);
     // A done index is kept once: a repeated claim would only grow the file.
     if (!current) {
         std::int16_t probe = index;
@@ -52,7 +49,8 @@ void WriteStory(ClientMessage& message) {
 }
 
 void ReadNews(ClientMessage& message) {
-    const std::int32_t number = msg::Read<msg::NewsEntryRequest>(message.fields).number;
+    const auto request = msg::Read<msg::NewsEntryRequest>(message.fields);
+    const std::int32_t number = request.number.value;
     std::string text;
     if (number < std::numeric_limits<std::int16_t>::min() ||
         number > std::numeric_limits<std::int16_t>::max())
@@ -60,15 +58,14 @@ void ReadNews(ClientMessage& message) {
     else
         text = qvReadNewsEntry(static_cast<std::int16_t>(number));
     // The number goes back as it was written.
-    Send(ToConnection(message.sender), msg::NewsEntry{message.fields.Text(2), text});
+    Send(ToConnection(message.sender), msg::NewsEntry{request.number.Text(), text});
 }
 
 void WriteNews(ClientMessage& message) {
-    const MessageReader& fields = message.fields;
-    fields.RequireFields(3);
-    if (fields.Units(2).size() > kNewsTextLimit)
+    std::string text = msg::Read<msg::AddNewsEntry>(message.fields).text;
+    if (text.empty()) throw MessageRefused("an empty news text");
+    if (text.size() > kNewsTextLimit)
         throw MessageRefused("a news text over " + std::to_string(kNewsTextLimit) + " characters");
-    std::string text = fields.Text(2);
     qvWriteNewsEntry(text, message.sender);
 }
 

@@ -469,6 +469,8 @@ TEST_F(DungeonService, ARoundReportSetsTheQueueUnderExactlyThatKey) {
     ASSERT_TRUE(modAddFromCombat(*ServerUser(1), 1));
     EXPECT_EQ(Dispatch(2, "36~!:2~!:1~!:01"), MessageOutcome::Served);
     EXPECT_FALSE(FindCombatQueue(1)->CombatComplete);
+    EXPECT_EQ(Dispatch(2, "36~!:2~!:1~!:x"), MessageOutcome::Refused);
+    EXPECT_FALSE(FindCombatQueue(1)->CombatComplete);
     EXPECT_EQ(Dispatch(2, "36~!:2~!:1~!:2"), MessageOutcome::Served);
     EXPECT_FALSE(FindCombatQueue(1)->CombatComplete);
     EXPECT_EQ(Dispatch(4, "36~!:2~!:1~!:1"), MessageOutcome::Refused);

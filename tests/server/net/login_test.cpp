@@ -259,6 +259,18 @@ TEST_F(Login, TheNewcomerAndTheOthersHearOfItInOrder) {
     EXPECT_EQ(UserRecords().RegisteredUsers.Item("ID1").Password, "#h:b") << "only the hash is kept";
 }
 
+// An id left empty at the end names no installation: refused as one left out, so no log-in
+// follows it.
+TEST_F(Login, ABanCheckWithAnEmptyIdIsRefused) {
+    Connect(1);
+    ClearSent();
+    EXPECT_EQ(Dispatch(1, "21~!:"), vx::server::MessageOutcome::Refused);
+    Dispatch(1, "2~!:VXQ7~!:1.20");
+    Dispatch(1, "1~!:Ann~!:~!:pw");
+    EXPECT_FALSE(IsLoggedIn(1));
+    EXPECT_EQ(Heads(Sent(1)), (Strings{"2~!:1", "1~!:2"}));
+}
+
 TEST_F(Login, AnEmptyWelcomeTextSendsNoWelcome) {
     Settings().WelcomeText.clear();
     Connect(1);

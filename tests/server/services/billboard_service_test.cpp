@@ -123,6 +123,8 @@ const Exchange kExchanges[] = {
     {"APosterWithdrawsTheirBounty", 1, "27~!:28~!:100", {"27~!:1"}, 0},
     {"AnotherCannotWithdrawIt", 2, "27~!:28~!:100", {"27~!:2"}},
     {"AnUnknownBountyIsAnswered", 1, "27~!:28~!:999", {"27~!:2"}},
+    {"AWithdrawalOfNoNumber", 1, "27~!:28~!:one", {}},
+    {"AWithdrawalKeepsTheIdAsSent", 1, "27~!:28~!:0100", {"27~!:2"}},
     {"TheAddresseeDeletesAMessage", 2, "27~!:29~!:200", {"27~!:1"}, 1, 0, 2},
     {"TheSenderDeletesAMessage", 1, "27~!:29~!:200", {"27~!:1"}, 1, 0, 2},
     {"AnotherCannotDeleteIt", 3, "27~!:29~!:200", {"27~!:2"}},

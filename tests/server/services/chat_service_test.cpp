@@ -208,6 +208,7 @@ const RefusedCase kRefusedChats[] = {
     {"KindAboveTheClients", "4~!:0~!:6~!:hi"},
     {"KindBelowTheClients", "4~!:0~!:-1~!:hi"},
     {"KindBeyondLong", "4~!:0~!:99999999999~!:hi"},
+    {"TargetBeyondLong", "4~!:99999999999~!:0~!:hi"},
     {"TextOverTheCap", "4~!:0~!:0~!:" + kLongest + "a"},
     {"TavernWithoutGroup", "32~!:45"},
     {"TavernWithoutKind", "32"},

@@ -83,6 +83,8 @@ const Report kReports[] = {
     {"ExperienceBeyondALong", 2, "31~!:43~!:1~!:61~!:2147483648", {}},
     {"ACharacterNotRegistered", 3, "31~!:43~!:1~!:61~!:9000", {}},
     {"TooFewFields", 2, "31~!:43~!:1~!:61", {}},
+    {"ExperienceWithAFraction", 2, "31~!:43~!:1~!:61~!:9000.4", {}},
+    {"AQueryOfNoNumber", 2, "31~!:42~!:one", {}},
     {"AnotherSubCodeIsIgnored", 2, "31~!:44~!:1", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Requests, GuildMasterExchanges, testing::ValuesIn(kReports),
