@@ -280,77 +280,78 @@ TEST(RecordLists, WriteTheCountThenTheRecordsInOneField) {
     EXPECT_EQ(msg::Payload(OneField<Records4>{two}), u"3~!:2~!:" + RecordUnits());
     EXPECT_EQ(msg::Payload(OneField<Records4>{}), u"3~!:0~!:");
     EXPECT_EQ(msg::Payload(OneField<LenientRecords4>{{two.records}}), u"3~!:2~!:" + RecordUnits());
+}
 
-    // The kinds the server reads the client's messages by.
-    const auto kStatus = ReadAs<msg::Ranged<1, 2>>();
-    const auto kSentInteger = ReadAs<msg::AsSent<std::int16_t>>();
-    const auto kSentStatus = ReadAs<msg::AsSent<msg::Ranged<1, 2>>>();
-    const auto kLenientKind = ReadAs<msg::LenientEnum<vx::ChatKind>>();
-    const auto kVal = ReadAs<msg::ValNumber>();
-    const auto kTruthText = ReadAs<msg::TruthText>();
+// The kinds the server reads the client's messages by.
+const auto kStatus = ReadAs<msg::Ranged<1, 2>>();
+const auto kSentInteger = ReadAs<msg::AsSent<std::int16_t>>();
+const auto kSentStatus = ReadAs<msg::AsSent<msg::Ranged<1, 2>>>();
+const auto kLenientKind = ReadAs<msg::LenientEnum<vx::ChatKind>>();
+const auto kVal = ReadAs<msg::ValNumber>();
+const auto kTruthText = ReadAs<msg::TruthText>();
 
-    std::vector<KindCase> ServerReadCases() {
-        return {
-            {"RangedLowest", kStatus, u"1", 1, ""},
-            {"RangedHighest", kStatus, u"2", 2, ""},
-            {"RangedBelow", kStatus, u"0", {}, "value 0 outside 1 to 2"},
-            {"RangedAbove", kStatus, u"3", {}, "value 3 outside 1 to 2"},
-            {"RangedNoNumber", kStatus, u"1x", {}, "no number"},
-            {"RangedMissing", kStatus, u"", {}, "missing (1 fields there)"},
-            {"SentIntegerLeadingZeros", kSentInteger, u"007", 7, ""},
-            {"SentIntegerBeyond16Bits", kSentInteger, u"32768", {}, "value 32768 outside -32768 to 32767"},
-            {"SentRangedOutside", kSentStatus, u"5", {}, "value 5 outside 1 to 2"},
-            {"LenientKindBlanks", kLenientKind, u" 3", 3, ""},
-            {"LenientKindNoNumberIsZero", kLenientKind, u"x", 0, ""},
-            {"LenientKindOutsideTheEnumKept", kLenientKind, u"-4", -4, ""},
-            {"LenientKindBeyond16Bits", kLenientKind, u"65536", 65536, ""},
-            {"LenientKindBeyond32Bits", kLenientKind, u"99999999999", {}, "number out of range"},
-            {"ValWhole", kVal, u"50", 500, ""},
-            {"ValFraction", kVal, u"12.5", 125, ""},
-            {"ValBlanksAndTail", kVal, u" 3x", 30, ""},
-            {"ValNoNumberIsZero", kVal, u"abc", 0, ""},
-            {"ValMissing", kVal, u"", {}, "missing (1 fields there)"},
-            {"TruthTextWord", kTruthText, u"True", -1, ""},
-            {"TruthTextNumber", kTruthText, u"-1", -1, ""},
-            {"TruthTextAnyCase", kTruthText, u" FALSE", 0, ""},
-            {"TruthTextOtherWord", kTruthText, u"no", {}, "no truth value"},
-        };
-    }
+std::vector<KindCase> ServerReadCases() {
+    return {
+        {"RangedLowest", kStatus, u"1", 1, ""},
+        {"RangedHighest", kStatus, u"2", 2, ""},
+        {"RangedBelow", kStatus, u"0", {}, "value 0 outside 1 to 2"},
+        {"RangedAbove", kStatus, u"3", {}, "value 3 outside 1 to 2"},
+        {"RangedNoNumber", kStatus, u"1x", {}, "no number"},
+        {"RangedMissing", kStatus, u"", {}, "missing (1 fields there)"},
+        {"SentIntegerLeadingZeros", kSentInteger, u"007", 7, ""},
+        {"SentIntegerBeyond16Bits", kSentInteger, u"32768", {}, "value 32768 outside -32768 to 32767"},
+        {"SentRangedOutside", kSentStatus, u"5", {}, "value 5 outside 1 to 2"},
+        {"LenientKindBlanks", kLenientKind, u" 3", 3, ""},
+        {"LenientKindNoNumberIsZero", kLenientKind, u"x", 0, ""},
+        {"LenientKindOutsideTheEnumKept", kLenientKind, u"-4", -4, ""},
+        {"LenientKindBeyond16Bits", kLenientKind, u"65536", 65536, ""},
+        {"LenientKindBeyond32Bits", kLenientKind, u"99999999999", {}, "number out of range"},
+        {"ValWhole", kVal, u"50", 500, ""},
+        {"ValFraction", kVal, u"12.5", 125, ""},
+        {"ValBlanksAndTail", kVal, u" 3x", 30, ""},
+        {"ValNoNumberIsZero", kVal, u"abc", 0, ""},
+        {"ValMissing", kVal, u"", {}, "missing (1 fields there)"},
+        {"TruthTextWord", kTruthText, u"True", -1, ""},
+        {"TruthTextNumber", kTruthText, u"-1", -1, ""},
+        {"TruthTextAnyCase", kTruthText, u" FALSE", 0, ""},
+        {"TruthTextOtherWord", kTruthText, u"no", {}, "no truth value"},
+    };
+}
 
-    INSTANTIATE_TEST_SUITE_P(Server, FieldKinds, testing::ValuesIn(ServerReadCases()), vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(Server, FieldKinds, testing::ValuesIn(ServerReadCases()), vxtest::ParamName());
 
-    // What the client writes through these kinds is what it wrote through plain numbers and
-    // truths; a number as sent goes back exactly so.
-    TEST(FieldKinds, ServerReadKindsWriteWhatTheClientAlwaysWrote) {
-        EXPECT_EQ(msg::Payload(OneField<msg::Ranged<1, 2>>{{2}}), u"3~!:2");
-        EXPECT_EQ(msg::Payload(OneField<msg::AsSent<std::int32_t>>{{-12}}), u"3~!:-12");
-        EXPECT_EQ(msg::Payload(OneField<msg::LenientEnum<vx::ChatKind>>{{vx::ChatKind::Whisper}}), u"3~!:1");
-        EXPECT_EQ(msg::Payload(OneField<msg::ValNumber>{{-70000}}), u"3~!:-70000");
-        EXPECT_EQ(msg::Payload(OneField<msg::TruthText>{{true}}), u"3~!:True");
-        EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{true}}), u"3~!:-1");
-        EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{false}}), u"3~!:0");
+// What the client writes through these kinds is what it wrote through plain numbers and
+// truths; a number as sent goes back exactly so.
+TEST(FieldKinds, ServerReadKindsWriteWhatTheClientAlwaysWrote) {
+    EXPECT_EQ(msg::Payload(OneField<msg::Ranged<1, 2>>{{2}}), u"3~!:2");
+    EXPECT_EQ(msg::Payload(OneField<msg::AsSent<std::int32_t>>{{-12}}), u"3~!:-12");
+    EXPECT_EQ(msg::Payload(OneField<msg::LenientEnum<vx::ChatKind>>{{vx::ChatKind::Whisper}}), u"3~!:1");
+    EXPECT_EQ(msg::Payload(OneField<msg::ValNumber>{{-70000}}), u"3~!:-70000");
+    EXPECT_EQ(msg::Payload(OneField<msg::TruthText>{{true}}), u"3~!:True");
+    EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{true}}), u"3~!:-1");
+    EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{false}}), u"3~!:0");
 
-        const std::u16string payload = u"3~!:007";
+    const std::u16string payload = u"3~!:007";
+    vx::MessageReader reader(payload);
+    const auto read = msg::Read<OneField<msg::AsSent<std::int16_t>>>(reader);
+    EXPECT_EQ(read.value.value, 7);
+    EXPECT_EQ(msg::Payload(read), payload);
+    const std::u16string wide = u"3~!:7\u0416";
+    vx::MessageReader lenient(wide);
+    EXPECT_EQ(msg::Payload(msg::Read<OneField<msg::AsSent<msg::Lenient<std::int32_t>>>>(lenient)), wide)
+        << "units the code page lacks pass on untouched";
+}
+
+TEST(FieldKinds, ALastTextLeftOutReadsEmpty) {
+    for (const std::u16string payload : {u"3", u"3~!:"}) {
         vx::MessageReader reader(payload);
-        const auto read = msg::Read<OneField<msg::AsSent<std::int16_t>>>(reader);
-        EXPECT_EQ(read.value.value, 7);
-        EXPECT_EQ(msg::Payload(read), payload);
-        const std::u16string wide = u"3~!:7\u0416";
-        vx::MessageReader lenient(wide);
-        EXPECT_EQ(msg::Payload(msg::Read<OneField<msg::AsSent<msg::Lenient<std::int32_t>>>>(lenient)), wide)
-            << "units the code page lacks pass on untouched";
+        EXPECT_EQ(msg::Read<OneField<msg::LastText>>(reader).value.text, "")
+            << vx::UnitsToBytes(payload).size();
     }
-
-    TEST(FieldKinds, ALastTextLeftOutReadsEmpty) {
-        for (const std::u16string payload : {u"3", u"3~!:"}) {
-            vx::MessageReader reader(payload);
-            EXPECT_EQ(msg::Read<OneField<msg::LastText>>(reader).value.text, "")
-                << vx::UnitsToBytes(payload).size();
-        }
-        const std::u16string written = u"3~!:hi";
-        vx::MessageReader reader(written);
-        EXPECT_EQ(msg::Read<OneField<msg::LastText>>(reader).value.text, "hi");
-        EXPECT_EQ(msg::Payload(OneField<msg::LastText>{{""}}), u"3~!:");
-    }
+    const std::u16string written = u"3~!:hi";
+    vx::MessageReader reader(written);
+    EXPECT_EQ(msg::Read<OneField<msg::LastText>>(reader).value.text, "hi");
+    EXPECT_EQ(msg::Payload(OneField<msg::LastText>{{""}}), u"3~!:");
+}
 
 } // namespace message_kinds
