@@ -64,6 +64,20 @@ void Put(std::vector<MessageField>& out, const Units& units) {
     out.push_back(MessageField::Raw(UnitsToBytes(units)));
 }
 
+// A field as it was sent goes out as a text where its units are plain (so it equals the text
+// field a peer built from a number), else as its units untouched: the payload is the same.
+void PutSentNumber(std::vector<MessageField>& out, const Units& units) {
+    std::string text;
+    for (const char16_t unit : units) {
+        if (unit >= 0x80) {
+            Put(out, units);
+            return;
+        }
+        text.push_back(static_cast<char>(unit));
+    }
+    Put(out, text);
+}
+
 void Put(std::vector<MessageField>& out, const Bytes& bytes) {
     out.push_back(MessageField::Raw(bytes));
 }
@@ -154,20 +168,6 @@ void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const
 }
 
 // --- The server's reading kinds ---
-
-// A number as it was sent goes out as a text where it is one (what a peer built from a
-// number), else as its units untouched.
-void PutSentNumber(std::vector<MessageField>& out, const Units& units) {
-    std::string text;
-    for (const char16_t unit : units) {
-        if (unit >= 0x80) {
-            Put(out, units);
-            return;
-        }
-        text.push_back(static_cast<char>(unit));
-    }
-    Put(out, text);
-}
 
 void Put(std::vector<MessageField>& out, ValNumber number) {
     Put(out, static_cast<std::int64_t>(number.value));

@@ -20,19 +20,21 @@
 //   std::optional<T>          a last field that travels only when set
 //   std::int64_t              a number in decimal text (the client's whole experience)
 //   bool                      "True" or "False"
-//   msg::PassedOnAs<K>        units passed on exactly as they arrived, read as the kind K
+//   msg::AsSent<K>            a field read as the kind K (any number or truth kind here) and
+//                             kept as the units it arrived in, so that it is echoed or passed
+//                             on exactly so; built from a value it writes that value in decimal
 //   msg::NumberOrNone         a number, read as none where it is missing or no number
 // Kinds the server's readers of the client's messages add:
 //   msg::Ranged<Min, Max>     a number in decimal text, refused outside [Min, Max]
-//   msg::AsSent<N>            a number read as N (any number kind above) and kept as the units
-//                             it arrived in, so that it is echoed or passed on exactly so
 //   msg::LenientEnum<E>       an enum whose number is read as msg::Lenient reads one
 //   msg::ValNumber            a number as the language's Val reads it ("12.5", " 3"), kept as
 //                             a Double; written in decimal
 //   msg::TruthText            a truth written "True" or "False", read also as msg::Truth reads
 //   msg::LastText             a last text the sender may leave out: read as empty then
-//   msg::PassedOn             a field passed on unread, as the units it arrived in (there must
-//                             be a field); built from a number it writes that number
+//   msg::PassedOn             a field passed on unread, as the units it arrived in; unlike
+//                             msg::Units there must be a field (an empty last one is refused,
+//                             not read as empty) and it is built from a number, written as a
+//                             text field where its units are plain
 #pragma once
 
 #include "client/protocol/message_code.hpp"
@@ -95,19 +97,44 @@ template <class Number> struct NumberText {
     bool operator==(const NumberText& other) const { return text == other.text; }
 };
 
-// ---- The kinds of the user, party and dungeon readers.
-
-// A field the server passes on exactly as the units it arrived in (written as Units are),
-// read as `Kind` (a number or a truth of the kinds above): the receiver checks the value the
-// sender wrote. Two are alike when their units are.
-template <class Kind> struct PassedOnAs {
+// A number in decimal as units.
+inline Units DecimalUnits(std::int32_t number) {
     Units units;
+    for (const char c : std::to_string(number))
+        units.push_back(static_cast<char16_t>(c));
+    return units;
+}
+
+// The value of a number kind.
+template <class Number> std::int32_t NumberValue(const Number& number) {
+    if constexpr (requires { number.number; })
+        return number.number;
+    else if constexpr (requires { number.value; })
+        return static_cast<std::int32_t>(number.value);
+    else
+        return static_cast<std::int32_t>(number);
+}
+
+// A field read as `Kind` (any number or truth kind above) and kept as the units it arrived
+// in: an echo or a message passed on carries exactly what the sender wrote, leading zeros and
+// all, while the receiver checks the value. Built from units it passes them on; built from a
+// value it writes that value in decimal (a truth from a flag is -1 or 0). Two are alike when
+// their units are.
+template <class Kind> struct AsSent {
     Kind value{};
-    PassedOnAs() = default;
-    PassedOnAs(Units sent) : units(std::move(sent)) {}
-    PassedOnAs(const char16_t* sent) : units(sent) {}
-    bool operator==(const PassedOnAs& other) const { return units == other.units; }
+    Units units;
+    AsSent() = default;
+    AsSent(Units sent) : units(std::move(sent)) {}
+    AsSent(const char16_t* sent) : units(sent) {}
+    template <class From>
+    requires(std::is_constructible_v<Kind, From> && !std::is_convertible_v<From, Units>) AsSent(From from)
+        : value(from), units(DecimalUnits(NumberValue(value))) {}
+    // As a Windows-1252 text, where an echo is one.
+    std::string Text() const { return vb::Utf16ToCp1252(units); }
+    bool operator==(const AsSent& other) const { return units == other.units; }
 };
+
+// ---- The kinds of the user, party and dungeon readers.
 
 // A number for a handler that acts only on a number it recognises: a field that is missing
 // or no number reads as none instead of refusing the message.
@@ -124,16 +151,8 @@ struct NumberOrNone {
 // field as a number field is.
 std::int32_t KeyNumber(const MessageReader& reader, std::size_t field, const std::string& key);
 
-// A number in decimal as units.
-inline Units DecimalUnits(std::int32_t number) {
-    Units units;
-    for (const char c : std::to_string(number))
-        units.push_back(static_cast<char16_t>(c));
-    return units;
-}
-
 // A field the server passes on without reading it: the units it arrived in, whatever they
-// hold. A peer builds it from a number.
+// hold. A peer builds it from a number. Unlike Units, a last field left empty is refused.
 struct PassedOn {
     Units units;
     PassedOn() = default;
@@ -158,32 +177,6 @@ template <std::int32_t Min, std::int32_t Max> struct Ranged {
     Ranged() = default;
     Ranged(std::int32_t number) : value(number) {}
     bool operator==(const Ranged&) const = default;
-};
-
-// The value of a number kind.
-template <class Number> std::int32_t NumberValue(const Number& number) {
-    if constexpr (requires { number.number; })
-        return number.number;
-    else if constexpr (requires { number.value; })
-        return static_cast<std::int32_t>(number.value);
-    else
-        return static_cast<std::int32_t>(number);
-}
-
-// A number read by the rules of `Number` and kept as the units it arrived in: an echo or a
-// message passed on carries what the sender wrote, leading zeros and all. Built from a value
-// it writes that value in decimal. Two are alike when their units are.
-template <class Number> struct AsSent {
-    std::int32_t value = 0;
-    Units units;
-    AsSent() = default;
-    // Built as the kind builds it: a truth from a flag is -1 or 0.
-    template <class From>
-    requires std::is_constructible_v<Number, From> AsSent(From from)
-        : value(NumberValue(Number(from))), units(DecimalUnits(value)) {}
-    // As a Windows-1252 text, where an echo is one.
-    std::string Text() const { return vb::Utf16ToCp1252(units); }
-    bool operator==(const AsSent& other) const { return units == other.units; }
 };
 
 // An enum whose number is read leniently (see Lenient) and kept whole, so that the handler
@@ -286,16 +279,6 @@ template <class T> void Get(MessageReader& reader, std::size_t& field, std::opti
 // ---- The kinds of the user, party and dungeon readers.
 void Put(std::vector<MessageField>& out, const NumberOrNone& number);
 void Get(MessageReader& reader, std::size_t& field, NumberOrNone& number);
-template <class Kind> void Put(std::vector<MessageField>& out, const PassedOnAs<Kind>& passed) {
-    Put(out, passed.units);
-}
-template <class Kind> void Get(MessageReader& reader, std::size_t& field, PassedOnAs<Kind>& passed) {
-    std::size_t at = field;
-    Get(reader, at, passed.value);
-    passed.units = Units(reader.Units(field));
-    field = at;
-}
-
 // The server's reading kinds.
 template <std::int32_t Min, std::int32_t Max>
 void Put(std::vector<MessageField>& out, Ranged<Min, Max> number) {
@@ -304,17 +287,6 @@ void Put(std::vector<MessageField>& out, Ranged<Min, Max> number) {
 template <std::int32_t Min, std::int32_t Max>
 void Get(MessageReader& reader, std::size_t& field, Ranged<Min, Max>& number) {
     number.value = reader.Number(field++, Min, Max);
-}
-void PutSentNumber(std::vector<MessageField>& out, const Units& units);
-template <class Number> void Put(std::vector<MessageField>& out, const AsSent<Number>& number) {
-    PutSentNumber(out, number.units);
-}
-template <class Number> void Get(MessageReader& reader, std::size_t& field, AsSent<Number>& number) {
-    const std::size_t at = field;
-    Number read{};
-    Get(reader, field, read);
-    number.value = NumberValue(read);
-    number.units = Units(reader.Units(at));
 }
 template <class Enum> void Put(std::vector<MessageField>& out, LenientEnum<Enum> kind) {
     Put(out, kind.number);
@@ -331,11 +303,23 @@ void Get(MessageReader& reader, std::size_t& field, LastText& text);
 void Put(std::vector<MessageField>& out, const PassedOn& passed);
 void Get(MessageReader& reader, std::size_t& field, PassedOn& passed);
 
+// A field as it was sent (declared after every kind it may be read as).
+void PutSentNumber(std::vector<MessageField>& out, const Units& units);
+template <class Kind> void Put(std::vector<MessageField>& out, const AsSent<Kind>& sent) {
+    PutSentNumber(out, sent.units);
+}
+template <class Kind> void Get(MessageReader& reader, std::size_t& field, AsSent<Kind>& sent) {
+    const std::size_t at = field;
+    Get(reader, field, sent.value);
+    sent.units = Units(reader.Units(at));
+}
+
 // Refuses a message whose code or sub-codes are not the struct's.
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);
 
 // A message whose handler picks its sub-code leniently (`kLenientSubCodes`) takes any field
-// that reads so as that sub-code.
+// that reads so as that sub-code, and refuses another. A sub-code the handler branches on
+// (any value is read, as a refused version's result is) is a member of a Lenient kind instead.
 template <class Message> void ExpectSubCode(MessageReader& reader, std::size_t field, std::int32_t sub) {
     if constexpr (requires { Message::kLenientSubCodes; }) {
         if (reader.LenientNumber(field) != sub) reader.Fail(field, "another sub-code");

@@ -93,9 +93,9 @@ struct UserMoved {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
     static constexpr std::array<std::int32_t, 1> kSubCodes{7};
     std::int16_t id = 0;
-    PassedOnAs<std::int32_t> moveCode;
+    AsSent<std::int32_t> moveCode;
     Record<6> position;
-    PassedOnAs<std::int32_t> facing;
+    AsSent<std::int32_t> facing;
     static constexpr auto kFields =
         std::tuple{&UserMoved::id, &UserMoved::moveCode, &UserMoved::position, &UserMoved::facing};
     bool operator==(const UserMoved&) const = default;
@@ -392,7 +392,7 @@ struct GroupOutdated {
 struct ChestContents {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 2};
-    PassedOnAs<std::int32_t> group;
+    AsSent<std::int32_t> group;
     Record<28> treasure;
     static constexpr auto kFields = std::tuple{&ChestContents::group, &ChestContents::treasure};
     bool operator==(const ChestContents&) const = default;
@@ -416,12 +416,12 @@ struct GroupRefused {
 struct MonstersRemoved {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 4};
-    PassedOnAs<std::int32_t> group;
-    PassedOnAs<std::int32_t> subGroup;
-    PassedOnAs<std::int32_t> count;
+    AsSent<std::int32_t> group;
+    AsSent<std::int32_t> subGroup;
+    AsSent<std::int32_t> count;
     std::int32_t from = 0;
-    PassedOnAs<Truth> charmed;
-    PassedOnAs<Truth> ranAway;
+    AsSent<Truth> charmed;
+    AsSent<Truth> ranAway;
     static constexpr auto kFields =
         std::tuple{&MonstersRemoved::group, &MonstersRemoved::subGroup, &MonstersRemoved::count,
                    &MonstersRemoved::from,  &MonstersRemoved::charmed,  &MonstersRemoved::ranAway};
@@ -432,7 +432,7 @@ struct MonstersRemoved {
 struct TrapWentOff {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
     static constexpr std::array<std::int32_t, 2> kSubCodes{1, 6};
-    PassedOnAs<std::int32_t> group;
+    AsSent<std::int32_t> group;
     std::optional<Units> kind;
     static constexpr auto kFields = std::tuple{&TrapWentOff::group, &TrapWentOff::kind};
     bool operator==(const TrapWentOff&) const = default;
@@ -493,16 +493,16 @@ struct ChestRenewed {
 // ends' keys and numbers as none where they are no numbers, and needs no last values.
 struct DungeonEffect {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
-    PassedOnAs<std::int16_t> sub;
-    PassedOnAs<std::int16_t> effect;
+    AsSent<std::int16_t> sub;
+    AsSent<std::int16_t> effect;
     Record<12> position;
-    PassedOnAs<std::int32_t> sourceKind;
-    PassedOnAs<NumberOrNone> sourceKey;
-    PassedOnAs<NumberOrNone> sourceNumber;
-    PassedOnAs<std::int32_t> targetKind;
-    PassedOnAs<NumberOrNone> targetKey;
-    PassedOnAs<NumberOrNone> targetNumber;
-    PassedOnAs<Truth> skipSelfAimed;
+    AsSent<std::int32_t> sourceKind;
+    AsSent<NumberOrNone> sourceKey;
+    AsSent<NumberOrNone> sourceNumber;
+    AsSent<std::int32_t> targetKind;
+    AsSent<NumberOrNone> targetKey;
+    AsSent<NumberOrNone> targetNumber;
+    AsSent<Truth> skipSelfAimed;
     std::optional<Units> lastFirst;
     std::optional<Units> lastSecond;
     static constexpr auto kFields =
@@ -689,7 +689,7 @@ struct LeaderMoved {
     static constexpr std::array<std::int32_t, 1> kSubCodes{9};
     static constexpr bool kLenientSubCodes = true;
     Record<6> place;
-    PassedOnAs<std::int32_t> facing;
+    AsSent<std::int32_t> facing;
     static constexpr auto kFields = std::tuple{&LeaderMoved::place, &LeaderMoved::facing};
     bool operator==(const LeaderMoved&) const = default;
 };

@@ -118,8 +118,8 @@ void MonstersRemoved(ClientMessage& message) {
     MonsInfo& slot = GroupSlot(g, s);
     if (slot.Count < 1) fields.Fail(4, "no monsters left");
     const auto n = static_cast<std::int16_t>(fields.InRange(5, report.count.value, 1, slot.Count));
-    const bool charmed = report.charmed.value != 0;
-    const bool ranAway = report.ranAway.value != 0;
+    const bool charmed = static_cast<bool>(report.charmed.value);
+    const bool ranAway = static_cast<bool>(report.ranAway.value);
     RequireStandingIn(message, g);
     const bool killed = !charmed && !ranAway;
     // Checked before the change: the count of kills may not pass its type.

@@ -60,8 +60,8 @@ const auto kLenientInteger = ReadAs<msg::Lenient<std::int16_t>>();
 const auto kTruth = ReadAs<msg::Truth>();
 const auto kIntegerText = ReadAs<msg::NumberText<std::int16_t>>();
 const auto kLenientText = ReadAs<msg::NumberText<msg::Lenient<std::int16_t>>>();
-const auto kPassedNumber = ReadAs<msg::PassedOnAs<std::int32_t>>();
-const auto kPassedTruth = ReadAs<msg::PassedOnAs<msg::Truth>>();
+const auto kPassedNumber = ReadAs<msg::AsSent<std::int32_t>>();
+const auto kPassedTruth = ReadAs<msg::AsSent<msg::Truth>>();
 const auto kNumberOrNone = ReadAs<msg::NumberOrNone>();
 
 std::vector<KindCase> Cases() {
@@ -127,17 +127,45 @@ TEST(FieldKinds, WriteWhatTheServerHasAlwaysWritten) {
     EXPECT_EQ(msg::Payload(OneField<msg::Lenient<std::int32_t>>{{-70000}}), u"3~!:-70000");
     EXPECT_EQ(msg::Payload(OneField<msg::Truth>{{-1}}), u"3~!:-1");
     EXPECT_EQ(msg::Payload(OneField<msg::NumberText<std::int16_t>>{{"007"}}), u"3~!:007");
-    EXPECT_EQ(msg::Payload(OneField<msg::PassedOnAs<msg::Truth>>{{u"True"}}), u"3~!:True");
-    EXPECT_EQ(msg::Payload(OneField<msg::PassedOnAs<std::int32_t>>{{u"\u4e00"}}), u"3~!:\u4e00")
+    EXPECT_EQ(msg::Payload(OneField<msg::AsSent<msg::Truth>>{{u"True"}}), u"3~!:True");
+    EXPECT_EQ(msg::Payload(OneField<msg::AsSent<std::int32_t>>{{u"\u4e00"}}), u"3~!:\u4e00")
         << "units the code page lacks pass on unchanged";
     EXPECT_EQ(msg::Payload(OneField<msg::NumberOrNone>{{6}}), u"3~!:6");
     EXPECT_EQ(msg::Payload(OneField<msg::NumberOrNone>{}), u"3");
 }
 
+// A field as sent is one field whichever side builds it: units passed on travel as the text
+// field a number built by a peer makes (a link's fields compare so), and built from a value it
+// writes the value as its kind builds it.
+TEST(FieldKinds, AFieldAsSentWritesTheSameFieldsFromUnitsAndFromAValue) {
+    using Number = OneField<msg::AsSent<std::int32_t>>;
+    EXPECT_EQ(msg::Fields(Number{{u"007"}}), vx::TextFields({"007"}));
+    EXPECT_EQ(msg::Fields(Number{{7}}), vx::TextFields({"7"}));
+    EXPECT_EQ(msg::Fields(Number{{u"\u4e00"}}), std::vector{vx::MessageField::Raw({0x00, 0x4e})});
+    EXPECT_EQ(msg::Payload(OneField<msg::AsSent<msg::Truth>>{{true}}), u"3~!:-1");
+    EXPECT_EQ(msg::Payload(OneField<msg::AsSent<msg::Truth>>{{u"True"}}), u"3~!:True");
+
+    const std::u16string payload = u"3~!:6x";
+    vx::MessageReader reader(payload);
+    const auto none = msg::Read<OneField<msg::AsSent<msg::NumberOrNone>>>(reader);
+    EXPECT_FALSE(none.value.value.value.has_value());
+    EXPECT_EQ(msg::Payload(none), payload) << "what reads as none still passes on as it came";
+}
+
+// A field passed on unread differs from units in a last field written empty: units read it
+// as empty, a passed-on field refuses it.
+TEST(FieldKinds, APassedOnFieldRefusesAnEmptyLastFieldThatUnitsRead) {
+    const std::u16string payload = u"3~!:";
+    vx::MessageReader units(payload);
+    EXPECT_EQ(msg::Read<OneField<msg::Units>>(units).value, u"");
+    vx::MessageReader passed(payload);
+    EXPECT_THROW(static_cast<void>(msg::Read<OneField<msg::PassedOn>>(passed)), vx::MessageError);
+}
+
 TEST(FieldKinds, APassedOnFieldReadsBackItsUnitsAndValue) {
     const std::u16string payload = u"3~!:007~!:8";
     vx::MessageReader reader(payload);
-    const auto read = msg::Read<OneField<msg::PassedOnAs<std::int32_t>>>(reader);
+    const auto read = msg::Read<OneField<msg::AsSent<std::int32_t>>>(reader);
     EXPECT_EQ(read.value.units, u"007");
     EXPECT_EQ(read.value.value, 7);
 }
