@@ -66,7 +66,7 @@ void Put(std::vector<MessageField>& out, const Units& units) {
 
 // A field as it was sent goes out as a text where its units are plain (so it equals the text
 // field a peer built from a number), else as its units untouched: the payload is the same.
-void PutSentNumber(std::vector<MessageField>& out, const Units& units) {
+void PutSentUnits(std::vector<MessageField>& out, const Units& units) {
     std::string text;
     for (const char16_t unit : units) {
         if (unit >= 0x80) {
@@ -186,7 +186,7 @@ void Get(MessageReader& reader, std::size_t& field, TruthText& truth) {
 }
 
 void Put(std::vector<MessageField>& out, const PassedOn& passed) {
-    PutSentNumber(out, passed.units);
+    PutSentUnits(out, passed.units);
 }
 
 void Get(MessageReader& reader, std::size_t& field, PassedOn& passed) {

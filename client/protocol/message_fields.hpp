@@ -115,7 +115,7 @@ template <class Number> std::int32_t NumberValue(const Number& number) {
         return static_cast<std::int32_t>(number);
 }
 
-// A field read as `Kind` (any number or truth kind above) and kept as the units it arrived
+// A field read as `Kind` (any number or truth kind here) and kept as the units it arrived
 // in: an echo or a message passed on carries exactly what the sender wrote, leading zeros and
 // all, while the receiver checks the value. Built from units it passes them on; built from a
 // value it writes that value in decimal (a truth from a flag is -1 or 0). Two are alike when
@@ -304,9 +304,9 @@ void Put(std::vector<MessageField>& out, const PassedOn& passed);
 void Get(MessageReader& reader, std::size_t& field, PassedOn& passed);
 
 // A field as it was sent (declared after every kind it may be read as).
-void PutSentNumber(std::vector<MessageField>& out, const Units& units);
+void PutSentUnits(std::vector<MessageField>& out, const Units& units);
 template <class Kind> void Put(std::vector<MessageField>& out, const AsSent<Kind>& sent) {
-    PutSentNumber(out, sent.units);
+    PutSentUnits(out, sent.units);
 }
 template <class Kind> void Get(MessageReader& reader, std::size_t& field, AsSent<Kind>& sent) {
     const std::size_t at = field;
