@@ -232,7 +232,7 @@ void ProcessRaiseCharSub(MessageReader& message) {
 
 void ProcessPickupChar(MessageReader& message) {
     const auto request = msg::Read<msg::PickUpCharacter>(message);
-    const std::string sender = std::to_string(request.from);
+    const std::string sender = std::to_string(request.player);
     if (request.fields.empty()) message.Fail(2, "no pick-up kind");
     switch (LenientValue(message, 2, request.fields.front())) {
     case 15:

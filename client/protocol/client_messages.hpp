@@ -12,6 +12,8 @@
 #include "client/protocol/chat_kind.hpp"
 #include "client/protocol/messages.hpp"
 
+#include <limits>
+
 namespace vx::msg {
 
 // --- Log-in and what is served before it ---
@@ -98,6 +100,21 @@ struct ChatRequest {
     bool operator==(const ChatRequest&) const = default;
 };
 
+// (32, kind, group[, note]): kind 45 joined / 46 left a tavern group, told to that group's
+// players; the note (a leave's new group) travels only as the last field. Texts of at most
+// 512 characters. The server takes kind and group as the sender wrote them: only the kinds
+// "45" and "46" (another is ignored before its group is looked for, so the group may be
+// missing then), the group read as the language's Val reads a number. No client sends it today.
+struct TavernNoticeReport {
+    static constexpr MessageCode kCode = MessageCode::TavernNotice;
+    PassedOn kind;
+    std::optional<PassedOn> group;
+    std::optional<std::string> note;
+    static constexpr auto kFields =
+        std::tuple{&TavernNoticeReport::kind, &TavernNoticeReport::group, &TavernNoticeReport::note};
+    bool operator==(const TavernNoticeReport&) const = default;
+};
+
 // (5, 5, `UserRecord` 460 bytes): the own user record whole.
 struct OwnUserRecord {
     static constexpr MessageCode kCode = MessageCode::UserInfo;
@@ -152,22 +169,30 @@ struct ActionStatus {
 };
 
 // --- Requests to another player and their replies (the server relays them) ---
+//
+// The server reads each of them through its struct and passes the fields after the target on
+// as they arrived: a field it checks is `AsSent` of the kind it checks, one it does not read is
+// `PassedOn`.
 
-// (12, target, amount).
+// The most gold one offer or answer names.
+inline constexpr std::int32_t kMostGold = std::numeric_limits<std::int32_t>::max();
+
+// (12, target, amount): at least 1 gold.
 struct GiveGoldRequest {
     static constexpr MessageCode kCode = MessageCode::GiveGold;
     std::string target;
-    std::int32_t amount = 0;
+    AsSent<Ranged<1, kMostGold>> amount;
     static constexpr auto kFields = std::tuple{&GiveGoldRequest::target, &GiveGoldRequest::amount};
     bool operator==(const GiveGoldRequest&) const = default;
 };
 
-// (13, target, status[, amount]): the amount as the offer gave it, left out when it had none.
+// (13, target, status[, amount]): the amount as the offer gave it, left out when it had none
+// (the server passes on only an answer that names one).
 struct GiveGoldReply {
     static constexpr MessageCode kCode = MessageCode::GiveGoldAnswer;
     std::string target;
-    std::string status;
-    std::optional<std::string> amount;
+    PassedOn status;
+    std::optional<AsSent<Ranged<0, kMostGold>>> amount;
     static constexpr auto kFields =
         std::tuple{&GiveGoldReply::target, &GiveGoldReply::status, &GiveGoldReply::amount};
     bool operator==(const GiveGoldReply&) const = default;
@@ -186,7 +211,7 @@ struct GiveItemRequest {
 struct GiveItemReply {
     static constexpr MessageCode kCode = MessageCode::GiveItemAnswer;
     std::string target;
-    std::string status;
+    PassedOn status;
     static constexpr auto kFields = std::tuple{&GiveItemReply::target, &GiveItemReply::status};
     bool operator==(const GiveItemReply&) const = default;
 };
@@ -195,7 +220,7 @@ struct GiveItemReply {
 struct RaiseRequest {
     static constexpr MessageCode kCode = MessageCode::RaiseCharacter;
     std::string target;
-    std::int32_t value = 0;
+    PassedOn value;
     static constexpr auto kFields = std::tuple{&RaiseRequest::target, &RaiseRequest::value};
     bool operator==(const RaiseRequest&) const = default;
 };
@@ -204,7 +229,7 @@ struct RaiseRequest {
 struct RaiseReply {
     static constexpr MessageCode kCode = MessageCode::RaiseAnswer;
     std::string target;
-    std::string status;
+    PassedOn status;
     static constexpr auto kFields = std::tuple{&RaiseReply::target, &RaiseReply::status};
     bool operator==(const RaiseReply&) const = default;
 };
@@ -212,7 +237,10 @@ struct RaiseReply {
 // What a pick-up request asks; a drop and a move carry the carrier's place.
 enum class PickUpAction : std::int32_t { PickUp = 15, Drop = 16, CarrierMoved = 17 };
 
-// (18, target, action[, the carrier's place 6 bytes]).
+// (18, target, action[, the carrier's place 6 bytes]). The server passes on whatever fields
+// follow the target, as they came: it reads this message as `PickUpCharacter`, the same
+// message as it reaches the target (a list of fields, where the place may have been cut at a
+// separator its bytes hold; this struct reads the place back by its length).
 struct PickUpRequest {
     static constexpr MessageCode kCode = MessageCode::PickUpCharacter;
     std::string target;
@@ -227,19 +255,20 @@ struct PickUpRequest {
 struct PickUpReply {
     static constexpr MessageCode kCode = MessageCode::PickUpAnswer;
     std::string target;
-    std::int32_t result = 0;
+    PassedOn result;
     static constexpr auto kFields = std::tuple{&PickUpReply::target, &PickUpReply::result};
     bool operator==(const PickUpReply&) const = default;
 };
 
-// (24, target, spell, value[, whole party]): the value is the spell level, or -1 for a
-// rescue or a raise that another player's client carries out.
+// (24, target, spell, value[, whole party "True"/"False"]): the value is the spell level, or
+// -1 for a rescue or a raise that another player's client carries out. The server passes on
+// spell and value only.
 struct CastSpellRequest {
     static constexpr MessageCode kCode = MessageCode::CastSpell;
     std::string target;
-    std::int32_t spell = 0;
-    std::int32_t value = 0;
-    std::optional<bool> wholeParty;
+    PassedOn spell;
+    PassedOn value;
+    std::optional<PassedOn> wholeParty;
     static constexpr auto kFields = std::tuple{&CastSpellRequest::target, &CastSpellRequest::spell,
                                                &CastSpellRequest::value, &CastSpellRequest::wholeParty};
     bool operator==(const CastSpellRequest&) const = default;
@@ -249,7 +278,7 @@ struct CastSpellRequest {
 struct SpellReply {
     static constexpr MessageCode kCode = MessageCode::SpellAnswer;
     std::string target;
-    std::int32_t result = 0;
+    PassedOn result;
     static constexpr auto kFields = std::tuple{&SpellReply::target, &SpellReply::result};
     bool operator==(const SpellReply&) const = default;
 };
@@ -675,28 +704,39 @@ struct CombatRoundComplete {
 };
 
 // (36, 5, effect, position 12 bytes, source kind, key and number, target kind, key and
-// number, skip self-aimed, last first and second values): an effect the others draw.
+// number, skip self-aimed "True"/"False", last first and second values): an effect the others
+// draw. The server passes every field on as the sender wrote it (`DungeonEffect`), the
+// sub-code's too, so the sub-code is a member here; only the position is read, by its length.
 struct DungeonEffectReport {
     static constexpr MessageCode kCode = MessageCode::SharedDungeon;
-    static constexpr std::array<std::int32_t, 1> kSubCodes{5};
-    std::int32_t effect = 0;
+    PassedOn sub;
+    PassedOn effect;
     Record<12> position;
-    std::string sourceKind;
-    std::string sourceKey;
-    std::string sourceNumber;
-    std::string targetKind;
-    std::string targetKey;
-    std::string targetNumber;
-    bool skipSelfAimed = false;
-    std::string lastFirst;
-    std::string lastSecond;
+    PassedOn sourceKind;
+    PassedOn sourceKey;
+    PassedOn sourceNumber;
+    PassedOn targetKind;
+    PassedOn targetKey;
+    PassedOn targetNumber;
+    PassedOn skipSelfAimed;
+    PassedOn lastFirst;
+    PassedOn lastSecond;
+    static constexpr std::int32_t kSubCode = 5;
+    DungeonEffectReport() = default;
+    DungeonEffectReport(std::int32_t effectIndex, Record<12> at, const std::string& fromKind,
+                        const std::string& fromKey, const std::string& fromNumber, const std::string& toKind,
+                        const std::string& toKey, const std::string& toNumber, bool skipSelf,
+                        const std::string& first, const std::string& second)
+        : sub(kSubCode), effect(effectIndex), position(std::move(at)), sourceKind(fromKind),
+          sourceKey(fromKey), sourceNumber(fromNumber), targetKind(toKind), targetKey(toKey),
+          targetNumber(toNumber), skipSelfAimed(skipSelf), lastFirst(first), lastSecond(second) {}
     static constexpr auto kFields =
-        std::tuple{&DungeonEffectReport::effect,        &DungeonEffectReport::position,
-                   &DungeonEffectReport::sourceKind,    &DungeonEffectReport::sourceKey,
-                   &DungeonEffectReport::sourceNumber,  &DungeonEffectReport::targetKind,
-                   &DungeonEffectReport::targetKey,     &DungeonEffectReport::targetNumber,
-                   &DungeonEffectReport::skipSelfAimed, &DungeonEffectReport::lastFirst,
-                   &DungeonEffectReport::lastSecond};
+        std::tuple{&DungeonEffectReport::sub,          &DungeonEffectReport::effect,
+                   &DungeonEffectReport::position,     &DungeonEffectReport::sourceKind,
+                   &DungeonEffectReport::sourceKey,    &DungeonEffectReport::sourceNumber,
+                   &DungeonEffectReport::targetKind,   &DungeonEffectReport::targetKey,
+                   &DungeonEffectReport::targetNumber, &DungeonEffectReport::skipSelfAimed,
+                   &DungeonEffectReport::lastFirst,    &DungeonEffectReport::lastSecond};
     bool operator==(const DungeonEffectReport&) const = default;
 };
 
@@ -734,6 +774,15 @@ struct KickFromParty {
     std::string member;
     static constexpr auto kFields = std::tuple{&KickFromParty::member};
     bool operator==(const KickFromParty&) const = default;
+};
+
+// (47, 8, member): the leader leaves a member behind (no client sends it today).
+struct LeaveMemberBehind {
+    static constexpr MessageCode kCode = MessageCode::Party;
+    static constexpr std::array<std::int32_t, 1> kSubCodes{8};
+    std::string member;
+    static constexpr auto kFields = std::tuple{&LeaveMemberBehind::member};
+    bool operator==(const LeaveMemberBehind&) const = default;
 };
 
 // (47, 9, place 6 bytes, facing): the leader moved.

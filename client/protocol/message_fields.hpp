@@ -22,7 +22,8 @@
 //   bool                      "True" or "False"
 //   msg::AsSent<K>            a field read as the kind K (any number or truth kind here) and
 //                             kept as the units it arrived in, so that it is echoed or passed
-//                             on exactly so; built from a value it writes that value in decimal
+//                             on exactly so; built from a value it writes that value in
+//                             decimal, built from a text that text
 //   msg::NumberOrNone         a number, read as none where it is missing or no number
 // Kinds the server's readers of the client's messages add:
 //   msg::Ranged<Min, Max>     a number in decimal text, refused outside [Min, Max]
@@ -33,8 +34,8 @@
 //   msg::LastText             a last text the sender may leave out: read as empty then
 //   msg::PassedOn             a field passed on unread, as the units it arrived in; unlike
 //                             msg::Units there must be a field (an empty last one is refused,
-//                             not read as empty) and it is built from a number, written as a
-//                             text field where its units are plain
+//                             not read as empty) and it is built from a number, a flag or a
+//                             text, written as a text field where its units are plain
 #pragma once
 
 #include "client/protocol/message_code.hpp"
@@ -129,6 +130,9 @@ template <class Kind> struct AsSent {
     template <class From>
     requires(std::is_constructible_v<Kind, From> && !std::is_convertible_v<From, Units>) AsSent(From from)
         : value(from), units(DecimalUnits(NumberValue(value))) {}
+    // Built from a Windows-1252 text it passes that text on, as an echo of a field does.
+    AsSent(const std::string& text) : units(vb::Cp1252ToUtf16(text)) {}
+    AsSent(const char* text) : AsSent(std::string(text)) {}
     // As a Windows-1252 text, where an echo is one.
     std::string Text() const { return vb::Utf16ToCp1252(units); }
     bool operator==(const AsSent& other) const { return units == other.units; }
@@ -152,11 +156,15 @@ struct NumberOrNone {
 std::int32_t KeyNumber(const MessageReader& reader, std::size_t field, const std::string& key);
 
 // A field the server passes on without reading it: the units it arrived in, whatever they
-// hold. A peer builds it from a number. Unlike Units, a last field left empty is refused.
+// hold. A peer builds it from a number, a flag ("True" or "False") or a Windows-1252 text.
+// Unlike Units, a last field left empty is refused.
 struct PassedOn {
     Units units;
     PassedOn() = default;
     PassedOn(std::int32_t number) : units(DecimalUnits(number)) {}
+    PassedOn(bool on) : units(on ? u"True" : u"False") {}
+    PassedOn(const std::string& text) : units(vb::Cp1252ToUtf16(text)) {}
+    PassedOn(const char* text) : PassedOn(std::string(text)) {}
     bool operator==(const PassedOn&) const = default;
 };
 
@@ -239,9 +247,6 @@ template <class Number> void Put(std::vector<MessageField>& out, Lenient<Number>
 template <class Number> void Put(std::vector<MessageField>& out, const NumberText<Number>& number) {
     Put(out, number.text);
 }
-template <class T> void Put(std::vector<MessageField>& out, const std::optional<T>& value) {
-    if (value) Put(out, *value);
-}
 
 void Get(MessageReader& reader, std::size_t& field, std::int32_t& value);
 void Get(MessageReader& reader, std::size_t& field, std::int16_t& value);
@@ -269,11 +274,6 @@ template <class Number> void Get(MessageReader& reader, std::size_t& field, Numb
     Get(reader, at, number.value);
     number.text = reader.Text(field);
     field = at;
-}
-template <class T> void Get(MessageReader& reader, std::size_t& field, std::optional<T>& value) {
-    if (!reader.Has(field)) return;
-    value.emplace();
-    Get(reader, field, *value);
 }
 
 // ---- The kinds of the user, party and dungeon readers.
@@ -312,6 +312,16 @@ template <class Kind> void Get(MessageReader& reader, std::size_t& field, AsSent
     const std::size_t at = field;
     Get(reader, field, sent.value);
     sent.units = Units(reader.Units(at));
+}
+
+// An optional last field, of any kind above.
+template <class T> void Put(std::vector<MessageField>& out, const std::optional<T>& value) {
+    if (value) Put(out, *value);
+}
+template <class T> void Get(MessageReader& reader, std::size_t& field, std::optional<T>& value) {
+    if (!reader.Has(field)) return;
+    value.emplace();
+    Get(reader, field, *value);
 }
 
 // Refuses a message whose code or sub-codes are not the struct's.

@@ -162,12 +162,14 @@ struct RaiseCharacter {
     bool operator==(const RaiseCharacter&) const = default;
 };
 
-// (18, sender, the requester's fields): a pick-up passed on.
+// (18, player, the requester's fields): a pick-up, alike both ways but for the player, the
+// target as a client sends it (`PickUpRequest` writes it) and the sender as the server passes
+// it on; every field after the player travels as it came.
 struct PickUpCharacter {
     static constexpr MessageCode kCode = MessageCode::PickUpCharacter;
-    std::int32_t from = 0;
+    std::int32_t player = 0;
     UnitList fields;
-    static constexpr auto kFields = std::tuple{&PickUpCharacter::from, &PickUpCharacter::fields};
+    static constexpr auto kFields = std::tuple{&PickUpCharacter::player, &PickUpCharacter::fields};
     bool operator==(const PickUpCharacter&) const = default;
 };
 

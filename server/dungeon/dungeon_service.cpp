@@ -23,8 +23,6 @@ namespace vx::server {
 namespace {
 
 constexpr const char* kModule = "modServerMessages";
-constexpr std::size_t kEffectPlaceBytes = 12; // three Singles
-constexpr std::size_t kEffectFields = 13;     // the code and fields 1 to 12
 constexpr std::int32_t kLastTrapKind = 17;
 constexpr std::int16_t kSummoningTrap = 15;   // new monsters, of the trap's own kinds
 constexpr std::int16_t kReinforcingTrap = 16; // new monsters
@@ -245,19 +243,18 @@ void CombatNotice(ClientMessage& message) {
     }
 }
 
-// 5: a visual effect, played by the other players standing where the sender stands.
+// 5: a visual effect, played by the other players standing where the sender stands. Each
+// field passes on as the sender wrote it; the place is taken by its length (it may hold the
+// separator).
 void Effect(ClientMessage& message) {
-    MessageReader& fields = message.fields;
-    // The place may hold the separator: its field is rejoined first, then all are counted.
-    fields.Block(3, kEffectPlaceBytes);
-    fields.RequireFields(kEffectFields);
+    const auto report = msg::Read<msg::DungeonEffectReport>(message.fields);
     const clsUserInfo* sender = ServerUser(message.sender);
     if (!sender) throw MessageRefused("a sender without a user");
-    const auto passed = [&](std::size_t field) { return msg::Units(fields.Units(field)); };
-    const msg::DungeonEffect effect{passed(1),  passed(2),  {fields.Block(3, kEffectPlaceBytes)},
-                                    passed(4),  passed(5),  passed(6),
-                                    passed(7),  passed(8),  passed(9),
-                                    passed(10), passed(11), passed(12)};
+    const msg::DungeonEffect effect{
+        report.sub.units,           report.effect.units,    report.position,
+        report.sourceKind.units,    report.sourceKey.units, report.sourceNumber.units,
+        report.targetKind.units,    report.targetKey.units, report.targetNumber.units,
+        report.skipSelfAimed.units, report.lastFirst.units, report.lastSecond.units};
     Send(ToGroup(sender->Group(), message.sender), effect);
 }
 

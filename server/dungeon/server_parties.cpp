@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace vx {
@@ -56,11 +55,8 @@ void DropParty(const std::string& key) {
 }
 
 // Kicking and leaving behind: field 2 names a member of the party the requester leads.
-void RemoveLedMember(ClientMessage& message, bool kicked) {
-    // No client leaves a member behind by message: its form is the kick's.
-    const std::int32_t member =
-        kicked ? msg::KeyNumber(message.fields, 2, msg::Read<msg::KickFromParty>(message.fields).member)
-               : message.fields.Number(2);
+void RemoveLedMember(ClientMessage& message, const std::string& key, bool kicked) {
+    const std::int32_t member = msg::KeyNumber(message.fields, 2, key);
     const clsPartyInfo* party = PartyLedBy(message.sender);
     if (!party || member == message.sender || !party->HasMember(std::to_string(member)))
         throw MessageRefused("a removal of a member of a party the sender does not lead");
@@ -69,22 +65,10 @@ void RemoveLedMember(ClientMessage& message, bool kicked) {
 
 // The leader's move (6 bytes of place and a number) or teleport (6 bytes of place), passed
 // to every member, the leader too, while its party has others in it.
-void PassToMembers(ClientMessage& message, std::int32_t subCode) {
-    MessageReader& fields = message.fields;
-    // The facing: a number, passed on as it came.
-    std::optional<msg::LeaderMovedReport> moved;
-    std::optional<msg::LeaderTeleported> teleported;
-    if (subCode == 9)
-        moved = msg::Read<msg::LeaderMovedReport>(fields);
-    else
-        teleported = msg::Read<msg::LeaderTeleported>(fields);
+template <class Passed> void PassToMembers(const ClientMessage& message, const Passed& passed) {
     const clsPartyInfo* party = PartyLedBy(message.sender);
     if (!party || party->Members().size() < 2) return;
-    const SendTarget members = ToConnections(MemberIds(*party));
-    if (moved)
-        Send(members, msg::LeaderMoved{moved->place, moved->facing.units});
-    else
-        Send(members, *teleported);
+    Send(ToConnections(MemberIds(*party)), passed);
 }
 
 void ProcessPartyMessage(ClientMessage& message) {
@@ -97,14 +81,18 @@ void ProcessPartyMessage(ClientMessage& message) {
         RemovePlayerFromParty(message.sender);
         break;
     case 6:
-        RemoveLedMember(message, true);
+        RemoveLedMember(message, msg::Read<msg::KickFromParty>(fields).member, true);
         break;
     case 8:
-        RemoveLedMember(message, false);
+        RemoveLedMember(message, msg::Read<msg::LeaveMemberBehind>(fields).member, false);
         break;
-    case 9:
+    case 9: { // the facing: a number, passed on as it came
+        const auto moved = msg::Read<msg::LeaderMovedReport>(fields);
+        PassToMembers(message, msg::LeaderMoved{moved.place, moved.facing.units});
+        break;
+    }
     case 10:
-        PassToMembers(message, fields.Number(1));
+        PassToMembers(message, msg::Read<msg::LeaderTeleported>(fields));
         break;
     default:
         break;

@@ -6,17 +6,17 @@
 #include "server/net/transport_limits.hpp"
 #include "server/shell/server_settings.hpp"
 
+#include "client/protocol/client_messages.hpp"
 #include "client/rules/item_record.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace vx::server {
 namespace {
-
-constexpr std::int32_t kMostAmount = std::numeric_limits<std::int32_t>::max();
 
 void ExpireRequests() {
     const double oldest = vb::MonotonicSeconds() - static_cast<double>(Limits().requestSeconds);
@@ -25,11 +25,15 @@ void ExpireRequests() {
 }
 
 // The target named by field 1: a logged-in connection other than the sender.
-std::int32_t RelayTarget(ClientMessage& message) {
-    const std::int32_t target = message.fields.Number(1, 1, std::numeric_limits<std::int16_t>::max());
+std::int32_t RelayTarget(const ClientMessage& message, std::int32_t target) {
+    message.fields.InRange(1, target, 1, std::numeric_limits<std::int16_t>::max());
     if (target == message.sender) throw MessageRefused("a relay to its own sender");
     if (!IsLoggedIn(target)) throw MessageRefused("its target is not logged in");
     return target;
+}
+
+std::int32_t RelayTarget(const ClientMessage& message, const std::string& key) {
+    return RelayTarget(message, msg::KeyNumber(message.fields, 1, key));
 }
 
 void RequireRoomForRequest(std::int32_t requester) {
@@ -41,100 +45,116 @@ void RequireRoomForRequest(std::int32_t requester) {
         throw MessageRefused("too many open requests");
 }
 
-void OpenRequestFor(std::int32_t requester, std::int32_t target, std::int32_t kind, std::int32_t amount = 0) {
-    NetState().requests.push_back(OpenRequest{requester, target, kind, vb::MonotonicSeconds(), amount});
-}
-
-// The oldest open request of `kind` from `requester` to `answerer`; refused when there is none.
-std::vector<OpenRequest>::iterator OpenRequestOf(std::int32_t requester, std::int32_t answerer,
-                                                 std::int32_t kind) {
-    auto& requests = NetState().requests;
-    const auto found = std::find_if(requests.begin(), requests.end(), [&](const OpenRequest& request) {
-        return request.requester == requester && request.target == answerer && request.kind == kind;
-    });
-    if (found == requests.end()) throw MessageRefused("no open request it answers");
-    return found;
+// The target of a request, which may open one more.
+template <class Key> std::int32_t RequestTarget(const ClientMessage& message, const Key& key) {
+    const std::int32_t target = RelayTarget(message, key);
+    ExpireRequests();
+    RequireRoomForRequest(message.sender);
+    return target;
 }
 
 void RecordTransfer(std::int32_t sender, std::int32_t target, const std::string& text) {
     if (Options().RecordTransactions != 0) monRecordTransaction(sender, target, text);
 }
 
-void RelayRequest(ClientMessage& message) {
-    MessageReader& fields = message.fields;
-    const std::int32_t target = RelayTarget(message);
-    ExpireRequests();
-    RequireRoomForRequest(message.sender);
-    const std::int32_t sender = message.sender;
-    std::u16string out;
-    std::int32_t amount = 0;
-    std::string record;
-    switch (message.Code()) {
-    case MessageCode::GiveGold:
-        amount = fields.Number(2, 1, kMostAmount);
-        out = msg::Payload(msg::GiveGold{sender, msg::Units(fields.Units(2))});
-        record = "Gave " + std::to_string(amount) + " Gold";
-        break;
-    case MessageCode::GiveItem: {
-        const std::vector<std::uint8_t> entry = fields.Block(2, kInventoryEntryMemorySize);
-        const auto itemId = static_cast<std::int16_t>(entry[6] | (entry[7] << 8));
-        const int index = FindItemIndex(itemId);
-        if (index < 0) throw MessageRefused("an item that does not exist");
-        out = msg::Payload(msg::GiveItem{sender, {entry}});
-        record = "Gave Item " + RulesData().ItemTable[static_cast<std::size_t>(index)].Name;
-        break;
-    }
-    case MessageCode::RaiseCharacter:
-        fields.RequireFields(3);
-        out = msg::Payload(msg::RaiseCharacter{sender, msg::Units(fields.Units(2))});
-        break;
-    case MessageCode::PickUpCharacter: {
-        msg::PickUpCharacter pickUp{sender, {}};
-        for (std::size_t field = 2; field < fields.FieldCount(); ++field)
-            pickUp.fields.emplace_back(fields.Units(field));
-        out = msg::Payload(pickUp);
-        break;
-    }
-    default: // CastSpell: two fields, and the separator after them that the clients expect
-        fields.RequireFields(4);
-        out = msg::Payload(msg::CastSpell{sender, msg::Units(fields.Units(2)), msg::Units(fields.Units(3))});
-        break;
-    }
+// Opens the request for its answer and passes it on; a gift is recorded first.
+template <class Passed>
+void PassRequest(const ClientMessage& message, std::int32_t target, const Passed& passed,
+                 std::int32_t amount = 0, const std::string& record = {}) {
     if (!record.empty()) RecordTransfer(message.sender, target, record);
-    OpenRequestFor(message.sender, target, message.code, amount);
-    SendPayload(ToConnection(target), out);
+    NetState().requests.push_back(
+        OpenRequest{message.sender, target, message.code, vb::MonotonicSeconds(), amount});
+    Send(ToConnection(target), passed);
 }
 
-void RelayAnswer(ClientMessage& message) {
-    MessageReader& fields = message.fields;
-    const std::int32_t requester = RelayTarget(message);
+void GiveGold(ClientMessage& message) {
+    const auto request = msg::Read<msg::GiveGoldRequest>(message.fields);
+    const std::int32_t target = RequestTarget(message, request.target);
+    const std::int32_t amount = request.amount.value.value;
+    PassRequest(message, target, msg::GiveGold{message.sender, request.amount.units}, amount,
+                "Gave " + std::to_string(amount) + " Gold");
+}
+
+static_assert(std::is_same_v<decltype(msg::GiveItemRequest::entry), msg::Record<kInventoryEntryMemorySize>>);
+
+void GiveItem(ClientMessage& message) {
+    const auto request = msg::Read<msg::GiveItemRequest>(message.fields);
+    const std::int32_t target = RequestTarget(message, request.target);
+    const std::vector<std::uint8_t>& entry = request.entry.bytes;
+    const int index = FindItemIndex(static_cast<std::int16_t>(entry[6] | (entry[7] << 8)));
+    if (index < 0) throw MessageRefused("an item that does not exist");
+    PassRequest(message, target, msg::GiveItem{message.sender, request.entry}, 0,
+                "Gave Item " + RulesData().ItemTable[static_cast<std::size_t>(index)].Name);
+}
+
+void Raise(ClientMessage& message) {
+    const auto request = msg::Read<msg::RaiseRequest>(message.fields);
+    PassRequest(message, RequestTarget(message, request.target),
+                msg::RaiseCharacter{message.sender, request.value.units});
+}
+
+// Every field after the target passes on as it came, the place cut at a separator too.
+void PickUp(ClientMessage& message) {
+    const auto request = msg::Read<msg::PickUpCharacter>(message.fields);
+    PassRequest(message, RequestTarget(message, request.player),
+                msg::PickUpCharacter{message.sender, request.fields});
+}
+
+// Spell and value pass on, with the separator after them that the clients expect; a flag
+// after them stays behind.
+void CastSpell(ClientMessage& message) {
+    const auto request = msg::Read<msg::CastSpellRequest>(message.fields);
+    PassRequest(message, RequestTarget(message, request.target),
+                msg::CastSpell{message.sender, request.spell.units, request.value.units});
+}
+
+// The oldest open request of the answered kind from the named requester to the sender, which
+// the answer uses up; refused when there is none.
+std::vector<OpenRequest>::iterator AnsweredRequest(const ClientMessage& message, std::int32_t requester) {
     ExpireRequests();
-    const auto request = OpenRequestOf(requester, message.sender, message.code - 1);
-    std::u16string out;
-    if (message.Code() == MessageCode::GiveGoldAnswer) {
-        fields.RequireFields(4);
-        if (fields.Number(3, 0, kMostAmount) > request->amount)
-            throw MessageRefused("more gold than was asked");
-        out = msg::Payload(
-            msg::GiveGoldAnswer{msg::Units(fields.Units(2)), msg::Units(fields.Units(3)), message.sender});
-    } else {
-        fields.RequireFields(3);
-        out = msg::Payload(msg::RelayAnswer{message.Code(), msg::Units(fields.Units(2)), message.sender});
-    }
+    auto& requests = NetState().requests;
+    const auto found = std::find_if(requests.begin(), requests.end(), [&](const OpenRequest& request) {
+        return request.requester == requester && request.target == message.sender &&
+               request.kind == message.code - 1;
+    });
+    if (found == requests.end()) throw MessageRefused("no open request it answers");
+    return found;
+}
+
+void GiveGoldAnswer(ClientMessage& message) {
+    const auto reply = msg::Read<msg::GiveGoldReply>(message.fields);
+    const std::int32_t requester = RelayTarget(message, reply.target);
+    const auto request = AnsweredRequest(message, requester);
+    // The answer passes on the amount it takes, never more than was asked.
+    if (!reply.amount) message.fields.Fail(3, "no amount");
+    if (reply.amount->value.value > request->amount) throw MessageRefused("more gold than was asked");
     NetState().requests.erase(request);
-    SendPayload(ToConnection(requester), out);
+    Send(ToConnection(requester),
+         msg::GiveGoldAnswer{reply.status.units, reply.amount->units, message.sender});
+}
+
+// An answer with its status alone: the item's, the raise's, the pick-up's and the spell's.
+template <class Reply, msg::PassedOn Reply::*Status> void PassAnswer(ClientMessage& message) {
+    const auto reply = msg::Read<Reply>(message.fields);
+    const std::int32_t requester = RelayTarget(message, reply.target);
+    NetState().requests.erase(AnsweredRequest(message, requester));
+    Send(ToConnection(requester), msg::RelayAnswer{Reply::kCode, (reply.*Status).units, message.sender});
 }
 
 } // namespace
 
 void InstallRelayHandlers() {
-    for (const MessageCode code : {MessageCode::GiveGold, MessageCode::GiveItem, MessageCode::RaiseCharacter,
-                                   MessageCode::PickUpCharacter, MessageCode::CastSpell})
-        InstallMessageHandler(code, RelayRequest);
-    for (const MessageCode code :
-         {MessageCode::GiveGoldAnswer, MessageCode::GiveItemAnswer, MessageCode::RaiseAnswer,
-          MessageCode::PickUpAnswer, MessageCode::SpellAnswer})
-        InstallMessageHandler(code, RelayAnswer);
+    InstallMessageHandler(MessageCode::GiveGold, GiveGold);
+    InstallMessageHandler(MessageCode::GiveItem, GiveItem);
+    InstallMessageHandler(MessageCode::RaiseCharacter, Raise);
+    InstallMessageHandler(MessageCode::PickUpCharacter, PickUp);
+    InstallMessageHandler(MessageCode::CastSpell, CastSpell);
+    InstallMessageHandler(MessageCode::GiveGoldAnswer, GiveGoldAnswer);
+    InstallMessageHandler(MessageCode::GiveItemAnswer,
+                          PassAnswer<msg::GiveItemReply, &msg::GiveItemReply::status>);
+    InstallMessageHandler(MessageCode::RaiseAnswer, PassAnswer<msg::RaiseReply, &msg::RaiseReply::status>);
+    InstallMessageHandler(MessageCode::PickUpAnswer, PassAnswer<msg::PickUpReply, &msg::PickUpReply::result>);
+    InstallMessageHandler(MessageCode::SpellAnswer, PassAnswer<msg::SpellReply, &msg::SpellReply::result>);
 }
 
 void ForgetRequests(std::int32_t id) {

@@ -106,15 +106,18 @@ void ProcessChatMessage(ClientMessage& message) {
 void ProcessTavernChatMessage(ClientMessage& message) {
     RunRecordService("modClientMessages:ProcessTavernChatMessage", [&] {
         const MessageReader& fields = message.fields;
-        fields.RequireFields(2);
-        const std::string sub = fields.Text(1);
-        if (sub != "45" && sub != "46") return;
-        fields.RequireFields(3);
-        const std::int32_t group = fields.LenientNumber(2);
-        msg::TavernNotice notice{sub, CappedText(fields.Text(2)), message.sender, {}};
+        const auto report = msg::Read<msg::TavernNoticeReport>(message.fields);
+        if (report.kind.units != u"45" && report.kind.units != u"46") return;
+        if (!report.group) fields.Fail(2, "no group");
+        const auto group = LenientNumber(report.group->units);
+        if (!group) fields.Fail(2, "number out of range");
+        msg::TavernNotice notice{vb::Utf16ToCp1252(report.kind.units),
+                                 CappedText(vb::Utf16ToCp1252(report.group->units)),
+                                 message.sender,
+                                 {}};
         // The other group travels only when it is the last field.
-        if (fields.FieldCount() == 4) notice.note = CappedText(fields.Text(3));
-        Send(ToGroup(group), notice);
+        if (report.note && fields.FieldCount() == 4) notice.note = CappedText(*report.note);
+        Send(ToGroup(*group), notice);
     });
 }
 

@@ -62,6 +62,8 @@ std::vector<MessageCase> Cases() {
         Case("OwnMove", msg::OwnMove{11, RecordOf<6>(), 3}, u"5~!:7~!:11~!:" + UnitsOf<6>() + u"~!:3"),
         Case("RemoveOwnFigure", msg::RemoveOwnFigure{}, u"5~!:8"),
         Case("ActionStatus", msg::ActionStatus{2}, u"50~!:2"),
+        Case("TavernNoticeJoined", msg::TavernNoticeReport{45, 7, {}}, u"32~!:45~!:7"),
+        Case("TavernNoticeLeftToAnotherGroup", msg::TavernNoticeReport{46, 7, "3"}, u"32~!:46~!:7~!:3"),
         Case("CharacterData", msg::CharacterData{RecordOf<8768>()}, u"49~!:" + UnitsOf<8768>()),
         // Requests to another player and their replies.
         Case("GiveGoldRequest", msg::GiveGoldRequest{"4", 250}, u"12~!:4~!:250"),
@@ -148,6 +150,7 @@ std::vector<MessageCase> Cases() {
         Case("JoinParty", msg::JoinParty{"4"}, u"47~!:0~!:4"),
         Case("LeaveParty", msg::LeaveParty{}, u"47~!:1"),
         Case("KickFromParty", msg::KickFromParty{"4"}, u"47~!:6~!:4"),
+        Case("LeaveMemberBehind", msg::LeaveMemberBehind{"4"}, u"47~!:8~!:4"),
         Case("LeaderMovedReport", msg::LeaderMovedReport{RecordOf<6>(), 2},
              u"47~!:9~!:" + UnitsOf<6>() + u"~!:2"),
         Case("LeaderTeleported", msg::LeaderTeleported{RecordOf<6>()}, u"47~!:10~!:" + UnitsOf<6>()),

@@ -162,6 +162,19 @@ TEST(FieldKinds, APassedOnFieldRefusesAnEmptyLastFieldThatUnitsRead) {
     EXPECT_THROW(static_cast<void>(msg::Read<OneField<msg::PassedOn>>(passed)), vx::MessageError);
 }
 
+// A field passed on, built from a flag or a text, writes what a truth text or a text writes.
+TEST(FieldKinds, APassedOnFieldBuiltFromAFlagOrATextWritesThatFlagOrText) {
+    EXPECT_EQ(msg::Fields(OneField<msg::PassedOn>{{true}}), msg::Fields(OneField<bool>{true}));
+    EXPECT_EQ(msg::Fields(OneField<msg::PassedOn>{{false}}), msg::Fields(OneField<bool>{false}));
+    EXPECT_EQ(msg::Fields(OneField<msg::PassedOn>{{"12"}}), msg::Fields(OneField<std::string>{"12"}));
+    EXPECT_EQ(msg::Fields(OneField<msg::PassedOn>{{-1}}), msg::Fields(OneField<std::int32_t>{-1}));
+    // Beyond plain units it goes as its units: the same payload as the text.
+    EXPECT_EQ(msg::Payload(OneField<msg::PassedOn>{{std::string("B\xf6r")}}),
+              msg::Payload(OneField<std::string>{"B\xf6r"}));
+    EXPECT_EQ(msg::Payload(OneField<msg::AsSent<std::int32_t>>{{std::string("0\xf6")}}),
+              msg::Payload(OneField<std::string>{"0\xf6"}));
+}
+
 TEST(FieldKinds, APassedOnFieldReadsBackItsUnitsAndValue) {
     const std::u16string payload = u"3~!:007~!:8";
     vx::MessageReader reader(payload);

@@ -315,6 +315,8 @@ const RefusedCase kRefused[] = {
     {"EffectOfElevenFields", 1,
      [] { return u"36~!:5~!:12~!:" + EffectPlace() + u"~!:0~!:2~!:0~!:2~!:0~!:1~!:False~!:-1"; }},
     {"EffectPlaceShort", 1, [] { return std::u16string(u"36~!:5~!:12~!:ab"); }},
+    {"EffectEndingInAnEmptyField", 1,
+     [] { return u"36~!:5~!:12~!:" + EffectPlace() + u"~!:0~!:2~!:0~!:2~!:0~!:1~!:False~!:-1~!:"; }},
 };
 
 class Refused : public DungeonService, public testing::WithParamInterface<RefusedCase> {};

@@ -73,6 +73,10 @@ const RewriteCase kRewriteCases[] = {
     {"PickUp", u"", u"18~!:3~!:a~!:b~!:c", u"18~!:2~!:a~!:b~!:c"},
     {"PickUpWithoutFields", u"", u"18~!:3", u"18~!:2"},
     {"SpellKeepsTwoFields", u"", u"24~!:3~!:a~!:b~!:c", u"24~!:2~!:a~!:b~!:"},
+    {"SpellLeavesTheWholePartyFlagBehind", u"", u"24~!:3~!:12~!:3~!:True", u"24~!:2~!:12~!:3~!:"},
+    // A field the server checks passes on as it was written all the same.
+    {"GoldAsWritten", u"", u"12~!:3~!:050", u"12~!:2~!:050"},
+    {"GoldAnswerAsWritten", u"12~!:2~!:50", u"13~!:3~!:x~!:050", u"13~!:x~!:050~!:2"},
     {"GoldAnswer", u"12~!:2~!:50", u"13~!:3~!:1~!:50", u"13~!:1~!:50~!:2"},
     {"GoldAnswerOfLess", u"12~!:2~!:50", u"13~!:3~!:2~!:0", u"13~!:2~!:0~!:2"},
     {"ItemAnswer", u"14~!:2~!:" + Entry(kSword), u"15~!:3~!:1", u"15~!:1~!:2"},
@@ -108,6 +112,10 @@ const RefusalCase kRefusalCases[] = {
     {"ToNoConnection", u"", u"16~!:9~!:1", "its target is not logged in"},
     {"TargetNoNumber", u"", u"16~!:3x~!:1", "field 1 cannot be read"},
     {"TargetWithBlanks", u"", u"16~!: 3~!:1", "field 1 cannot be read"},
+    {"TargetZero", u"", u"16~!:0~!:1", "field 1 cannot be read"},
+    {"TargetBeyondSixteenBits", u"", u"16~!:32771~!:1", "field 1 cannot be read"},
+    // Every field is read before the target is looked at.
+    {"NoGoldToItsSender", u"", u"12~!:2~!:0", "field 2 cannot be read"},
     {"NoGold", u"", u"12~!:3~!:0", "field 2 cannot be read"},
     {"NegativeGold", u"", u"12~!:3~!:-5", "field 2 cannot be read"},
     {"GoldNoNumber", u"", u"12~!:3~!:5.5", "field 2 cannot be read"},
@@ -122,6 +130,10 @@ const RefusalCase kRefusalCases[] = {
     {"AnswerToAnotherRequester", u"16~!:2~!:1", u"17~!:1~!:1", "its target is not logged in"},
     {"MoreGoldThanAsked", u"12~!:2~!:50", u"13~!:3~!:1~!:51", "more gold than was asked"},
     {"GoldAnswerNoNumber", u"12~!:2~!:50", u"13~!:3~!:1~!:lots", "field 3 cannot be read"},
+    {"GoldAnswerWithoutAmount", u"12~!:2~!:50", u"13~!:3~!:1", "field 3 cannot be read"},
+    {"GoldAnswerOfLessThanNone", u"12~!:2~!:50", u"13~!:3~!:1~!:-1", "field 3 cannot be read"},
+    {"AnswerWithoutStatus", u"16~!:2~!:1", u"17~!:3", "field 2 cannot be read"},
+    {"AnswerTargetNoNumber", u"18~!:2", u"19~!:3x~!:1", "field 1 cannot be read"},
 };
 
 class Refusal : public Relays, public testing::WithParamInterface<RefusalCase> {};

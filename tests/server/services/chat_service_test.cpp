@@ -213,6 +213,9 @@ const RefusedCase kRefusedChats[] = {
     {"TavernWithoutGroup", "32~!:45"},
     {"TavernWithoutKind", "32"},
     {"TavernNoteOverTheCap", "32~!:45~!:7~!:" + kLongest + "a"},
+    {"TavernGroupLeftEmpty", "32~!:45~!:"},
+    {"TavernGroupBeyondLong", "32~!:46~!:99999999999~!:x"},
+    {"TavernGroupOverTheCap", "32~!:45~!:" + kLongest + "a"},
 };
 
 class RefusedChat : public ChatTest, public testing::WithParamInterface<RefusedCase> {};
@@ -246,6 +249,7 @@ const TavernCase kTavernCases[] = {
     {"AGroupNobodyStandsIn", "46~!:5~!:1", "", {}},
     {"OtherKindSendsNothing", "44~!:7~!:x", "", {}},
     {"KindMustBeExact", "045~!:7~!:x", "", {}},
+    {"OtherKindNeedsNoGroup", "47", "", {}},
 };
 
 class TavernNotices : public ChatTest, public testing::WithParamInterface<TavernCase> {};
