@@ -222,7 +222,7 @@ void RemoteUnlock(MessageReader& message) {
 }
 
 void GroupNotice(MessageReader& message) {
-    switch (IntegerField(message, 2)) {
+    switch (msg::ReadInteger(message, 2)) {
     case 0:
         GroupState(message);
         break;
@@ -329,7 +329,7 @@ void RemoteParticle(MessageReader& message) {
 } // namespace
 
 void ProcessDungeonMessage(MessageReader& message) {
-    switch (IntegerField(message, 1)) {
+    switch (msg::ReadInteger(message, 1)) {
     case 0: {
         const auto door = msg::Read<msg::DoorOpened>(message);
         if (!ProcessDoorMessage(door.cell.bytes, vb::Utf16ToCp1252(door.direction)))
@@ -340,7 +340,7 @@ void ProcessDungeonMessage(MessageReader& message) {
         GroupNotice(message);
         break;
     case 2:
-        if (IntegerField(message, 2) == 0) CombatRoundOrder(message);
+        if (msg::ReadInteger(message, 2) == 0) CombatRoundOrder(message);
         break;
     case 3:
         if (const std::optional<int> group = KnownGroup(msg::Read<msg::ChestOpened>(message).group)) {

@@ -10,7 +10,6 @@
 #include "client/net/party_leader_watch.hpp"
 #include "client/net/server_handlers.hpp"
 #include "client/net/user_info.hpp"
-#include "client/protocol/message_fields.hpp"
 
 namespace vx {
 namespace {
@@ -140,14 +139,6 @@ int ProcessMessageFromServer(std::u16string message, const DispatchTable& table)
     }
     DispatchServerMessage(message, table);
     return -1;
-}
-
-std::int16_t IntegerField(const MessageReader& message, std::size_t field) {
-    return msg::ReadInteger(message, field);
-}
-
-bool TruthField(const MessageReader& message, std::size_t field) {
-    return msg::ReadTruthNumber(message, field) != 0;
 }
 
 } // namespace vx

@@ -10,11 +10,6 @@
 
 namespace vx {
 
-// A 16-bit field, strictly a number.
-std::int16_t IntegerField(const MessageReader& message, std::size_t field);
-// "True" or "False" in any case, or a number (non-zero is true); anything else is refused.
-bool TruthField(const MessageReader& message, std::size_t field);
-
 // The client's own answers and boxes.
 void AnswerPing(MessageReader& message);              // 8
 void AnswerSystemIdentifier(MessageReader& message);  // 20

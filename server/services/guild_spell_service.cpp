@@ -4,7 +4,6 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/net/server_handlers.hpp"
 #include "client/protocol/client_messages.hpp"
 #include "platform/vbrt/text_codec.hpp"
 
@@ -68,7 +67,7 @@ void Teach(ClientMessage& message) {
 
 void ProcessGuildSpellMessage(ClientMessage& message) {
     RunRecordService("modServerMessages:ProcessGuildSpellMessage", [&] {
-        const std::int16_t sub = IntegerField(message.fields, 1);
+        const std::int16_t sub = msg::ReadInteger(message.fields, 1);
         if (sub == 0)
             SendTable(message.sender);
         else if (sub == 1)

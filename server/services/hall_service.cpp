@@ -7,7 +7,6 @@
 #include "client/data/world_records.hpp"
 #include "client/foundation/message_units.hpp"
 #include "client/foundation/utilities.hpp"
-#include "client/net/server_handlers.hpp"
 #include "client/protocol/client_messages.hpp"
 #include "client/records/hall_of_records.hpp"
 #include "client/records/plain_record_files.hpp"
@@ -125,7 +124,7 @@ void CheckRecord(ClientMessage& message) {
 
 void ProcessHallMessage(ClientMessage& message) {
     RunRecordService("modServerMessages:ProcessHallMessage", [&] {
-        const std::int16_t sub = IntegerField(message.fields, 1);
+        const std::int16_t sub = msg::ReadInteger(message.fields, 1);
         if (sub == 0)
             ReadRecord(message);
         else if (sub == 1)

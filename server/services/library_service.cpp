@@ -4,7 +4,6 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/foundation/message_units.hpp"
-#include "client/net/server_handlers.hpp"
 #include "client/protocol/client_messages.hpp"
 #include "client/records/library_recording.hpp"
 #include "client/rules/record_forms.hpp"
@@ -92,7 +91,7 @@ void SendSeenEntries(ClientMessage& message) {
 
 void ProcessLibraryRequest(ClientMessage& message) {
     RunRecordService("modServerMessages:ProcessLibraryRequest", [&] {
-        const std::int16_t sub = IntegerField(message.fields, 1);
+        const std::int16_t sub = msg::ReadInteger(message.fields, 1);
         if (sub == 0)
             RecordItem(message);
         else if (sub == 1)
