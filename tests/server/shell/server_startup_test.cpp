@@ -125,6 +125,7 @@ TEST_F(Startup, RunsItsStepsInOrderWithEveryFilePresent) {
                                         "read VEXMORGuildSpells.QRN", "server records", "unload splash",
                                         "main window", "configure", "status", "status window"}));
     EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(control.listening) << "the status window activates the server";
 }
 
 TEST_F(Startup, MissingWorldFilesAreMadeOnceThenRead) {
