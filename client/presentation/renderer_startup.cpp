@@ -8,6 +8,7 @@
 #include "client/foundation/settings.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/presentation/view_bridge.hpp"
+#include "client/systems/system_load.hpp"
 
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/main_loop.hpp"
@@ -34,7 +35,7 @@ bool InitializeVXVEngine(HWND viewWindow, HWND automapWindow) {
         if (flags.RendererStarted) return false;
         ViewBridge().DungeonTextAreas.clear();
         ViewBridgeServices& services = BridgeServices();
-        if (!services.RegisterResources()) {
+        if (!sysRegisterResources()) {
             ReportError("Error Registering system resources! (InitializeVXVEngine)");
             return false;
         }

@@ -29,8 +29,6 @@ namespace vx {
 class ViewBridgeServices {
   public:
     virtual ~ViewBridgeServices() = default;
-    // sysRegisterResources.
-    virtual bool RegisterResources();
     // Loads frmDungeonMain; the view box and the automap box (0 when absent).
     virtual void LoadDungeonForm();
     virtual HWND MazeWindowHandle();

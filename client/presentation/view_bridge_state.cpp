@@ -29,9 +29,6 @@ forms::Visual* AutomapBox() {
 
 } // namespace
 
-bool ViewBridgeServices::RegisterResources() {
-    return sysRegisterResources();
-}
 void ViewBridgeServices::LoadDungeonForm() {
     if (auto* form = DungeonScreen().Form()) form->Load();
 }

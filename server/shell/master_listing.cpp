@@ -40,7 +40,7 @@ TcpMasterServerListing::TcpMasterServerListing() : lastContactMonotonic_(vb::Mon
     };
 }
 
-bool TcpMasterServerListing::AskForMasterAddress() {
+bool TcpMasterServerListing::ConfigureMasterServer() {
     auto& master = Settings().MasterServerInfo;
     if (master.NumUsers == -1) return false;
     return AnswerOrShowError("modServer:ConfigureMasterServer", false, [&] {

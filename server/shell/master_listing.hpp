@@ -24,8 +24,7 @@ class TcpMasterServerListing : public MasterServerListing {
     TcpMasterServerListing();
     // Asks once for the address (x.x.x.x:port); an empty answer marks it declined, never asked
     // again. True when an address was entered and saved.
-    bool AskForMasterAddress();
-    void ConfigureMasterServer() override { AskForMasterAddress(); }
+    bool ConfigureMasterServer() override;
     void ConnectMasterServer(int mode) override;
 
     // The master-server box's text after the latest attempt (also shown in the main window).

@@ -71,8 +71,9 @@ class ServerBoardRecords {
 class MasterServerListing {
   public:
     virtual ~MasterServerListing() = default;
-    // Asks for the master server's address, which was never set.
-    virtual void ConfigureMasterServer() {}
+    // Asks for the master server's address, which was never set; true when one was entered
+    // and saved.
+    virtual bool ConfigureMasterServer() { return false; }
     // Mode 0 lists the server, -1 removes the listing. With no master address nothing is
     // contacted.
     virtual void ConnectMasterServer(int mode);

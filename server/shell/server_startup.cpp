@@ -72,8 +72,8 @@ std::optional<int> RunServerStartup(StartupCalls& calls, const StartupOptions& o
                           kBoxExclamation, "Sorry!");
             return 1;
         }
-        calls.ShowSplash();
-        calls.ReadRegistry();
+        ShowSplash();
+        ServerReadRegistry();
         calls.InitGameTables();
         std::string folder = CurrentSystemFolder();
         if (Failed(calls.LoadSystem(folder))) {
@@ -85,7 +85,7 @@ std::optional<int> RunServerStartup(StartupCalls& calls, const StartupOptions& o
         }
         auto createMissing = [&](const Creation& creation) {
             if (calls.WorldFileExists(creation.file)) return;
-            if (creation.splashText) calls.SetSplashText(creation.splashText);
+            if (creation.splashText) SetSplashText(creation.splashText);
             calls.CreateWorldFile(creation.file);
         };
         for (const Creation& creation :
@@ -94,7 +94,7 @@ std::optional<int> RunServerStartup(StartupCalls& calls, const StartupOptions& o
             createMissing(creation);
         calls.SetupMonsterKinds();
         createMissing({WorldFile::Library, nullptr});
-        if (Failed(calls.ReadLibrary())) forms::MsgBox("Error Opening the Library File!");
+        if (Failed(calls.ReadWorldFile(WorldFile::Library))) forms::MsgBox("Error Opening the Library File!");
         for (const Creation& creation :
              {Creation{WorldFile::Store, "Creating Store File..."},
               Creation{WorldFile::CompanionStore, "Creating Companion Store File..."},
@@ -108,11 +108,13 @@ std::optional<int> RunServerStartup(StartupCalls& calls, const StartupOptions& o
             return 1;
         }
         calls.ReadServerRecords();
-        calls.UnloadSplash();
-        calls.ShowMainWindow();
+        UnloadSplash();
+        // Its Load reads the settings file (InitializeData).
+        ShowMainWindow();
         if (!options.unattended) calls.Configure();
-        calls.UpdateServerStatus();
-        calls.ShowStatusWindow();
+        UpdateServerStatus();
+        // The waiting process-log lines appear and the server activates.
+        ShowStatusWindow();
         return std::nullopt;
     } catch (const std::exception& error) {
         ReportServerError(ServerErrorText(AsRuntimeError(error), kMainPlace));
@@ -141,18 +143,6 @@ bool GameStartupCalls::AnotherInstanceRunning() {
     // not game state: the data folder's lock, held for the whole run
     static winapi::FolderLock lock;
     return !lock.Held() && !lock.Take(Folders().program);
-}
-void GameStartupCalls::ShowSplash() {
-    server::ShowSplash();
-}
-void GameStartupCalls::SetSplashText(const std::string& text) {
-    server::SetSplashText(text);
-}
-void GameStartupCalls::UnloadSplash() {
-    server::UnloadSplash();
-}
-void GameStartupCalls::ReadRegistry() {
-    ServerReadRegistry();
 }
 void GameStartupCalls::InitGameTables() {
     vx::InitGameTables(nullptr);
@@ -199,11 +189,9 @@ int GameStartupCalls::CreateWorldFile(WorldFile file) {
 void GameStartupCalls::SetupMonsterKinds() {
     // sysLoadSystem set the kind ranges up from the monsters it loaded.
 }
-int GameStartupCalls::ReadLibrary() {
-    return qvReadLibraryFile();
-}
 int GameStartupCalls::ReadWorldFile(WorldFile file) {
-    return qvReadDataFile(WorldFileName(file));
+    // The library has a reader of its own.
+    return file == WorldFile::Library ? qvReadLibraryFile() : qvReadDataFile(WorldFileName(file));
 }
 void GameStartupCalls::ReadServerRecords() {
     RemoveSaveLeftovers();
@@ -211,18 +199,9 @@ void GameStartupCalls::ReadServerRecords() {
     Service<ServerBoardRecords>().ReadBoardFiles();
     monReadGuildMastersFile();
 }
-void GameStartupCalls::ShowMainWindow() {
-    server::ShowMainWindow();
-}
 void GameStartupCalls::Configure() {
     FrmConfigure dialog;
     dialog.Show(forms::vbModal);
-}
-void GameStartupCalls::UpdateServerStatus() {
-    server::UpdateServerStatus();
-}
-void GameStartupCalls::ShowStatusWindow() {
-    server::ShowStatusWindow();
 }
 
 } // namespace vx::server

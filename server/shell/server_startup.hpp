@@ -1,7 +1,8 @@
 // The server's start-up: the registry, the game system the client installed, the world files
 // (made once when missing, then read), the server's records, the windows and the
-// configuration dialog. Every outside call goes through StartupCalls, so the order can be
-// checked on recorded calls; GameStartupCalls makes the real ones.
+// configuration dialog. What a test must pin (the one-instance lock, the game system, the
+// world files and records, the modal configuration dialog) goes through StartupCalls;
+// GameStartupCalls makes the real calls. The windows and the registry are always the real ones.
 #pragma once
 
 #include <optional>
@@ -24,10 +25,6 @@ class StartupCalls {
   public:
     virtual ~StartupCalls() = default;
     virtual bool AnotherInstanceRunning() = 0;
-    virtual void ShowSplash() = 0;
-    virtual void SetSplashText(const std::string& text) = 0;
-    virtual void UnloadSplash() = 0;
-    virtual void ReadRegistry() = 0;
     virtual void InitGameTables() = 0;
     // sysLoadSystem in the server role, after the client's first start where the home never
     // had one: 0 loaded, else the failing step's code.
@@ -37,16 +34,10 @@ class StartupCalls {
     virtual int CreateWorldFile(WorldFile file) = 0;
     virtual void SetupMonsterKinds() = 0;
     // 0 read, else a failure.
-    virtual int ReadLibrary() = 0;
     virtual int ReadWorldFile(WorldFile file) = 0;
     virtual void ReadServerRecords() = 0;
-    // The main window shown; its Load reads the settings file (InitializeData).
-    virtual void ShowMainWindow() = 0;
     // The configuration dialog, modal.
     virtual void Configure() = 0;
-    virtual void UpdateServerStatus() = 0;
-    // The status window shown: the waiting process-log lines appear and the server activates.
-    virtual void ShowStatusWindow() = 0;
 };
 
 struct StartupOptions {
@@ -70,22 +61,14 @@ void InitializeData();
 class GameStartupCalls : public StartupCalls {
   public:
     bool AnotherInstanceRunning() override;
-    void ShowSplash() override;
-    void SetSplashText(const std::string& text) override;
-    void UnloadSplash() override;
-    void ReadRegistry() override;
     void InitGameTables() override;
     int LoadSystem(std::string& folder) override;
     bool WorldFileExists(WorldFile file) override;
     int CreateWorldFile(WorldFile file) override;
     void SetupMonsterKinds() override;
-    int ReadLibrary() override;
     int ReadWorldFile(WorldFile file) override;
     void ReadServerRecords() override;
-    void ShowMainWindow() override;
     void Configure() override;
-    void UpdateServerStatus() override;
-    void ShowStatusWindow() override;
 };
 
 } // namespace vx::server

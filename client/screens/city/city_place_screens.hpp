@@ -11,11 +11,9 @@ class CityPlaceScreens : public CityPlaces {
     void OpenGuildHall() override;
     void OpenItemStore() override;
     void OpenSeer() override;
-    void OpenBank() override;
     void OpenCompanionStore() override;
     void OpenBillboard() override;
     void OpenLordsHall() override;
-    void OpenMorgue() override;
     // Every loaded place screen that leaves with the city unloaded.
     void UnloadWithCity() override;
 

@@ -14,9 +14,6 @@ void CityPlaces::OpenItemStore() {
 void CityPlaces::OpenSeer() {
     RaiseNotAvailable("The seer");
 }
-void CityPlaces::OpenBank() {
-    RaiseNotAvailable("The bank");
-}
 void CityPlaces::OpenCompanionStore() {
     RaiseNotAvailable("The companion store");
 }
@@ -25,9 +22,6 @@ void CityPlaces::OpenBillboard() {
 }
 void CityPlaces::OpenLordsHall() {
     RaiseNotAvailable("The lord's hall");
-}
-void CityPlaces::OpenMorgue() {
-    RaiseNotAvailable("The morgue");
 }
 
 } // namespace vx::screens

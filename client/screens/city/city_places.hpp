@@ -12,11 +12,9 @@ class CityPlaces {
     virtual void OpenGuildHall();
     virtual void OpenItemStore();
     virtual void OpenSeer();
-    virtual void OpenBank();
     virtual void OpenCompanionStore();
     virtual void OpenBillboard();
     virtual void OpenLordsHall();
-    virtual void OpenMorgue();
     // The place screens that leave with the city (stores, bank, guild, morgue, seer) unloaded.
     virtual void UnloadWithCity() {}
 };

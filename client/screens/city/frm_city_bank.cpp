@@ -9,7 +9,6 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
-#include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/main/dialog_art.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -320,10 +319,6 @@ FrmCityBank& ShowCityBank() {
 
 void ReleaseCityBank() {
     BankInstance().Release();
-}
-
-void CityPlaceScreens::OpenBank() {
-    ShowCityBank();
 }
 
 } // namespace vx::screens

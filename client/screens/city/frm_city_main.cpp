@@ -34,6 +34,8 @@
 #include "client/rules/table_lookups.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/city/city_places.hpp"
+#include "client/screens/city/frm_city_bank.hpp"
+#include "client/screens/city/frm_city_morgue.hpp"
 #include "client/screens/city/frm_city_store.hpp"
 #include "client/screens/main/frm_main.hpp"
 #include "client/screens/main/main_window_panes.hpp"
@@ -462,7 +464,7 @@ void FrmCityMain::SelectPlace(int place) {
             places.OpenSeer();
             break;
         case CityPlace::Bank:
-            places.OpenBank();
+            ShowCityBank();
             break;
         case CityPlace::Fountain:
             modPayToHeal();
@@ -481,7 +483,7 @@ void FrmCityMain::SelectPlace(int place) {
             places.OpenLordsHall();
             break;
         case CityPlace::Morgue:
-            places.OpenMorgue();
+            ShowCityMorgue();
             break;
         }
     } catch (const std::exception& error) {

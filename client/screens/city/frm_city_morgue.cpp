@@ -6,7 +6,6 @@
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
-#include "client/screens/city/city_place_screens.hpp"
 #include "platform/forms/form.hpp"
 
 #include <array>
@@ -146,10 +145,6 @@ FrmCityMorgue& ShowCityMorgue() {
 
 void ReleaseCityMorgue() {
     MorgueInstance().Release();
-}
-
-void CityPlaceScreens::OpenMorgue() {
-    ShowCityMorgue();
 }
 
 } // namespace vx::screens

@@ -99,10 +99,10 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         taken = true;
         return true;
     case '\t':
-        ShowPane(kBottomPanel, kAutomapSection);
+        main_.QVActivateDataSection(kBottomPanel, kAutomapSection);
         return false;
     case kF1:
-        OpenHelp(kKeysHelpTopic);
+        OpenHelpFile(kKeysHelpTopic);
         taken = true;
         return false;
     case 'W':
@@ -124,30 +124,30 @@ bool PlayKeys::ActOnKey(int keyCode, int shift, bool& taken) {
         taken = true;
         return false;
     case kF6:
-        ShowPane(kBottomPanel, kAreaSection);
+        main_.QVActivateDataSection(kBottomPanel, kAreaSection);
         taken = true;
         return false;
     case kF2:
     case kF3:
     case kF5:
-        ShowPane(kStatPanel, keyCode == kF2 ? 0 : keyCode == kF3 ? 1 : 2);
+        main_.QVActivateDataSection(kStatPanel, keyCode == kF2 ? 0 : keyCode == kF3 ? 1 : 2);
         taken = true;
         return false;
     case kF4:
         ExperienceReport();
         return false;
     case kF7:
-        ShowPane(kBottomPanel, kBuffersSection);
+        main_.QVActivateDataSection(kBottomPanel, kBuffersSection);
         taken = true;
         return false;
     case kF8:
-        ShowPane(kStatPanel, 3);
+        main_.QVActivateDataSection(kStatPanel, 3);
         return false;
     case kF9:
-        ShowPane(kBottomPanel, kItemsSection);
+        main_.QVActivateDataSection(kBottomPanel, kItemsSection);
         return false;
     case kF10:
-        ShowPane(kBottomPanel, kSpellsSection);
+        main_.QVActivateDataSection(kBottomPanel, kSpellsSection);
         return false;
     case 'C':
         taken = true;
@@ -212,7 +212,7 @@ void PlayKeys::OpenChatLine() {
         if (FrmDungeonMain* dungeon = TheDungeonWindow()) dungeon->OpenChatBox("");
         return;
     }
-    ShowPane(kBottomPanel, kMessagesSection);
+    main_.QVActivateDataSection(kBottomPanel, kMessagesSection);
     main_.txtMessage.SetVisible(true);
     if (main_.txtMessage.Visible()) main_.txtMessage.SetFocus();
 }
@@ -224,7 +224,7 @@ bool PlayKeys::OpenSpellEntry() {
         if (FrmDungeonMain* dungeon = TheDungeonWindow()) dungeon->OpenChatBox("SPELL");
         return false;
     }
-    ShowPane(kBottomPanel, kSpellsSection);
+    main_.QVActivateDataSection(kBottomPanel, kSpellsSection);
     auto& entry = main_.Panes().spells.txtSpell;
     entry.SetVisible(true);
     entry.SetFocus();
@@ -243,7 +243,7 @@ bool PlayKeys::ExitToMenu(bool& ends) {
         return false;
     }
     if (qvMessageBox("Exit to Main Menu?", kYesNoQuestion, "Exit Game") != kYes) return false;
-    LeavePlay();
+    qvOutOfGame();
     ends = true;
     return true;
 }
@@ -253,13 +253,13 @@ void PlayKeys::ToggleCombatPause() {
     auto& flags = Flags();
     if (flags.CombatPaused) {
         flags.CombatPaused = false;
-        VXVPause(0);
+        Service<RendererViewExports>().VXVPause(0);
         FrontEnd().UnloadCombatPaused();
         return;
     }
     if (Users().MultiplayerMode() || monNumMonsters() < 1) return;
     flags.CombatPaused = true;
-    VXVPause(1);
+    Service<RendererViewExports>().VXVPause(1);
     FrontEnd().ShowCombatPaused();
 }
 
@@ -287,26 +287,10 @@ void PlayKeys::ShowFloatingMessages() {
     if (floating_ != nullptr) floating_->Open();
 }
 
-void PlayKeys::VXVPause(int on) {
-    Service<RendererViewExports>().VXVPause(on);
-}
-
 std::optional<float> PlayKeys::VXVGetFps() {
     auto& renderer = Service<RendererViewExports>();
     if (renderer.VXVGetHWND() == HWND{}) return std::nullopt;
     return renderer.VXVGetFps();
-}
-
-void PlayKeys::LeavePlay() {
-    qvOutOfGame();
-}
-
-void PlayKeys::ShowPane(int pane, int section) {
-    main_.QVActivateDataSection(pane, section);
-}
-
-void PlayKeys::OpenHelp(int topic) {
-    OpenHelpFile(topic);
 }
 
 } // namespace vx::screens

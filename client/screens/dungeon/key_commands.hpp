@@ -41,17 +41,9 @@ class PlayKeys : public MainWindowSeams {
     MessagesPane* FloatingMessages() override;
     void ShowFloatingMessages() override;
 
-  protected:
-    // The renderer's pause (1 on, 0 off) and its frames per second (none: no view draws).
-    virtual void VXVPause(int on);
-    virtual std::optional<float> VXVGetFps();
-    // The way out of play to the main menu, and a help page.
-    virtual void LeavePlay();
-    virtual void OpenHelp(int topic);
-    // frmMain.QVActivateDataSection: a stat pane (`pane` 0) or a bottom pane (1) shown.
-    virtual void ShowPane(int pane, int section);
-
   private:
+    // The renderer's frames per second (none: no view draws).
+    std::optional<float> VXVGetFps();
     // The key table; true when the row ends the command. `taken` is the row's result.
     bool ActOnKey(int keyCode, int shift, bool& taken);
     void ShowChatHelp();

@@ -65,7 +65,7 @@ int AnswerNumber(const std::string& answer) {
 } // namespace
 
 bool PlayKeys::SwapItems() {
-    ShowPane(kBottomPanel, kItemsSection);
+    main_.QVActivateDataSection(kBottomPanel, kItemsSection);
     const std::string answer =
         Prompt("Swap Items", "Enter the Item Slots to Swap\r(i.e '12,17')", "TELEPORT");
     const auto comma = answer.find(',');
@@ -85,7 +85,7 @@ void PlayKeys::ShowActiveCharacter() {
 }
 
 bool PlayKeys::EquipItem() {
-    ShowPane(kBottomPanel, kItemsSection);
+    main_.QVActivateDataSection(kBottomPanel, kItemsSection);
     const std::string answer = Prompt("Equip Item", "Enter the Item Slot you wish to Equip", "EQUIPITEM");
     if (answer == "-1" || answer.empty()) return true;
     Service<RuleHooks>().qvcharEquipItem(ActiveIndex(), vb::CInt(answer));
@@ -97,7 +97,7 @@ bool PlayKeys::UseItem() {
         Message("Must be in Dungeon to Use items.");
         return false;
     }
-    ShowPane(kBottomPanel, kItemsSection);
+    main_.QVActivateDataSection(kBottomPanel, kItemsSection);
     const std::string answer = Prompt("Use Item", "Enter the Item Slot you wish to Use", "USEITEM");
     if (answer.empty()) return true;
     Service<RuleHooks>().qvcharUseItem(ActiveIndex(), vb::CInt(answer));

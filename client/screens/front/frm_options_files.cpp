@@ -15,6 +15,7 @@
 #include "client/presentation/character_sketches.hpp"
 #include "client/screens/front/frm_system_manager.hpp"
 #include "client/screens/front/system_file_actions.hpp"
+#include "client/startup/restore_offer.hpp"
 
 namespace vx::screens {
 namespace {
@@ -161,7 +162,7 @@ void FrmOptionsFiles::BackupOrRestore(int index) {
             return;
         qvMessageBox(ProgramTitle() + " will now be shut down.  ", kInformation, "Shutting Down...");
         actions.EndProgram(true);
-    } else if (actions.RestoreGameFiles()) {
+    } else if (RestoreGameFiles()) {
         actions.EndProgram(true);
     }
 }

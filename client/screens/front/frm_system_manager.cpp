@@ -9,6 +9,7 @@
 #include "client/foundation/ui_codes.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/screens/front/system_file_actions.hpp"
+#include "client/systems/system_load.hpp"
 #include "platform/vbrt/folders.hpp"
 #include "platform/vbrt/format.hpp"
 #include "platform/winapi/path_lookup.hpp"
@@ -230,7 +231,8 @@ void FrmSystemManager::CommandClick(int index) {
         case kLoad: {
             if (selected < 0 || lstSystems.ItemData(selected) < 0) return;
             std::string folder = System().SystemList.at(static_cast<std::size_t>(selected)).Folder;
-            const int result = FileActions().LoadSystem(folder);
+            // 0 loaded, -2 a file did not unscramble, else failed.
+            const int result = sysLoadSystem(folder);
             if (result == 0) {
                 Unload();
                 auto& party = Party().PartyCharacters;
@@ -251,8 +253,7 @@ void FrmSystemManager::CommandClick(int index) {
             break;
         case kInstall:
             if (selected < 0 || lstSystems.ItemData(selected) >= 0) return;
-            if (FileActions().AddSystem(
-                    installFiles_.at(static_cast<std::size_t>(-lstSystems.ItemData(selected) - 1))))
+            if (sysAddSystem(installFiles_.at(static_cast<std::size_t>(-lstSystems.ItemData(selected) - 1))))
                 UpdateSystemList();
             break;
         default:

@@ -8,10 +8,8 @@ namespace vx::screens {
 
 class LifecycleFileActions : public SystemFileActions {
   public:
-    int LoadSystem(std::string& folder) override;
     bool DeleteSystem(const std::string& folder) override;
     bool BackupGameFiles(const std::string& folder) override;
-    bool RestoreGameFiles() override;
     void EndProgram(bool noSave) override;
     std::string LoadedSystemName() override;
     // The sketch manager, waited for.

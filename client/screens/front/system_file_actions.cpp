@@ -1,23 +1,13 @@
 #include "client/screens/front/system_file_actions.hpp"
 
-#include "client/data/system_list.hpp"
 #include "client/data/system_state.hpp"
 
 namespace vx::screens {
 // Without the life-cycle operations nothing is loaded, deleted, backed up or restored.
-int SystemFileActions::LoadSystem(std::string& /*folder*/) {
-    return -1;
-}
-bool SystemFileActions::AddSystem(const std::string& fileName) {
-    return sysAddSystem(fileName);
-}
 bool SystemFileActions::DeleteSystem(const std::string& /*folder*/) {
     return false;
 }
 bool SystemFileActions::BackupGameFiles(const std::string& /*folder*/) {
-    return false;
-}
-bool SystemFileActions::RestoreGameFiles() {
     return false;
 }
 void SystemFileActions::EndProgram(bool /*noSave*/) {}

@@ -12,16 +12,10 @@ namespace vx::screens {
 class SystemFileActions {
   public:
     virtual ~SystemFileActions() = default;
-    // sysLoadSystem(folder) without AnyOwner: 0 loaded, -2 a file did not unscramble, else failed.
-    virtual int LoadSystem(std::string& folder);
-    // sysAddSystem(file name in the System folder): installs and tells the player; true when installed.
-    virtual bool AddSystem(const std::string& fileName);
     // sysDeleteSystem(folder): true when the system was deleted.
     virtual bool DeleteSystem(const std::string& folder);
     // BackupRestoreGameFiles(True, folder): true when the backup was made.
     virtual bool BackupGameFiles(const std::string& folder);
-    // RestoreGameFiles: true when a set was restored.
-    virtual bool RestoreGameFiles();
     // qvEndProgram(noSave).
     virtual void EndProgram(bool noSave);
     // Opens the sketch manager and waits for it.

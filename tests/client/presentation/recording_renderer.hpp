@@ -38,7 +38,6 @@ class RecordingLoading : public vx::LoadingWindowHooks {
 class ScriptedServices : public vx::ViewBridgeServices {
   public:
     std::vector<std::string> calls;
-    bool resources = true;
     int saveResult = 0;
     bool dropped = false;
     int dropAfterPumps = -1; // the connection drops at this pump
@@ -158,10 +157,6 @@ class ScriptedServices : public vx::ViewBridgeServices {
     }
     static void ScriptRnd(std::vector<float> values) { vb::ScriptRandom(std::move(values)); }
 
-    bool RegisterResources() override {
-        calls.push_back("RegisterResources");
-        return resources;
-    }
     void LoadDungeonForm() override { calls.push_back("LoadDungeonForm"); }
     HWND MazeWindowHandle() override { return 11; }
     HWND AutomapWindowHandle() override { return 12; }

@@ -6,6 +6,8 @@
 #include "client/maze/dungeon_file.hpp"
 #include "client/presentation/view_adapters.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/systems/lifecycle_state.hpp"
+#include "platform/vbrt/vb_error.hpp"
 #include "tests/client/presentation/view_bridge_fixture.hpp"
 
 #include <bit>
@@ -37,14 +39,24 @@ TEST_F(RendererStartup, StartCallsTheExportsInOrderWithTheSettings) {
     vx::Settings().GraphicsMode = "GraphOGL";
     vx::Settings().NoAutomapEdges = true;
     vx::Settings().GraphicsDetailLevel = -1;
+    vx::Folders() = vx::DataFolders{"/games/System/", "Vexmor"};
     ASSERT_TRUE(vx::InitializeVXVEngine(11, 12));
-    EXPECT_EQ(view.calls, (Strings{"VXVSetFullScreen -1", "VXVSetGraphicsDriver GraphOGL",
-                                   "VXVInitHWNDContainerMap 11 12", "VXVSetAutomapEdges 0",
-                                   "VXVRenderPriority 0", "VXVSetDetailLevel 4", "VXVSetLightFlares -1"}));
+    // The game system's resource folders first, each list emptied and then filled.
+    const std::string resource = "/games/System/Vexmor/Resource";
+    EXPECT_EQ(
+        view.calls,
+        (Strings{"VXVPreInit", "VXVSetBitmapDir ", "VXVSetBitmapDir " + resource,
+                 "VXVSetBitmapDir " + resource + "/VEXMORGraphics", "VXVSetTextureDir ",
+                 "VXVSetTextureDir " + resource, "VXVSetTextureDir " + resource + "/VEXMORTextures",
+                 "VXVSetObjectDir ", "VXVSetObjectDir " + resource,
+                 "VXVSetObjectDir " + resource + "/VEXMORObjects", "VXVSetFullScreen -1",
+                 "VXVSetGraphicsDriver GraphOGL", "VXVInitHWNDContainerMap 11 12", "VXVSetAutomapEdges 0",
+                 "VXVRenderPriority 0", "VXVSetDetailLevel 4", "VXVSetLightFlares -1"}));
     EXPECT_EQ(vx::Settings().GraphicsDetailLevel, 4);
     EXPECT_TRUE(vx::Flags().RendererStarted);
     EXPECT_TRUE(vx::Flags().FullScreenActive);
-    EXPECT_EQ(services.calls, (Strings{"RegisterResources", "LoadDungeonForm"}));
+    EXPECT_TRUE(vx::Lifecycle().ResourcesRegistered);
+    EXPECT_EQ(services.calls, (Strings{"LoadDungeonForm"}));
 
     // A second start is refused and touches nothing.
     view.calls.clear();
@@ -72,12 +84,19 @@ TEST_F(RendererStartup, FailuresSayWhyAndLeaveTheRendererStopped) {
     EXPECT_EQ(services.calls.back(), "box Error Initializaing VXV with the driver GraphNone!|0|");
     EXPECT_TRUE(view.Calls("VXVSetDetailLevel").empty());
 
-    services.resources = false;
+    // A renderer that refuses the resource folders with a raised error.
+    struct RefusingFolders : RecordingViewExports {
+        using RecordingViewExports::RecordingViewExports;
+        int VXVSetBitmapDir(const std::string&) override { vb::Raise(vb::ErrInvalidCall); }
+    } refusing{view};
+    vx::ScopedService<vx::RendererViewExports> refusingSlot{refusing};
     view.calls.clear();
+    services.calls.clear();
     EXPECT_FALSE(vx::InitializeVXVEngine(11, 12));
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), "Error Registering system resources! (InitializeVXVEngine)");
     EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(services.Calls("LoadDungeonForm").empty());
 }
 
 TEST_F(RendererStartup, TheFourFlagsThroughStartPreparationAndBothShutDowns) {

@@ -29,18 +29,11 @@ const vx::content::GameSystem& Shipped() {
     return system;
 }
 
-// The resource set-up of an installed system, reduced to the folder the content build
-// writes the maze's textures and models into.
+// The bridge's services with the test form's maze and automap windows.
 class MediaServices : public ScriptedServices {
   public:
     HWND view = 0;
     HWND automap = 0;
-    std::filesystem::path media;
-    bool RegisterResources() override {
-        vx::RendererLibraryExports& r = vx::RendererLibrary();
-        return r.view.VXVSetTextureDir(media.string()) == 1 && r.view.VXVSetObjectDir(media.string()) == 1 &&
-               r.view.VXVSetBitmapDir(media.string()) == 1;
-    }
     HWND MazeWindowHandle() override { return view; }
     HWND AutomapWindowHandle() override { return automap; }
 };
@@ -75,7 +68,8 @@ class GlDungeonFrame : public ViewBridgeTest {
     void SetUp() override {
         ViewBridgeTest::SetUp();
         LibraryBoxes().clear();
-        services_.media = media_.path();
+        // An installed system's folder: the resource set-up mounts its Resource folder.
+        vx::Folders() = vx::DataFolders{media_.folder(), "Vexmor/"};
         vx::InstallService<vx::ViewBridgeServices>(&services_);
         auto sink = reinterpret_cast<void (*)(void (*)(const char*, const char*))>(
             vx::RendererExport("VXVSetErrorBoxSink"));
@@ -96,14 +90,14 @@ class GlDungeonFrame : public ViewBridgeTest {
     // (with the automap window beside it when asked).
     void LoadShippedDungeon(bool withAutomap) {
         const vx::content::GameSystem& system = Shipped();
-        vx::content::WriteMazeMedia(system, media_.path());
+        vx::content::WriteMazeMedia(system, Resource());
         form_.SetBorderStyle(forms::vbBSNone);
         form_.Move(0, 0, 6000, 3600);
         box_.SetScaleMode(forms::vbPixels);
         box_.SetBorderStyle(0);
         box_.Move(0, 0, 240 * forms::TwipsPerPixel, 180 * forms::TwipsPerPixel);
         if (withAutomap) {
-            vx::content::WriteAutomapPictures(media_.path());
+            vx::content::WriteAutomapPictures(Resource());
             automap_.SetScaleMode(forms::vbPixels);
             automap_.SetBorderStyle(0);
             automap_.Move(240 * forms::TwipsPerPixel, 0, 150 * forms::TwipsPerPixel,
@@ -153,6 +147,11 @@ class GlDungeonFrame : public ViewBridgeTest {
     forms::Form form_{"frmDungeonMain"};
     forms::PictureBox box_{form_, "picMazeWindow"};
     forms::PictureBox automap_{form_, "picAutomap"};
+    std::filesystem::path Resource() const {
+        const auto folder = media_.path() / "Vexmor" / "Resource";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
     MediaServices services_;
     TempDir media_;
 };

@@ -75,13 +75,17 @@ template <typename F> ScreenCase Window(const std::string& name) {
 using Places = vx::screens::CityPlaceScreens;
 
 // A place of the city, as the player enters it from the street.
+void OpenPlace(ScreenLayout& t, void (*open)()) {
+    t.InCity();
+    open();
+}
 void OpenPlace(ScreenLayout& t, void (Places::*open)()) {
     t.InCity();
     Places places;
     (places.*open)();
 }
 
-ScreenCase Place(const std::string& name, void (Places::*open)(), int scene) {
+template <typename Open> ScreenCase Place(const std::string& name, Open open, int scene) {
     return {name, [open](ScreenLayout& t) { OpenPlace(t, open); }, false, {"CITY", scene}};
 }
 
@@ -152,8 +156,10 @@ const std::vector<ScreenCase>& Screens() {
              web.modNavigate(vx::screens::GetHelpLessonPath(vx::kKeysHelpTopic, 0));
          }},
         {"city", [](ScreenLayout& t) { t.InCity(); }, false, {"CITY", 200}},
-        Place("bank", &Places::OpenBank, 910),
-        Place("morgue", &Places::OpenMorgue, 906),
+        Place(
+            "bank", +[] { vx::screens::ShowCityBank(); }, 910),
+        Place(
+            "morgue", +[] { vx::screens::ShowCityMorgue(); }, 906),
         Place("seer", &Places::OpenSeer, 905),
         Place("item_store", &Places::OpenItemStore, 900),
         Place("companion_store", &Places::OpenCompanionStore, 901),

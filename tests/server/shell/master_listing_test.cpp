@@ -210,7 +210,7 @@ class AddressQuestion : public MasterListing, public testing::WithParamInterface
 TEST_P(AddressQuestion, TheAnswerSetsAddressAndPortAndAnEmptyOneIsNeverAskedAgain) {
     const AddressAnswerCase& c = GetParam();
     boxes.inputs.push_back(c.answer);
-    EXPECT_EQ(listing.AskForMasterAddress(), c.saved);
+    EXPECT_EQ(listing.ConfigureMasterServer(), c.saved);
     ASSERT_EQ(boxes.inputBoxes.size(), 1u);
     EXPECT_EQ(boxes.inputBoxes[0].title, "Master Server Address");
     const auto& entered = Settings().MasterServerInfo;
@@ -224,7 +224,7 @@ TEST_P(AddressQuestion, TheAnswerSetsAddressAndPortAndAnEmptyOneIsNeverAskedAgai
         return;
     }
     EXPECT_EQ(entered.NumUsers, -1);
-    EXPECT_FALSE(listing.AskForMasterAddress());
+    EXPECT_FALSE(listing.ConfigureMasterServer());
     EXPECT_EQ(boxes.inputBoxes.size(), 1u) << "declined once, never asked again";
 }
 

@@ -93,7 +93,10 @@ struct ScopedRecords {
 class RecordingMaster : public vx::server::MasterServerListing {
   public:
     explicit RecordingMaster(ServerCalls& log) : log_(log) {}
-    void ConfigureMasterServer() override { log_.calls.push_back("configure master"); }
+    bool ConfigureMasterServer() override {
+        log_.calls.push_back("configure master");
+        return false;
+    }
     void ConnectMasterServer(int mode) override { log_.calls.push_back("master " + std::to_string(mode)); }
 
   private:

@@ -1,10 +1,16 @@
-// The server's start-up on recorded calls: the order of its steps, the world files made once
-// when missing and then read, each refusal's box and end, and the registry's server switches.
+// The server's start-up on recorded calls and its real windows: the order of its steps, the
+// world files made once when missing and then read, each refusal's box and end, and the
+// registry's server switches.
 #include "server/app/server_wiring.hpp"
+#include "server/shell/frm_main.hpp"
+#include "server/shell/frm_server.hpp"
+#include "server/shell/frm_splash.hpp"
+#include "server/shell/server_activation.hpp"
 #include "server/shell/server_startup.hpp"
 
 #include "client/data/record_files.hpp"
 #include "client/foundation/program_role.hpp"
+#include "tests/server/shell/server_fakes.hpp"
 #include "tests/server/shell/shell_fixture.hpp"
 #include "tests/support/param_name.hpp"
 
@@ -19,6 +25,12 @@ const std::vector<WorldFile> kAllWorldFiles = {
     WorldFile::News,    WorldFile::Storyline, WorldFile::GuildSpells,    WorldFile::HallInfo,
     WorldFile::Library, WorldFile::Store,     WorldFile::CompanionStore, WorldFile::GuildMasters};
 
+// The start-up's own calls recorded, each after a line for every change the real windows and
+// the registry went through since the call before: the splash shown ("splash"), its text
+// ("splash text: ..."), unloaded ("unload splash"), the registry's server switch read
+// ("registry"), the main window shown ("main window"), the status text set ("status") and the
+// status window shown ("status window"). Changes between the same two calls are listed in
+// that order.
 class RecordingStartup : public StartupCalls {
   public:
     std::vector<std::string> calls;
@@ -29,53 +41,76 @@ class RecordingStartup : public StartupCalls {
     std::optional<WorldFile> unreadable;
 
     bool AnotherInstanceRunning() override { return Note("instance check", otherInstance); }
-    void ShowSplash() override { calls.push_back("splash"); }
-    void SetSplashText(const std::string& text) override { calls.push_back("splash text: " + text); }
-    void UnloadSplash() override { calls.push_back("unload splash"); }
-    void ReadRegistry() override { calls.push_back("registry"); }
-    void InitGameTables() override { calls.push_back("game tables"); }
-    int LoadSystem(std::string& folder) override {
-        calls.push_back("load system " + folder);
-        return loadResult;
-    }
+    void InitGameTables() override { Note("game tables"); }
+    int LoadSystem(std::string& folder) override { return Note("load system " + folder, loadResult); }
     bool WorldFileExists(WorldFile file) override { return existing.count(file) > 0; }
     int CreateWorldFile(WorldFile file) override {
-        calls.push_back(std::string("create ") + WorldFileName(file));
+        Note(std::string("create ") + WorldFileName(file));
         existing.insert(file);
         return 0;
     }
-    void SetupMonsterKinds() override { calls.push_back("monster kinds"); }
-    int ReadLibrary() override {
-        calls.push_back("read library");
-        return libraryResult;
-    }
+    void SetupMonsterKinds() override { Note("monster kinds"); }
     int ReadWorldFile(WorldFile file) override {
-        calls.push_back(std::string("read ") + WorldFileName(file));
+        Note(std::string("read ") + WorldFileName(file));
+        if (file == WorldFile::Library) return libraryResult;
         if (!existing.count(file)) return -1;
         return unreadable == file ? -2 : 0;
     }
-    void ReadServerRecords() override { calls.push_back("server records"); }
-    void ShowMainWindow() override { calls.push_back("main window"); }
-    void Configure() override { calls.push_back("configure"); }
-    void UpdateServerStatus() override { calls.push_back("status"); }
-    void ShowStatusWindow() override { calls.push_back("status window"); }
+    void ReadServerRecords() override { Note("server records"); }
+    void Configure() override { Note("configure"); }
+
+    // The lines of the windows' and the registry's changes since the last call.
+    void NoteChanges() {
+        const bool splash = SplashLoaded();
+        if (!splash && splash_) calls.push_back("unload splash");
+        if (splash && !splash_) {
+            calls.push_back("splash");
+            splashText_ = SplashWindow().lblLoading.Caption();
+        }
+        splash_ = splash;
+        if (splash && SplashWindow().lblLoading.Caption() != splashText_) {
+            splashText_ = SplashWindow().lblLoading.Caption();
+            calls.push_back("splash text: " + splashText_);
+        }
+        // The test turns the switch on in the registry; only reading the registry sets it.
+        if (Options().AutoStart == -1 && !registry_) calls.push_back("registry");
+        registry_ = Options().AutoStart == -1;
+        if (MainWindowLoaded() && MainWindow().Visible() && !mainWindow_) calls.push_back("main window");
+        mainWindow_ = MainWindowLoaded() && MainWindow().Visible();
+        if (!StatusState().statusBox.empty() && !status_) calls.push_back("status");
+        status_ = !StatusState().statusBox.empty();
+        if (StatusWindowLoaded() && !statusWindow_) calls.push_back("status window");
+        statusWindow_ = StatusWindowLoaded();
+    }
 
   private:
-    bool Note(const std::string& call, bool answer) {
+    template <class T = bool> T Note(const std::string& call, T answer = {}) {
+        NoteChanges();
         calls.push_back(call);
         return answer;
     }
+    bool splash_ = false, registry_ = false, mainWindow_ = false, status_ = false, statusWindow_ = false;
+    std::string splashText_;
 };
 
-class Startup : public ServerShell {
+// The server's connection, records and master listing recorded, so the status window's
+// activation listens on nothing.
+class Startup : public ServerShell, protected vxtest::RecordedServerServices {
   protected:
     void SetUp() override {
         ServerShell::SetUp();
-        vx::Folders() = vx::DataFolders{dir.folder() + "System/", "Vexmor/"};
+        // The registry start-up reads names the test's folder as the working folder, and turns
+        // a server switch on (its reading shows as "registry").
+        CreateClientKey();
+        ASSERT_TRUE(vx::WriteSetting("WorkingDirectory", dir.path().string()));
+        ASSERT_TRUE(vx::WriteSetting("ServerAutostart", "True"));
     }
     void AllPresent() { recorder.existing.insert(kAllWorldFiles.begin(), kAllWorldFiles.end()); }
-    std::optional<int> Run(bool unattended = false) {
-        return RunServerStartup(recorder, StartupOptions{unattended});
+    std::optional<int> Run(bool unattended = false) { return Run(recorder, unattended); }
+    static std::optional<int> Run(RecordingStartup& calls, bool unattended = false) {
+        auto result = RunServerStartup(calls, StartupOptions{unattended});
+        calls.NoteChanges();
+        return result;
     }
     RecordingStartup recorder;
 };
@@ -85,11 +120,12 @@ TEST_F(Startup, RunsItsStepsInOrderWithEveryFilePresent) {
     EXPECT_EQ(Run(), std::nullopt);
     EXPECT_EQ(recorder.calls,
               (std::vector<std::string>{"instance check", "splash", "registry", "game tables",
-                                        "load system Vexmor/", "monster kinds", "read library",
+                                        "load system Vexmor/", "monster kinds", "read VEXMORLibrary.QRN",
                                         "read VEXMORStore.QRN", "read VEXMORCStore.QRN",
                                         "read VEXMORGuildSpells.QRN", "server records", "unload splash",
                                         "main window", "configure", "status", "status window"}));
     EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(control.listening) << "the status window activates the server";
 }
 
 TEST_F(Startup, MissingWorldFilesAreMadeOnceThenRead) {
@@ -105,7 +141,7 @@ TEST_F(Startup, MissingWorldFilesAreMadeOnceThenRead) {
                                                         "create VEXMORHallInfo.QRN",
                                                         "monster kinds",
                                                         "create VEXMORLibrary.QRN",
-                                                        "read library",
+                                                        "read VEXMORLibrary.QRN",
                                                         "splash text: Creating Store File...",
                                                         "create VEXMORStore.QRN",
                                                         "splash text: Creating Companion Store File...",
@@ -188,7 +224,7 @@ TEST_F(Startup, AnErrorInsideIsReportedUnderMainAndEndsStartUp) {
         void InitGameTables() override { throw vb::RuntimeError(6, "Overflow"); }
     } throwing;
     throwing.existing.insert(kAllWorldFiles.begin(), kAllWorldFiles.end());
-    EXPECT_EQ(RunServerStartup(throwing, {}), 1);
+    EXPECT_EQ(Run(throwing), 1);
     OpenStatusWindow();
     EXPECT_EQ(ProcessLines(),
               std::vector<std::string>{
@@ -204,18 +240,18 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsSaidAndTheDefaultsServe) {
 }
 
 // The server's two switches as the registry holds them.
-struct SwitchCase {
+struct RegistrySwitchCase {
     std::string name;
     std::string text;
     bool on;
 };
 
-const std::vector<SwitchCase> kSwitchTexts = {
+const std::vector<RegistrySwitchCase> kSwitchTexts = {
     {"True", "True", true},          {"AllCapitals", "TRUE", true}, {"False", "False", false},
     {"SmallLetters", "true", false}, {"Missing", "", false},
 };
 
-class RegistrySwitches : public ServerShell, public testing::WithParamInterface<SwitchCase> {};
+class RegistrySwitches : public ServerShell, public testing::WithParamInterface<RegistrySwitchCase> {};
 
 TEST_P(RegistrySwitches, TurnOnOnlyWithACapitalT) {
     CreateClientKey();

@@ -5,7 +5,6 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_morgue.hpp"
@@ -121,16 +120,8 @@ class BankMorgueScreenTest : public vxtest::MainWindowTest {
         entry = vx::InventoryEntry{};
         entry.TableIndex = static_cast<std::int16_t>(kind);
     }
-    FrmCityBank& OpenBank() {
-        vx::screens::CityPlaceScreens places;
-        places.OpenBank();
-        return *vx::screens::LoadedCityBank();
-    }
-    FrmCityMorgue& OpenMorgue() {
-        vx::screens::CityPlaceScreens places;
-        places.OpenMorgue();
-        return *vx::screens::LoadedCityMorgue();
-    }
+    static FrmCityBank& OpenBank() { return vx::screens::ShowCityBank(); }
+    static FrmCityMorgue& OpenMorgue() { return vx::screens::ShowCityMorgue(); }
 
     std::unique_ptr<vx::screens::FrmMainHooks> mainHooks;
     vx::MainWindowHooks* previousMain = nullptr;

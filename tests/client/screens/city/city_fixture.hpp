@@ -25,7 +25,7 @@ class KeySeams : public RecordingSeams {
 class CityPacksTest : public MainWindowTest, public CityPictures {
   protected:
     void SetUp() override {
-        WritePacks(dir.folder() + "packs/");
+        WritePacks(dir.folder() + "packs/", moreInterface, moreCity);
         MainWindowTest::SetUp();
         ASSERT_TRUE(vx::graCreateServers()) << (reports.empty() ? "" : reports.front());
     }
@@ -34,6 +34,8 @@ class CityPacksTest : public MainWindowTest, public CityPictures {
         Forget();
     }
 
+    // Pictures of the other windows a test shows, set before SetUp.
+    std::vector<int> moreInterface, moreCity;
     KeySeams keySeams;
     vx::ScopedService<vx::screens::MainWindowSeams> keySeamsSlot{keySeams};
 };

@@ -2,7 +2,9 @@
 // key, the arrows, the bank deposit, leaving and the way into the dungeon.
 #include "client/foundation/main_loop.hpp"
 #include "client/screens/city/city_places.hpp"
+#include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/city/frm_city_main.hpp"
+#include "client/screens/city/frm_city_morgue.hpp"
 #include "platform/forms/input.hpp"
 #include "platform/winapi/message_queue.hpp"
 #include "tests/client/screens/city/city_fixture.hpp"
@@ -18,30 +20,41 @@ namespace {
 
 using vx::screens::FrmCityMain;
 
-// Every place opened, by name.
+// Every place opened through the slot, by name (the bank and the morgue are shown directly).
 class RecordingPlaces : public vx::screens::CityPlaces {
   public:
     void OpenGuildHall() override { opened.push_back("guild"); }
     void OpenItemStore() override { opened.push_back("store"); }
     void OpenSeer() override { opened.push_back("seer"); }
-    void OpenBank() override { opened.push_back("bank"); }
     void OpenCompanionStore() override { opened.push_back("companions"); }
     void OpenBillboard() override { opened.push_back("billboard"); }
     void OpenLordsHall() override { opened.push_back("lord"); }
-    void OpenMorgue() override { opened.push_back("morgue"); }
     std::vector<std::string> opened;
 };
 
 class CityHubTest : public vxtest::CityPacksTest {
   protected:
+    // The pictures of the bank and the morgue, which the city shows directly.
+    CityHubTest() {
+        for (int n = 1070; n <= 1081; ++n)
+            moreInterface.push_back(n);
+        for (int n = 1120; n <= 1127; ++n)
+            moreInterface.push_back(n);
+        moreCity = {906, 910};
+    }
     void SetUp() override {
         CityPacksTest::SetUp();
         vx::Party().PartyTimeMarks.assign(2, 0.0f);
+        // A party without companions, as a new one is: the morgue has none to offer.
+        for (auto& member : vx::Party().PartyCharacters)
+            for (auto& companion : member.Companions)
+                companion.MonsterType = -1;
         city = std::make_unique<FrmCityMain>();
         city->Load();
         city->Show();
     }
     void TearDown() override {
+        TakeOpened();
         if (forms::IsFormLoaded(*city)) city->Unload();
         city.reset();
         CityPacksTest::TearDown();
@@ -52,6 +65,21 @@ class CityHubTest : public vxtest::CityPacksTest {
         while (city->CurrentView() > view)
             city->ScrollArrowPress(1);
         sounds.calls.clear();
+    }
+    // The places opened since the last call, by name: those of the slot, then the bank and the
+    // morgue when their screens are shown (unloaded again, so the next opening shows anew).
+    std::vector<std::string> TakeOpened() {
+        std::vector<std::string> opened = std::move(places.opened);
+        places.opened.clear();
+        if (auto* bank = vx::screens::LoadedCityBank()) {
+            if (bank->Visible()) opened.push_back("bank");
+            bank->Unload();
+        }
+        if (auto* morgue = vx::screens::LoadedCityMorgue()) {
+            if (morgue->Visible()) opened.push_back("morgue");
+            morgue->Unload();
+        }
+        return opened;
     }
     std::unique_ptr<FrmCityMain> city;
     RecordingPlaces places;
@@ -128,9 +156,9 @@ TEST_P(PlaceButtons, AButtonOpensThePlaceOfItsView) {
     ShowView(c.view);
     forms::input::Click(city->imgSelection(c.button));
     if (*c.place == 0)
-        EXPECT_TRUE(places.opened.empty());
+        EXPECT_TRUE(TakeOpened().empty());
     else
-        EXPECT_EQ(places.opened, std::vector<std::string>{c.place});
+        EXPECT_EQ(TakeOpened(), std::vector<std::string>{c.place});
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
@@ -156,10 +184,10 @@ class PlaceKeys : public CityHubTest, public testing::WithParamInterface<KeyCase
 TEST_P(PlaceKeys, APlaceKeyWorksInEveryView) {
     for (int view = 0; view < 4; ++view) {
         ShowView(view);
-        places.opened.clear();
+        TakeOpened();
         int key = GetParam().key;
         forms::input::KeyDown(*city, key);
-        EXPECT_EQ(places.opened, std::vector<std::string>{GetParam().place}) << view;
+        EXPECT_EQ(TakeOpened(), std::vector<std::string>{GetParam().place}) << view;
     }
     EXPECT_TRUE(keySeams.keys.empty());
 }
@@ -220,7 +248,7 @@ TEST_F(CityHubTest, EveryKeyOfThePagesCityTableDoesWhatItSays) {
             city->Show();
         }
         ShowView(row.view);
-        places.opened.clear();
+        TakeOpened();
         boxes.asked.clear();
         boxes.answers = {"7"}; // No: the player stays
         std::vector<std::string> seen;
@@ -241,7 +269,7 @@ TEST_F(CityHubTest, EveryKeyOfThePagesCityTableDoesWhatItSays) {
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
             if (msg.message == vx::EnterDungeonMessage) seen.push_back("into the dungeon");
         forms::DoEvents();
-        for (const auto& place : places.opened)
+        for (const auto& place : TakeOpened())
             seen.push_back("place: " + place);
         for (const auto& box : boxes.asked)
             seen.push_back("box: " + box.prompt);
@@ -261,7 +289,7 @@ TEST_F(CityHubTest, EveryKeyOfThePagesCityTableDoesWhatItSays) {
 TEST_F(CityHubTest, OtherKeysGoToThePlayCommands) {
     forms::input::KeyDown(*city, 'I', 1);
     EXPECT_EQ(keySeams.keys, std::vector<std::string>{"73 1"});
-    EXPECT_TRUE(places.opened.empty());
+    EXPECT_TRUE(TakeOpened().empty());
 }
 
 TEST_F(CityHubTest, ADefaultPlaceReportsThatItIsNotAvailable) {
@@ -276,7 +304,7 @@ TEST_F(CityHubTest, ADefaultPlaceReportsThatItIsNotAvailable) {
 TEST_F(CityHubTest, AnUnknownPlaceDoesNothing) {
     for (int place : {-1, 11, 200})
         city->SelectPlace(place);
-    EXPECT_TRUE(places.opened.empty());
+    EXPECT_TRUE(TakeOpened().empty());
     EXPECT_TRUE(reports.empty());
 }
 
@@ -322,9 +350,9 @@ TEST_F(CityHubTest, ShiftOnTheBankDepositsAllGoldAndTheFollowingClickOnlyEndsIt)
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0].text, "All gold deposited into bank!");
     forms::input::Click(city->imgSelection(1));
-    EXPECT_TRUE(places.opened.empty());
+    EXPECT_TRUE(TakeOpened().empty());
     forms::input::Click(city->imgSelection(1));
-    EXPECT_EQ(places.opened, std::vector<std::string>{"bank"});
+    EXPECT_EQ(TakeOpened(), std::vector<std::string>{"bank"});
 }
 
 TEST_F(CityHubTest, ShiftWithCtrlOnTheBankIsAnOrdinaryPress) {
@@ -333,7 +361,7 @@ TEST_F(CityHubTest, ShiftWithCtrlOnTheBankIsAnOrdinaryPress) {
     forms::input::MouseDown(city->imgSelection(1), forms::vbLeftButton, 3, 1, 1);
     forms::input::Click(city->imgSelection(1));
     EXPECT_EQ(Member(0).Gold, 10000);
-    EXPECT_EQ(places.opened, std::vector<std::string>{"bank"});
+    EXPECT_EQ(TakeOpened(), std::vector<std::string>{"bank"});
 }
 
 TEST_F(CityHubTest, LeavingAsksAndNoKeepsTheView) {
@@ -363,7 +391,7 @@ TEST_F(CityHubTest, KeysWhileTheChatLineIsActiveDoNothing) {
     forms::DoEvents();
     ASSERT_EQ(forms::Screen().ActiveControl(), &main->txtMessage);
     forms::input::KeyDown(*city, 'G');
-    EXPECT_TRUE(places.opened.empty());
+    EXPECT_TRUE(TakeOpened().empty());
 }
 
 TEST_F(CityHubTest, TheDungeonEntryPostsTheMessageToTheMainWindowAndLeaves) {

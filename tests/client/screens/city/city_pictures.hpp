@@ -16,15 +16,16 @@
 namespace vxtest {
 
 // The picture packs the city screens draw from, written into a folder that becomes the pack
-// folder, with `moreInterface` pictures for the other windows a test shows; Forget leaves no
-// pack folder behind.
+// folder, with `moreInterface` and `moreCity` pictures for the other windows a test shows;
+// Forget leaves no pack folder behind.
 class CityPictures {
   public:
     static constexpr std::uint32_t kFrameColour = 112;
     static constexpr std::uint32_t kCityBase = 0xA00000;
     static constexpr std::uint32_t kCityColour = kCityBase + 200;
 
-    static void WritePacks(const std::string& folder, const std::vector<int>& moreInterface = {}) {
+    static void WritePacks(const std::string& folder, const std::vector<int>& moreInterface = {},
+                           const std::vector<int>& moreCity = {}) {
         std::filesystem::create_directories(folder);
         vxg::SetPackFolder(folder);
         std::map<std::int32_t, vxg::PackPicture> ui;
@@ -37,6 +38,9 @@ class CityPictures {
             ui[n] = vxg::PackPicture{4, 4, std::vector<std::uint32_t>(16, static_cast<std::uint32_t>(n))};
         std::map<std::int32_t, vxg::PackPicture> city;
         for (int n = 200; n <= 203; ++n)
+            city[n] = vxg::PackPicture{
+                2, 2, std::vector<std::uint32_t>(4, kCityBase + static_cast<std::uint32_t>(n))};
+        for (const int n : moreCity)
             city[n] = vxg::PackPicture{
                 2, 2, std::vector<std::uint32_t>(4, kCityBase + static_cast<std::uint32_t>(n))};
         WritePicturePacks(folder, {.city = city, .ui = ui});

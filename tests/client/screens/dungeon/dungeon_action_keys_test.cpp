@@ -187,7 +187,7 @@ TEST_F(ActionKeys, FightWithoutMonstersDoesNothing) {
 
 TEST_F(ActionKeys, TheFrameRateIsWrittenOrSaidToBeMissing) {
     Press('F', keys::kAlt);
-    playKeys->fps = 59.5f;
+    moving.fps = 59.5f;
     Press('F', keys::kAlt);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Current Frames Per Second: not available",
                                                      "Current Frames Per Second: 59.5"}));

@@ -143,7 +143,7 @@ TEST_F(PlayKeysTest, SlashOpensTheMainChatLineHoldingTheSlash) {
     EXPECT_TRUE(main->txtMessage.Visible());
     EXPECT_EQ(main->txtMessage.Text(), "/");
     EXPECT_EQ(main->txtMessage.SelStart(), 1);
-    EXPECT_EQ(Lines("ShowPane"), std::vector<std::string>{"ShowPane 1 5"});
+    EXPECT_EQ(ShownPanes(), std::vector<std::string>{"ShowPane 1 5"});
     EXPECT_EQ(forms::Screen().ActiveControl(), &main->txtMessage);
 }
 
@@ -181,7 +181,7 @@ TEST_F(PlayKeysTest, TheSpellEntryOpensOnlyInTheDungeonForTheLiving) {
     Press('C');
     forms::DoEvents();
     EXPECT_TRUE(Panes().spells.txtSpell.Visible());
-    EXPECT_EQ(Lines("ShowPane"), std::vector<std::string>{"ShowPane 1 0"});
+    EXPECT_EQ(ShownPanes(), std::vector<std::string>{"ShowPane 1 0"});
     EXPECT_EQ(forms::Screen().ActiveControl(), &Panes().spells.txtSpell);
 }
 
@@ -215,13 +215,14 @@ class PaneKeys : public PlayKeysTest, public testing::WithParamInterface<PaneRow
 
 TEST_P(PaneKeys, ShowTheirPane) {
     Press(GetParam().key);
-    EXPECT_EQ(Lines("ShowPane"), std::vector<std::string>{GetParam().pane});
+    EXPECT_EQ(ShownPanes(), std::vector<std::string>{GetParam().pane});
 }
 INSTANTIATE_TEST_SUITE_P(Keys, PaneKeys, testing::ValuesIn(kPaneRows), vxtest::ParamName());
 
 TEST_F(PlayKeysTest, F1OpensTheKeysPage) {
     Press(keys::kF1);
-    EXPECT_EQ(Lines("OpenHelp"), std::vector<std::string>{"OpenHelp " + std::to_string(vx::kKeysHelpTopic)});
+    EXPECT_EQ(Lines("ShowWebWindow"),
+              std::vector<std::string>{"ShowWebWindow " + std::to_string(vx::kKeysHelpTopic)});
 }
 
 // ---- exit ----------------------------------------------------------------------------------
@@ -233,20 +234,23 @@ TEST_F(PlayKeysTest, EscapeInTheCityAsksAndLeavesOnYes) {
     EXPECT_EQ(boxes.asked[0].prompt, "Exit to Main Menu?");
     EXPECT_EQ(boxes.asked[0].flags, 36);
     EXPECT_EQ(boxes.asked[0].title, "Exit Game");
-    EXPECT_EQ(Lines("LeavePlay").size(), 1u);
+    EXPECT_FALSE(vx::Flags().InGame);
+    EXPECT_EQ(Lines("ShowMainMenu").size(), 1u);
 }
 
 TEST_F(PlayKeysTest, EscapeAnsweredNoStaysInPlay) {
     boxes.answers = {"7"};
     EXPECT_FALSE(Press(keys::kEscape));
-    EXPECT_TRUE(Lines("LeavePlay").empty());
+    EXPECT_TRUE(vx::Flags().InGame);
+    EXPECT_TRUE(Lines("ShowMainMenu").empty());
 }
 
 TEST_F(PlayKeysTest, QAsksLikeEscapeButIsNotTaken) {
     boxes.answers = {"6"};
     EXPECT_FALSE(Press('Q'));
     EXPECT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(Lines("LeavePlay").size(), 1u);
+    EXPECT_FALSE(vx::Flags().InGame);
+    EXPECT_EQ(Lines("ShowMainMenu").size(), 1u);
 }
 
 TEST_F(PlayKeysTest, EscapeBesideLivingMonstersBeepsAndRefuses) {
@@ -314,15 +318,17 @@ TEST_F(PlayKeysTest, ShiftPForADeadLeaderDoesNothing) {
 
 class KeysPage : public PlayKeysTest {
   protected:
-    // True when the key does something: takes the key, calls a service, asks a question.
+    // True when the key does something: takes the key, calls a service, shows a pane, asks a
+    // question.
     bool Acts(int key, int shift) {
         journal.clear();
+        ForgetShownPanes();
         boxes.asked.clear();
         boxes.answers.clear();
         const std::size_t boxesBefore = boxes.asked.size();
         const bool taken = Press(key, shift);
         forms::DoEvents();
-        return taken || !journal.empty() || boxes.asked.size() != boxesBefore;
+        return taken || !journal.empty() || !ShownPanes().empty() || boxes.asked.size() != boxesBefore;
     }
 };
 

@@ -155,10 +155,13 @@ class KeysPageTable : public vxtest::PlayKeysTest, public testing::WithParamInte
         Monsters(1, 0);
         vx::Party().CombatActions[0].TargetGroup = 0;
     }
-    // Everything the key made the player see: the views and windows of the journal, the
-    // boxes asked, the log's lines, the chat and spell lines opened and the active member.
+    // Everything the key made the player see: the views and windows of the journal, the panes
+    // shown, the boxes asked, the log's lines, the chat and spell lines opened and the active
+    // member.
     std::vector<std::string> Seen() {
         std::vector<std::string> seen = journal;
+        for (const auto& pane : ShownPanes())
+            seen.push_back(pane);
         for (const auto& box : boxes.asked)
             seen.push_back("box: " + box.prompt);
         for (const auto& line : log.Texts())
@@ -200,7 +203,7 @@ void PartyOfTwo(KeysPageTable&) {
 }
 
 const std::vector<PageRow> kPageRows = {
-    {kPageAnywhere, "F1", "OpenHelp 6"},
+    {kPageAnywhere, "F1", "ShowWebWindow 6"},
     {kPageAnywhere, "F2", "ShowPane 0 0"},
     {kPageAnywhere, "F3", "ShowPane 0 1"},
     {kPageAnywhere, "F4", "log: You need 12 more experience for level 2."},

@@ -78,7 +78,7 @@ TEST_P(Swaps, ParseTheTwoSlots) {
     EXPECT_EQ(inventory[16].TableIndex, c.swapped ? 5 : 7);
     EXPECT_EQ(log.Texts(),
               c.swapped ? std::vector<std::string>{"Item swap completed!"} : std::vector<std::string>{});
-    EXPECT_EQ(Lines("ShowPane"), std::vector<std::string>{"ShowPane 1 2"});
+    EXPECT_EQ(ShownPanes(), std::vector<std::string>{"ShowPane 1 2"});
 }
 INSTANTIATE_TEST_SUITE_P(Keys, Swaps, testing::ValuesIn(kSwaps), vxtest::ParamName());
 

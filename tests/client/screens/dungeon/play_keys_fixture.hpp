@@ -1,8 +1,8 @@
 // The player's keys over the headless main window: a party of two on a real maze of one
 // 3 x 3 level of open cells in group 1 (the maze's own rules run every step), two empty monster
 // groups, the real dungeon window (in the client's slot as the wiring puts it, its combat text
-// drawn on a recorded view), and recorders for the view, the front end, the way back to the
-// city and the renderer's pause and frame rate.
+// drawn on a recorded view), and recorders for the view (with the renderer's pause and frame
+// rate), the front end (the help page, the main menu) and the way back to the city.
 #pragma once
 
 #include "client/data/world_records_link.hpp"
@@ -38,34 +38,18 @@
 
 namespace vxtest {
 
-// The pause, the frame rate, leaving play and the help page, recorded.
-class RecordingPlayKeys : public vx::screens::PlayKeys {
-  public:
-    RecordingPlayKeys(vx::screens::FrmMain& main, std::vector<std::string>& journal)
-        : PlayKeys(main), main_(main), journal_(journal) {}
-    std::optional<float> fps;
-
-  protected:
-    void VXVPause(int on) override { journal_.push_back("VXVPause " + std::to_string(on)); }
-    std::optional<float> VXVGetFps() override { return fps; }
-    void LeavePlay() override { journal_.push_back("LeavePlay"); }
-    void OpenHelp(int topic) override { journal_.push_back("OpenHelp " + std::to_string(topic)); }
-    // The pane's box shown, as the main window does, without filling it.
-    void ShowPane(int pane, int section) override {
-        journal_.push_back("ShowPane " + std::to_string(pane) + " " + std::to_string(section));
-        auto& boxes = pane == 0 ? main_.picStatPane : main_.picItemPane;
-        boxes[section].SetVisible(true);
-    }
-
-  private:
-    vx::screens::FrmMain& main_;
-    std::vector<std::string>& journal_;
-};
-
-// The renderer's moves and camera on top of the panes' bitmaps.
+// The renderer's moves, camera and pause on top of the panes' bitmaps; a view that draws at
+// `fps` frames a second when set, else none.
 class MovingRenderer : public BitmapRenderer, public vx::RendererMazeExports {
   public:
     explicit MovingRenderer(std::vector<std::string>& journal) : journal_(journal) {}
+    std::optional<float> fps;
+    HWND VXVGetHWND() override { return fps ? HWND{1} : HWND{}; }
+    float VXVGetFps() override { return fps.value_or(0.0f); }
+    int VXVPause(int on) override {
+        journal_.push_back("VXVPause " + std::to_string(on));
+        return 1;
+    }
     int VXVMovePlayer(int code) override {
         journal_.push_back("VXVMovePlayer " + std::to_string(code));
         return 0;
@@ -100,9 +84,18 @@ class TextAreaView : public vx::RendererWindowExports {
     std::uint32_t next_ = 1;
 };
 
+// The front end's windows: the web window (the help page), the main menu and the pause.
 class RecordingFrontEnd : public vx::FrontEndHooks {
   public:
     explicit RecordingFrontEnd(std::vector<std::string>& journal) : journal_(journal) {}
+    bool ShowWebWindow(int topic) override {
+        journal_.push_back("ShowWebWindow " + std::to_string(topic));
+        return true;
+    }
+    bool ShowMainMenu() override {
+        journal_.push_back("ShowMainMenu");
+        return true;
+    }
     bool ShowCombatPaused() override {
         journal_.push_back("ShowCombatPaused");
         return true;
@@ -146,7 +139,8 @@ class PlayKeysTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        playKeys = std::make_unique<RecordingPlayKeys>(*main, journal);
+        playKeys = std::make_unique<vx::screens::PlayKeys>(*main);
+        ForgetShownPanes();
         // The real dungeon window: the keys find it directly, the rules reach it through the
         // slot, so the lines of both land in its combat text; the view counts as running.
         dungeonWindow = std::make_unique<vx::screens::FrmDungeonMain>(main.get());
@@ -165,6 +159,11 @@ class PlayKeysTest : public MainWindowTest {
         for (auto& slot : groups.MonsInfoTable)
             slot.KindIndex = -1;
         groups.TreasureInfoTable.assign(2, vx::TreasureInfo{});
+        // The party has been into the dungeon (Tab opens the automap pane), and every ability has
+        // a range (F5's guild pane shows the skills).
+        vxtest::WriteAutomapFile(1);
+        for (auto& guild : vx::RulesData().GuildTable)
+            guild.AbilityFactor.fill(1.0f);
         auto& party = vx::Party();
         party.ChestRounds.assign(2, 0);
         for (auto& order : party.CombatActions)
@@ -231,6 +230,26 @@ class PlayKeysTest : public MainWindowTest {
         return out;
     }
     bool Press(int keyCode, int shift = 0) { return playKeys->qvcharProcessKey(keyCode, shift); }
+    // No pane of the main window counts as shown, so ShownPanes names what follows.
+    void ForgetShownPanes() {
+        main->SetActiveStatFrame(-1);
+        main->SetActiveItemFrame(-1);
+        main->SetActiveMessageFrame(-1);
+    }
+    // The panes the main window shows since ForgetShownPanes: "ShowPane 0 s" for the stat
+    // panel's section s, "ShowPane 1 s" for the bottom pane's, its box visible.
+    std::vector<std::string> ShownPanes() const {
+        std::vector<std::string> shown;
+        const auto add = [&](int pane, int section, forms::ControlArray<forms::PictureBox>& paneBoxes) {
+            if (section < 0) return;
+            shown.push_back("ShowPane " + std::to_string(pane) + " " + std::to_string(section));
+            EXPECT_TRUE(paneBoxes[section].Visible()) << shown.back();
+        };
+        add(0, main->ActiveStatFrame(), main->picStatPane);
+        add(1, main->ActiveItemFrame(), main->picItemPane);
+        add(1, main->ActiveMessageFrame(), main->picItemPane);
+        return shown;
+    }
     std::vector<std::string> Lines(const std::string& prefix) const { return LinesWith(journal, prefix); }
 
     std::vector<std::string> journal;
@@ -257,7 +276,7 @@ class PlayKeysTest : public MainWindowTest {
     // The multiplayer client without a connection: give and pickup stay in the local party.
     vx::NetUsersLink localUsers;
     vx::ScopedService<vx::UsersLink> localUsersSlot{localUsers};
-    std::unique_ptr<RecordingPlayKeys> playKeys;
+    std::unique_ptr<vx::screens::PlayKeys> playKeys;
     std::unique_ptr<vx::screens::FrmDungeonMain> dungeonWindow;
     std::unique_ptr<vx::screens::FrmDungeonMainHooks> dungeonHooks;
 };

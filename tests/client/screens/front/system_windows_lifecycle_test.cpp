@@ -7,6 +7,7 @@
 #include "client/screens/front/lifecycle_file_actions.hpp"
 #include "client/systems/system_install.hpp"
 #include "tests/client/systems/lifecycle_fixture.hpp"
+#include "tests/support/param_name.hpp"
 
 namespace vxtest {
 namespace {
@@ -64,6 +65,49 @@ TEST_F(SystemWindowsOnDisk, APackedSystemIsInstalledThenLoadedFromTheManager) {
     EXPECT_EQ(vx::Folders().currentSystemFolder, "Vexmor/");
 }
 
+// What becomes of the installed system between the manager's listing and the Load click.
+enum class Harm { None, DamagedItems, HeaderGone };
+
+struct LoadCase {
+    std::string name;
+    Harm harm;
+    bool closed;
+    std::string message; // the manager's last box; "" none of its own
+};
+
+class ManagerLoadOnDisk : public SystemWindowsOnDisk, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ManagerLoadOnDisk, LoadsTheSelectedSystemOrSaysWhyNot) {
+    WriteSystem();
+    vx::System().SystemList = {{"VEXMOR-STARTER", "Vexmor", "Vexmor/"}};
+    ASSERT_EQ(vx::sysSaveMasterSystemHeader(), 0);
+    if (GetParam().harm == Harm::DamagedItems) Damage(Live("VEXMORItems.VXD"));
+    FrmSystemManager window;
+    window.Show();
+    window.lstSystems.SetListIndex(Row(window, "Vexmor"));
+    if (GetParam().harm == Harm::HeaderGone) fs::remove(Live(vx::kSystemHeaderFile));
+    gameBoxes->boxes.clear();
+    window.cmdCommand(FrmSystemManager::kLoad).RaiseClick();
+    EXPECT_EQ(window.Loaded(), !GetParam().closed);
+    EXPECT_EQ(vx::Flags().SystemLoaded, GetParam().closed);
+    if (GetParam().message.empty()) {
+        EXPECT_TRUE(gameBoxes->boxes.empty()) << gameBoxes->boxes.front().text;
+        EXPECT_EQ(vx::Folders().currentSystemFolder, "Vexmor/");
+    } else {
+        ASSERT_FALSE(gameBoxes->boxes.empty());
+        EXPECT_EQ(gameBoxes->boxes.back().text, GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ManagerLoadOnDisk,
+                         testing::ValuesIn(std::vector<LoadCase>{
+                             {"Loaded", Harm::None, true, ""},
+                             {"Unscrambling", Harm::DamagedItems, false,
+                              "Decryption Error loading system Vexmor\\!"},
+                             {"Other", Harm::HeaderGone, false, "Undefined Error loading system Vexmor\\!"},
+                         }),
+                         ParamName{});
+
 TEST_F(SystemWindowsOnDisk, ASecondSystemIsDeletedWithItsFolderAndListEntry) {
     WriteSystem();
     vx::SystemHeader other = vx::generator::StarterHeader();
@@ -101,6 +145,8 @@ TEST_F(SystemWindowsOnDisk, TheGameFilesAreBackedUpAndRestoredFromTheFileOptions
     ASSERT_EQ(LoadVexmor(), 0);
 
     WriteDisk(characters, Bytes{1, 2, 3});
+    // Unsaved play: the end after a restore must not save it over the restored files.
+    vx::Flags().SaveNeeded = true;
     {
         FrmOptionsFiles window;
         window.Show();
@@ -109,6 +155,9 @@ TEST_F(SystemWindowsOnDisk, TheGameFilesAreBackedUpAndRestoredFromTheFileOptions
     EXPECT_TRUE(gameBoxes->Asked("Restoration Successful!  Shutting down..."));
     EXPECT_EQ(ReadDisk(characters), saved);
     EXPECT_TRUE(vx::Flags().QuitRequested);
+    EXPECT_TRUE(vx::Flags().SaveNeeded) << "the program ended without saving";
+    for (const auto& box : gameBoxes->boxes)
+        EXPECT_EQ(box.text.find("An Error occurred saving"), std::string::npos) << box.text;
 }
 
 } // namespace

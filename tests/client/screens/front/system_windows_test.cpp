@@ -24,19 +24,10 @@ namespace fs = std::filesystem;
 class RecordingActions : public vx::screens::SystemFileActions {
   public:
     std::vector<std::string>* log;
-    int loadResult = 0;
-    bool deleteResult = true, addResult = true, backupResult = true, restoreResult = true;
+    bool deleteResult = true, backupResult = true;
     bool serverCharacter = false;
 
     explicit RecordingActions(std::vector<std::string>& l) : log(&l) {}
-    int LoadSystem(std::string& folder) override {
-        log->push_back("load " + folder);
-        return loadResult;
-    }
-    bool AddSystem(const std::string& file) override {
-        log->push_back("install " + file);
-        return addResult;
-    }
     bool DeleteSystem(const std::string& folder) override {
         log->push_back("delete " + folder);
         return deleteResult;
@@ -44,10 +35,6 @@ class RecordingActions : public vx::screens::SystemFileActions {
     bool BackupGameFiles(const std::string& folder) override {
         log->push_back("backup " + folder);
         return backupResult;
-    }
-    bool RestoreGameFiles() override {
-        log->push_back("restore");
-        return restoreResult;
     }
     void EndProgram(bool noSave) override { log->push_back(noSave ? "end without saving" : "end"); }
     void ShowSketchManager() override { log->push_back("sketch manager"); }
@@ -148,14 +135,33 @@ INSTANTIATE_TEST_SUITE_P(Entries, ManagerSelection,
                          }),
                          vxtest::ParamName());
 
-TEST_F(SystemWindows, InstallingAWaitingFileRebuildsTheList) {
+struct InstallCase {
+    std::string name;
+    int installResult;
+    std::string prompt;
+    int listIndex; // -1: the list was rebuilt
+};
+
+class ManagerInstall : public SystemWindows, public testing::WithParamInterface<InstallCase> {};
+
+TEST_P(ManagerInstall, InstallsTheWaitingFileAndRebuildsTheListWhenItWorked) {
+    services.installer.result = GetParam().installResult;
     FrmSystemManager window;
     window.Show();
     window.lstSystems.SetListIndex(3);
     window.cmdCommand(FrmSystemManager::kInstall).RaiseClick();
-    EXPECT_EQ(log, std::vector<std::string>{"install NEWSYS.VXI"});
-    EXPECT_EQ(window.lstSystems.ListIndex(), -1);
+    EXPECT_EQ(services.installer.installs, std::vector<std::string>{system + "NEWSYS.VXI"});
+    EXPECT_EQ(Prompts(), std::vector<std::string>{GetParam().prompt});
+    EXPECT_EQ(window.lstSystems.ListIndex(), GetParam().listIndex);
+    EXPECT_TRUE(log.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Results, ManagerInstall,
+                         testing::ValuesIn(std::vector<InstallCase>{
+                             {"Installed", 0, "Installation of system Successful!", -1},
+                             {"Refused", -1, "Installation of system Failed!", 3},
+                         }),
+                         vxtest::ParamName());
 
 TEST_F(SystemWindows, DeletingASystemAsksThenConfirms) {
     FrmSystemManager window;
@@ -242,36 +248,6 @@ TEST_F(SystemWindows, TheCheckBoxChangesTheStartUpSettingOnlyWhenClicked) {
     EXPECT_EQ(vx::ReadSetting("SystemDirectory"), "");
     EXPECT_FALSE(vx::Settings().LoadDefaultSystem);
 }
-
-struct LoadCase {
-    std::string name;
-    int result;
-    bool closed;
-    std::string message;
-};
-
-class ManagerLoad : public SystemWindows, public testing::WithParamInterface<LoadCase> {};
-
-TEST_P(ManagerLoad, LoadsTheSelectedSystem) {
-    FrmSystemManager window;
-    window.Show();
-    window.lstSystems.SetListIndex(1);
-    actions->loadResult = GetParam().result;
-    window.cmdCommand(FrmSystemManager::kLoad).RaiseClick();
-    EXPECT_EQ(log, std::vector<std::string>{"load Second/"});
-    EXPECT_EQ(window.Loaded(), !GetParam().closed);
-    EXPECT_EQ(vx::Flags().SystemLoaded, GetParam().closed);
-    EXPECT_EQ(Prompts(), GetParam().message.empty() ? std::vector<std::string>{}
-                                                    : std::vector<std::string>{GetParam().message});
-}
-
-INSTANTIATE_TEST_SUITE_P(Results, ManagerLoad,
-                         testing::ValuesIn(std::vector<LoadCase>{
-                             {"Loaded", 0, true, ""},
-                             {"Unscrambling", -2, false, "Decryption Error loading system Vexmor\\!"},
-                             {"Other", -1, false, "Undefined Error loading system Vexmor\\!"},
-                         }),
-                         vxtest::ParamName());
 
 // ---- File Options -------------------------------------------------------------------------
 
@@ -386,7 +362,7 @@ TEST_P(BackupAndRestore, RunOnlyWhenAllowedAndEndTheProgramAfterwards) {
     const auto& c = GetParam();
     services.messageBoxes.answer = c.answer;
     actions->serverCharacter = c.serverCharacter;
-    actions->backupResult = actions->restoreResult = c.succeeds;
+    actions->backupResult = c.succeeds;
     FrmOptionsFiles window;
     window.Show();
     window.chkBackup.SetValue(true);
@@ -407,11 +383,25 @@ INSTANTIATE_TEST_SUITE_P(
         {"BackupRefused", FrmOptionsFiles::kBackup, 6, false, false, {"backup"}, false},
         {"BackupAnsweredNo", FrmOptionsFiles::kBackup, 7, false, true, {}, true},
         {"BackupFromAServer", FrmOptionsFiles::kBackup, 6, true, true, {}, true},
-        {"Restore", FrmOptionsFiles::kRestore, 6, false, true, {"restore", "end without saving"}, false},
-        {"NothingRestored", FrmOptionsFiles::kRestore, 6, false, false, {"restore"}, false},
         {"RestoreFromAServer", FrmOptionsFiles::kRestore, 6, true, true, {}, true},
     }),
     vxtest::ParamName());
+
+// Without a backup set the restore offers none, restores nothing and the program goes on.
+TEST_F(SystemWindows, ARestoreWithoutBackupSetsRestoresNothingAndTheProgramGoesOn) {
+    FrmOptionsFiles window;
+    window.Show();
+    window.chkBackup.SetValue(true);
+    window.panCommand(FrmOptionsFiles::kRestore).RaiseClick();
+    EXPECT_EQ(Prompts(),
+              (std::vector<std::string>{
+                  "You must restart VEXMOR after Backing up or Restoring.  Do you still wish to proceed?",
+                  "Here are your restore choices:\r\n\r\nDo you wish to restore the Autobackup version? (no "
+                  "will prompt for Manual, if available)"}));
+    EXPECT_TRUE(log.empty()) << "nothing restored, nothing ended";
+    EXPECT_FALSE(window.Loaded());
+    EXPECT_EQ(vx::ReadSetting("AutoBackup"), "True");
+}
 
 TEST_F(SystemWindows, TheBackupTellsOfTheShutDownAndTheServerRefusalSaysWhy) {
     FrmOptionsFiles window;

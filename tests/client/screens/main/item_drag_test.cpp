@@ -6,7 +6,6 @@
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/screens/city/city_place_screens.hpp"
 #include "client/screens/city/city_shop_windows.hpp"
 #include "client/screens/city/frm_city_bank.hpp"
 #include "client/screens/main/frm_popup.hpp"
@@ -181,11 +180,7 @@ class ItemDragTest : public vxtest::MainWindowTest {
         entry = vx::InventoryEntry{};
         entry.TableIndex = static_cast<std::int16_t>(kind);
     }
-    FrmCityBank& OpenBank() {
-        vx::screens::CityPlaceScreens places;
-        places.OpenBank();
-        return *vx::screens::LoadedCityBank();
-    }
+    static FrmCityBank& OpenBank() { return vx::screens::ShowCityBank(); }
     // A page arrow under the drag, with the clock moved on past the pause between turns.
     void DragOverArrow(int arrow) {
         vb::AdvanceClock(3);
