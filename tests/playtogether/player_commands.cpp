@@ -63,6 +63,10 @@ constexpr auto kNetworkBound = 60s;
 constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
+// While the user watches, the dungeon view is drawn at most this often: a frame a turn of the
+// view's game time, as the play draws it. As often as the machine can, three clients waiting
+// on one another would take every core from the one that acts.
+constexpr auto kFrameEvery = 50ms;
 // The most game time the timers tick for at one look, in seconds.
 constexpr double kMostBehind = 2.0;
 // How often the log's new lines are written out while the user watches.
@@ -298,6 +302,8 @@ StateWords ReadState() {
     StateWords words;
     const auto& flags = vx::Flags();
     words["state"] = std::to_string(vx::NetState().mpClientState);
+    // The server's messages received and not yet handled: the loop takes one a pass.
+    words["backlog"] = std::to_string(vx::NetState().ring.Pending());
     // The record the client last told the server of its player.
     const auto& sent = vx::NetState().LastSentUserRecord;
     words["sent.ingame"] = std::to_string(sent.InGame);
@@ -364,7 +370,17 @@ bool PlayerCommands::IdlePass() {
         echoed_ = now;
         EchoLog();
     }
-    if (idle) ::WaitMessageTimeout(kLookMilliseconds);
+    if (idle) {
+        ::WaitMessageTimeout(kLookMilliseconds);
+        return true;
+    }
+    // The pass drew a frame (and took a message if one had come): the next waits for its turn,
+    // unless a message is still to be taken; an event that comes meanwhile ends the wait.
+    const auto now = std::chrono::steady_clock::now();
+    if (vx::NetState().ring.Pending() == 0 && now < drawn_ + kFrameEvery)
+        ::WaitMessageTimeout(static_cast<DWORD>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(drawn_ + kFrameEvery - now).count()));
+    drawn_ = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -486,6 +502,9 @@ Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     if (words.size() < 4) return Error("start <character> <race> <guild> [name=value ...]");
     player_ = std::make_unique<Player>();
     Player& p = *player_;
+    // What an act waits for comes from another program as the network's waits do: past their
+    // bound the player fails with the act named, before the test's bound for the command ends.
+    p.BoundWaitsInRealTime(kNetworkBound);
     p.Answer("first time", "OK");
     p.Answer("Automatic backups are off", "OK");
     p.Answer("Welcome to VEXMOR", "OK");
