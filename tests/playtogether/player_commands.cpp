@@ -63,10 +63,6 @@ constexpr auto kNetworkBound = 60s;
 constexpr int kCityViews = 6;
 // The longest the client sleeps between two looks when no event comes.
 constexpr DWORD kLookMilliseconds = 5;
-// While the user watches, the dungeon view is drawn at most this often: a frame a turn of the
-// view's game time, as the play draws it. As often as the machine can, three clients waiting
-// on one another would take every core from the one that acts.
-constexpr auto kFrameEvery = 50ms;
 // The most game time the timers tick for at one look, in seconds.
 constexpr double kMostBehind = 2.0;
 // How often the log's new lines are written out while the user watches.
@@ -370,17 +366,7 @@ bool PlayerCommands::IdlePass() {
         echoed_ = now;
         EchoLog();
     }
-    if (idle) {
-        ::WaitMessageTimeout(kLookMilliseconds);
-        return true;
-    }
-    // The pass drew a frame (and took a message if one had come): the next waits for its turn,
-    // unless a message is still to be taken; an event that comes meanwhile ends the wait.
-    const auto now = std::chrono::steady_clock::now();
-    if (vx::NetState().ring.Pending() == 0 && now < drawn_ + kFrameEvery)
-        ::WaitMessageTimeout(static_cast<DWORD>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(drawn_ + kFrameEvery - now).count()));
-    drawn_ = std::chrono::steady_clock::now();
+    if (idle) ::WaitMessageTimeout(kLookMilliseconds);
     return true;
 }
 

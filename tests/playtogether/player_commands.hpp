@@ -105,8 +105,7 @@ class PlayerCommands {
     RealTimeClock clock_;
     std::string lastEchoed_;
     std::chrono::steady_clock::time_point echoed_{};
-    std::chrono::steady_clock::time_point drawn_{}; // the last busy pass between commands
-    std::string who_ = "playtogether";              // the shots' names begin with it: one per player
+    std::string who_ = "playtogether"; // the shots' names begin with it: one per player
 };
 
 } // namespace vxplay
