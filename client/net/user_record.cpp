@@ -375,6 +375,9 @@ void ApplyUserChange(clsUserInfo& user, const UserChange& change) {
         break;
     case 30:
         user.Carried = v;
+        // A body put down or picked up shows or loses its figure, whether its group came
+        // before or after this field.
+        user.SetGroup(user.Group());
         break;
     default:
         break;

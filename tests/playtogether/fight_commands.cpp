@@ -38,7 +38,10 @@ constexpr auto kServerBound = 60s;
 // Steps a walk takes at most, each tried again at most this often where it did not go on.
 constexpr int kMostSteps = 80;
 constexpr int kMostStalls = 3;
-const std::string kFightOnTheWaySeconds = "180";
+// A fight on the way ends within this, or the walk stops with the fight's state: with the wait
+// for the area's data it stays inside the test's bound for one command, so a fight that never
+// ends is told by the player, not by a command gone silent.
+const std::string kFightOnTheWaySeconds = "120";
 constexpr auto kLookAgain = 5s; // out of reach, the player looks again after this
 constexpr int kFightOrder = 1;  // a member's order to fight, as the F key gives it
 

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
+#include <iomanip>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -161,6 +163,7 @@ class PlayTogether : public vxtest::LifecycleTest {
     }
     bool Tell(std::size_t i, const std::string& command) {
         vxtest::ChildProgram& p = players[i];
+        sentAt[i] = std::chrono::steady_clock::now();
         if (p.SendLine(command)) return true;
         ADD_FAILURE() << Seats()[i].player << " no longer reads: " << p.HowItEnded();
         return false;
@@ -168,6 +171,7 @@ class PlayTogether : public vxtest::LifecycleTest {
     std::map<std::string, std::string> Answer(std::size_t i, const std::string& command) {
         vxtest::ChildProgram& p = players[i];
         const auto answer = p.ReadLine(kCommandBound);
+        TellTime(i, command, answer ? Get(Words(*answer), "backlog") : "-");
         if (!answer) {
             p.WaitFor(1s);
             ADD_FAILURE() << Seats()[i].player << " gave no answer to \"" << command << "\"; it "
@@ -176,6 +180,15 @@ class PlayTogether : public vxtest::LifecycleTest {
         }
         EXPECT_EQ(answer->rfind("ok", 0), 0u) << Seats()[i].player << ": " << command << ": " << *answer;
         return Words(*answer);
+    }
+    // What each command took, a line in the test's log: where a slow or loaded machine spends
+    // the run's time, and the server's messages the client had not yet handled when it answered.
+    void TellTime(std::size_t i, const std::string& command, const std::string& backlog) const {
+        const auto now = std::chrono::steady_clock::now();
+        const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
+        std::cerr << std::fixed << std::setprecision(1) << "playtogether: at " << seconds(now - begun)
+                  << " s " << Seats()[i].player << " took " << seconds(now - sentAt.at(i)) << " s (backlog "
+                  << (backlog.empty() ? "-" : backlog) << "): " << command << "\n";
     }
     // Every player's state once its word has the value (each waits on its own client).
     std::vector<std::map<std::string, std::string>> AwaitAll(const std::string& word,
@@ -226,6 +239,8 @@ class PlayTogether : public vxtest::LifecycleTest {
     std::optional<vxtest::ChildProgram> server;
     std::vector<vxtest::ChildProgram> players;
     int port = 0;
+    const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
+    std::map<std::size_t, std::chrono::steady_clock::time_point> sentAt; // each player's last command
 };
 
 // The beats of the dungeon's timers C waits on the quicksand at the most before it dies.
@@ -310,10 +325,12 @@ void PlayTogether::DeathCarryAndRaise() {
         refusedBefore[i] = Get(Ask(i, "state"), "refused");
     std::map<std::string, std::string> raised;
     for (int cast = 0; cast < kMostRaises && Get(raised, "raised") != "1"; ++cast) {
-        ASSERT_TRUE(players[kC].SendLine(std::string("accept ") + kAwaitSeconds));
+        const std::string accept = std::string("accept ") + kAwaitSeconds;
+        ASSERT_TRUE(Tell(kC, accept));
         Ask(kB, "cast Zeriza Healing | Stir the Fallen | " + body);
         ASSERT_FALSE(HasFailure());
         const auto answer = players[kC].ReadLine(kCommandBound);
+        TellTime(kC, accept, answer ? Get(Words(*answer), "backlog") : "-");
         ASSERT_TRUE(answer) << "C gave no answer to the raise; it " << players[kC].HowItEnded();
         ASSERT_EQ(answer->rfind("ok", 0), 0u) << *answer;
         raised = Words(*answer);

@@ -298,6 +298,8 @@ StateWords ReadState() {
     StateWords words;
     const auto& flags = vx::Flags();
     words["state"] = std::to_string(vx::NetState().mpClientState);
+    // The server's messages received and not yet handled: the loop takes one a pass.
+    words["backlog"] = std::to_string(vx::NetState().ring.Pending());
     // The record the client last told the server of its player.
     const auto& sent = vx::NetState().LastSentUserRecord;
     words["sent.ingame"] = std::to_string(sent.InGame);
@@ -486,6 +488,9 @@ Answer PlayerCommands::Start(const std::vector<std::string>& words) {
     if (words.size() < 4) return Error("start <character> <race> <guild> [name=value ...]");
     player_ = std::make_unique<Player>();
     Player& p = *player_;
+    // What an act waits for comes from another program as the network's waits do: past their
+    // bound the player fails with the act named, before the test's bound for the command ends.
+    p.BoundWaitsInRealTime(kNetworkBound);
     p.Answer("first time", "OK");
     p.Answer("Automatic backups are off", "OK");
     p.Answer("Welcome to VEXMOR", "OK");

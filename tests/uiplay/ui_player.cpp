@@ -890,7 +890,8 @@ void Player::Turn(int generation) {
     if (dungeonShown) HoldTheView(false);
     if (acts_.empty()) {
         // The program waits (a box, a window) and the script has nothing left for it.
-        if (++idle_ > kMostWaits) Fail("the program waits for what the script does not do");
+        if (++idle_ > kMostWaits || PastWaitBound(idle_, idleSince_))
+            Fail("the program waits for what the script does not do");
         return;
     }
     idle_ = 0;
@@ -915,9 +916,18 @@ void Player::Turn(int generation) {
         waited_ = 0;
         return;
     }
-    if (++waited_ > kMostWaits) Fail("never there: " + act.what + notYet);
-    if (act.what.rfind("idle", 0) == 0 || act.what.rfind("until ", 0) == 0) waited_ = 0;
+    // Idling and watching until something comes are waits the act itself bounds.
+    const bool ownWait = act.what.rfind("idle", 0) == 0 || act.what.rfind("until ", 0) == 0;
+    if (++waited_ > kMostWaits || (!ownWait && PastWaitBound(waited_, waitedSince_)))
+        Fail("never there: " + act.what + notYet);
+    if (ownWait) waited_ = 0;
     acts_.push_front(std::move(act));
+}
+
+bool Player::PastWaitBound(int count, std::chrono::steady_clock::time_point& since) const {
+    const auto now = std::chrono::steady_clock::now();
+    if (count <= 1) since = now;
+    return waitBound_ && now - since > *waitBound_;
 }
 
 void Player::Play(const std::string& stage) {

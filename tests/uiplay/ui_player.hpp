@@ -150,6 +150,10 @@ class Player {
     // saved as uiplay_x_<name>.png.
     std::string Shot(const std::string& name);
     InputMode Mode() const { return mode_; }
+    // An act waiting for its window or control, or the program waiting for an act, fails the
+    // run after `bound` of real time too, however few turns that took: on a loaded machine a
+    // turn draws slowly, and whoever drives the player waits on it only so long.
+    void BoundWaitsInRealTime(std::chrono::milliseconds bound) { waitBound_ = bound; }
     // Game time follows real time (on: clock reads and turns add none; what waits on another
     // program) or moves by the turn (off: the play's own pace).
     void FollowRealTime(bool on);
@@ -212,6 +216,11 @@ class Player {
     int watching_ = -1; // the generation a watch is armed for
     int waited_ = 0;
     int idle_ = 0;
+    std::optional<std::chrono::milliseconds> waitBound_;
+    std::chrono::steady_clock::time_point waitedSince_{}, idleSince_{};
+    // Whether the wait `count` turns long, begun at `since` (set at its first turn), is past
+    // the real-time bound.
+    bool PastWaitBound(int count, std::chrono::steady_clock::time_point& since) const;
     bool untilWaiting_ = false; // an Until act looked and waits on: its passes are not counted
 };
 

@@ -23,6 +23,7 @@
 #include "client/net/connection_state.hpp"
 #include "client/net/player_figures.hpp"
 #include "client/net/server_dispatch.hpp"
+#include "client/net/user_record.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/game_users.hpp"
@@ -289,6 +290,29 @@ TEST_F(UsersTest, AUserLeavingTheDungeonLosesItsFigureThroughItsGroup) {
     EXPECT_EQ(user.PlayerObjectID, 0);
     user.SetGroup(kGroupOfCell);
     EXPECT_EQ(user.PlayerObjectID, 101);
+}
+
+// Another client's fields of a dead user come in either order: its group, then that the body
+// lies again (carried -1), must show the figure as the other order does, not only at the next
+// whole record.
+TEST_F(UsersTest, ABodyPutDownShowsItsFigureWhicheverFieldCameFirst) {
+    vx::Flags().Connected = true;
+    vx::NetUsersLink users;
+    vx::ScopedService<vx::UsersLink> usersSlot(users);
+    const std::string group = "|13|" + std::to_string(kGroupOfCell);
+    for (const auto& [key, order] :
+         std::vector<std::pair<std::string, std::string>>{{"7", group + "|30|-1"}, {"8", "|30|-1" + group}}) {
+        vx::clsUserInfo& user = Remote(key);
+        user.Hits = 0;
+        auto apply = [&](const std::string& list) {
+            for (const vx::UserChange& change : vx::ReadUserChangeList(list))
+                vx::ApplyUserChange(user, change);
+        };
+        apply("|30|1");
+        EXPECT_EQ(user.PlayerObjectID, 0) << "a carried body has no figure of its own";
+        apply(order);
+        EXPECT_GT(user.PlayerObjectID, 0) << order;
+    }
 }
 
 struct MoveCase {
