@@ -277,10 +277,10 @@ Answer PlayerCommands::Fight(int group, std::chrono::milliseconds bound, bool on
         const bool ordered = !orderSpent(), reached = InReach(group);
         RunUntil([&] { return over() || (ordered && orderSpent()) || (reached && !InReach(group)); },
                  reached ? left : std::min<std::chrono::milliseconds>(left, kLookAgain));
-        // A monster walks only inside its group's area, and where its way to the player leaves
-        // the area it never comes: on the way, the player walks on once a look showed none in
-        // reach and no step of the area brought it nearer. One that comes after all blocks the
-        // next step, and is fought then.
+        // A monster walks only inside its group's area, so one whose way to the player leaves
+        // the area may never come: on the way, the player walks on once a look showed none in
+        // reach and no step inside the area brought it nearer. One that comes after all blocks
+        // the next step, and is fought then.
         if (onTheWay && !reached && stepsNearer == 0 && !over() && !InReach(group)) {
             std::cerr << who_ << ": group " << group << " keeps out of reach at " << vxui::Text(vxui::Here())
                       << "; walking on\n";
