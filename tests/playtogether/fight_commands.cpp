@@ -22,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,7 +42,7 @@ constexpr int kMostStalls = 3;
 // A fight on the way ends within this, or the walk stops with the fight's state: with the wait
 // for the area's data it stays inside the test's bound for one command, so a fight that never
 // ends is told by the player, not by a command gone silent.
-const std::string kFightOnTheWaySeconds = "120";
+constexpr std::chrono::milliseconds kFightOnTheWay = 120s;
 constexpr auto kLookAgain = 5s; // out of reach, the player looks again after this
 constexpr int kFightOrder = 1;  // a member's order to fight, as the F key gives it
 
@@ -178,8 +179,9 @@ std::optional<Answer> PlayerCommands::StepTo(int column, int row, int most, int 
         if (stopped && goal > 0 && held == goal) break;
         if (stopped && KnownGroup(held) && vx::monNumMonsters(held) > 0 &&
             vx::GroupSlot(held, 0).Hostile == 1) {
-            // A hostile group on the way holds the player: it is fought off first.
-            const Answer fought = AwaitCombat({"awaitcombat", kFightOnTheWaySeconds});
+            // A hostile group on the way holds the player: it is fought off first, or left
+            // where its monsters keep away.
+            const Answer fought = Fight(held, kFightOnTheWay, true);
             if (fought.text.rfind("ok", 0) != 0) return fought;
             continue;
         }
@@ -249,7 +251,10 @@ Answer PlayerCommands::AwaitCombat(const std::vector<std::string>& words) {
     if (words.size() != 2) return Error("awaitcombat <seconds>");
     const int group = PartyGroup();
     if (!KnownGroup(group)) return Error("in no group's area: " + StateLine(ReadState()));
-    const auto bound = std::chrono::milliseconds(static_cast<long>(std::stod(words[1]) * 1000));
+    return Fight(group, std::chrono::milliseconds(static_cast<long>(std::stod(words[1]) * 1000)), false);
+}
+
+Answer PlayerCommands::Fight(int group, std::chrono::milliseconds bound, bool onTheWay) {
     const auto since = std::chrono::steady_clock::now();
     auto over = [group] { return vx::monNumMonsters(group) <= 0; };
     auto orderSpent = [] { return vx::Party().CombatActions[0].Action != kFightOrder; };
@@ -262,8 +267,9 @@ Answer PlayerCommands::AwaitCombat(const std::vector<std::string>& words) {
             player_->Play(who_ + "_fight_order");
         }
         // A monster that keeps out of reach is walked up to, as the view tells the user.
+        std::size_t stepsNearer = 0;
         if (!InReach(group) && !FigureCells(group).empty()) {
-            vxui::Approach(*player_);
+            stepsNearer = vxui::Approach(*player_);
             player_->Play(who_ + "_up_to_the_group");
         }
         // A refused order (the player dead, the group gone from the view) is not given again;
@@ -271,6 +277,15 @@ Answer PlayerCommands::AwaitCombat(const std::vector<std::string>& words) {
         const bool ordered = !orderSpent(), reached = InReach(group);
         RunUntil([&] { return over() || (ordered && orderSpent()) || (reached && !InReach(group)); },
                  reached ? left : std::min<std::chrono::milliseconds>(left, kLookAgain));
+        // A monster walks only inside its group's area, so one whose way to the player leaves
+        // the area may never come: on the way, the player walks on once a look showed none in
+        // reach and no step inside the area brought it nearer. One that comes after all blocks
+        // the next step, and is fought then.
+        if (onTheWay && !reached && stepsNearer == 0 && !over() && !InReach(group)) {
+            std::cerr << who_ << ": group " << group << " keeps out of reach at " << vxui::Text(vxui::Here())
+                      << "; walking on\n";
+            return Ok(StateLine(ReadState()));
+        }
     }
     return Ok(StateLine(ReadState()));
 }

@@ -91,6 +91,10 @@ class PlayerCommands {
     std::optional<Answer> RunFight(const std::vector<std::string>& words);
     Answer Route(std::vector<std::string> words);
     Answer AwaitCombat(const std::vector<std::string>& words);
+    // The fight with the group where the player stands, watched until no monster is left.
+    // On the way, it also ends when the group's monsters keep out of reach and no step inside
+    // its area brings the player nearer: the player walks on, as a user does.
+    Answer Fight(int group, std::chrono::milliseconds bound, bool onTheWay);
     Answer OpenChest();
     // The player walked by the arrows to a cell of its level, a step at a time, each area
     // entered held until the server's data for its group came; an error when the walk stops.

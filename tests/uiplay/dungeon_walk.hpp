@@ -6,6 +6,7 @@
 #include "client/monsters/group_state.hpp"
 #include "tests/uiplay/ui_player.hpp"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,8 +82,8 @@ std::vector<std::string> MembersAndCarried();
 void RaiseTheFallen(Player& p);
 
 // The party walks up to the nearest figure of its group it sees, as far as the group's area
-// goes, and faces it.
-void Approach(Player& p);
+// goes, and faces it; the steps walked.
+std::size_t Approach(Player& p);
 // Every member but `skip` given the order key `order` ('F' fight, 'D' defend), each made the
 // active one with Alt and its digit.
 void OrderRound(Player& p, int order, int skip = -1);

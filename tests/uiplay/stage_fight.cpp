@@ -323,17 +323,18 @@ std::vector<std::pair<int, int>> FigureCells() {
 } // namespace
 
 // The party walks up to the nearest figure it sees and faces it: the way to the figure's cell
-// but its last step, then a turn toward it.
-void Approach(Player& p) {
+// but its last step, then a turn toward it. Answers the steps walked.
+std::size_t Approach(Player& p) {
     const Spot here = Here();
     std::string best;
     for (const auto& [column, row] : FigureCells()) {
         const std::string way = Way(here.column, here.row, column, row, here.level);
         if (!way.empty() && (best.empty() || way.size() < best.size())) best = way;
     }
-    if (best.empty()) return;
+    if (best.empty()) return 0;
     // The walk ends where the way would leave the group's area: out of it, the party would
-    // leave the fight behind, and the figure comes up to it anyway.
+    // leave the fight behind. A figure walks only inside its area too, so one whose way to the
+    // party leaves the area may never come: the caller waits for it or walks on.
     const int group = vx::Party().Member(0).CellGroup;
     std::size_t steps = 0;
     for (Cell at{here.column, here.row}; steps + 1 < best.size(); ++steps) {
@@ -346,6 +347,7 @@ void Approach(Player& p) {
     int facing = here.facing;
     Walk(p, facing, best.substr(0, steps));
     TurnTo(p, facing, SideFacing(best[steps]));
+    return steps;
 }
 
 bool LastLineSays(const std::string& text) {
