@@ -1,6 +1,5 @@
 #include "client/rules/game_rule_hooks.hpp"
 
-#include "client/data/world_records_link.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/equipping.hpp"
@@ -39,9 +38,6 @@ void GameRuleHooks::qvcharGetCarry(int upperBound) {
 }
 int GameRuleHooks::monNumMonsters() {
     return Environment().monNumMonsters(Party().Member(0).CellGroup);
-}
-void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) {
-    Service<WorldRecordsLink>().WriteGuildLogEntry(index, guild, text);
 }
 void GameRuleHooks::qvmulMonsterAttack(int group, int mode) {
     vx::qvmulMonsterAttack(group, mode);

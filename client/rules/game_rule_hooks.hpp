@@ -15,7 +15,6 @@ class GameRuleHooks : public RuleHooks {
     void DropCarried(int index) override;
     void qvcharGetCarry(int upperBound) override;
     int monNumMonsters() override;
-    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override;
     bool qvcharUseItem(int index, int slot) override;
     void qvmulMonsterAttack(int group, int mode) override;
 };

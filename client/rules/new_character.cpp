@@ -5,6 +5,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/rules/party_state.hpp"
@@ -89,8 +90,8 @@ int CreateCharData(const std::string& name, bool giveItems) {
             }
         }
         Hooks().qvcharGetSpecial(0);
-        Hooks().qvcharWriteGuildLogEntry(0, c.CurrentGuild,
-                                         "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(0, c.CurrentGuild,
+                                                       "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
         if (giveItems) {
             for (const auto& start : Tables().data.StartingItemTable) {
                 if (start.Guild != c.CurrentGuild) continue;

@@ -31,9 +31,6 @@ void RuleHooks::qvcharGetCarry(int) {
 int RuleHooks::monNumMonsters() {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::qvcharWriteGuildLogEntry(int, int, const std::string&) {
-    RaiseNotAvailable("The game rules", "are");
-}
 bool RuleHooks::qvcharUseItem(int, int) {
     RaiseNotAvailable("Using items");
 }
@@ -47,6 +44,9 @@ bool SpellRuleServices::qvcharCastSpell(int, int, int, int) {
     RaiseNotAvailable("Casting spells");
 }
 bool SpellRuleServices::qvcharCastKnownSpell(int, int, int, int) {
+    RaiseNotAvailable("Casting spells");
+}
+bool SpellRuleServices::qvcharCheckCastItem(int, int, bool) {
     RaiseNotAvailable("Casting spells");
 }
 int SpellRuleServices::qvcharSpellKind(int) {

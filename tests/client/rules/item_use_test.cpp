@@ -134,6 +134,7 @@ TEST_F(ItemUseTest, EquippedClassesAndSpellsCastNow) {
         e.Charges = 3;
         e.Equipped = k.equipped ? 1 : 0;
         vx::qvcharUseItem(0, 0);
+        EXPECT_EQ(Called("qvcharCheckCastItem 0 " + std::to_string(spellRow) + " 0"), k.cast) << k.itemClass;
         EXPECT_EQ(Called("qvcharCastSpell 0 " + std::to_string(spellRow) + " -1 -1"), k.cast) << k.itemClass;
         EXPECT_EQ(Logged("Item must be Equipped to use!"), !k.cast) << k.itemClass;
         EXPECT_EQ(Member(0).Inventory[0].Charges, k.cast ? 2 : 3);
@@ -181,6 +182,7 @@ TEST_F(ItemUseTest, SpellBecomesACombatOrder) {
         EXPECT_EQ(order.ItemSlot, 3);
         EXPECT_EQ(env_.subGroups[8].Hostile, 1);
         EXPECT_EQ(Member(0).Inventory[3].Charges, 2);
+        EXPECT_TRUE(Called("qvcharCheckCastItem 0 " + std::to_string(spellRow) + " 0")) << "the item's check";
         EXPECT_FALSE(Called("qvcharCastSpell"));
         // In multiplayer the order asks the server for a round: message 36, combat, request, group.
         using F = vx::MessageField;

@@ -169,9 +169,6 @@ class FakeServices : public vx::MessageLogHooks,
     void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
     void qvcharGetCarry(int upper) override { calls.push_back("qvcharGetCarry " + std::to_string(upper)); }
     int monNumMonsters() override { return monsters; }
-    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override {
-        calls.push_back("GuildLog " + std::to_string(index) + " " + std::to_string(guild) + " " + text);
-    }
 };
 
 // A game system folder with the services installed and an empty party.
