@@ -33,9 +33,6 @@ void GameRuleHooks::qvcharEquipItem(int index, int slot) {
 void GameRuleHooks::DropCarried(int index) {
     vx::DropCarried(index);
 }
-void GameRuleHooks::qvcharGetCarry(int upperBound) {
-    vx::qvcharGetCarry(upperBound);
-}
 int GameRuleHooks::monNumMonsters() {
     return Environment().monNumMonsters(Party().Member(0).CellGroup);
 }

@@ -13,7 +13,6 @@ class GameRuleHooks : public RuleHooks {
     int qvcharAddItem(int index, int tableRow) override;
     void qvcharEquipItem(int index, int slot) override;
     void DropCarried(int index) override;
-    void qvcharGetCarry(int upperBound) override;
     int monNumMonsters() override;
     bool qvcharUseItem(int index, int slot) override;
     void qvmulMonsterAttack(int group, int mode) override;

@@ -25,9 +25,6 @@ void RuleHooks::qvcharEquipItem(int, int) {
 void RuleHooks::DropCarried(int) {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::qvcharGetCarry(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 int RuleHooks::monNumMonsters() {
     RaiseNotAvailable("The game rules", "are");
 }

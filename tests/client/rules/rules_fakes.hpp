@@ -167,7 +167,6 @@ class FakeServices : public vx::MessageLogHooks,
         calls.push_back("qvcharEquipItem " + std::to_string(index) + " " + std::to_string(slot));
     }
     void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
-    void qvcharGetCarry(int upper) override { calls.push_back("qvcharGetCarry " + std::to_string(upper)); }
     int monNumMonsters() override { return monsters; }
 };
 
