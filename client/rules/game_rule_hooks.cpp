@@ -13,9 +13,6 @@
 
 namespace vx {
 
-void GameRuleHooks::qvcharSetAD(int index, int mode) {
-    vx::qvcharSetAD(index, mode);
-}
 std::int32_t GameRuleHooks::ExperienceForNextLevel(int index) {
     return qvcharExpToNext(index);
 }

@@ -7,9 +7,6 @@
 
 namespace vx {
 
-void RuleHooks::qvcharSetAD(int, int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 std::int32_t RuleHooks::ExperienceForNextLevel(int) {
     RaiseNotAvailable("The game rules", "are");
 }

@@ -229,10 +229,11 @@ TEST_F(ItemUseTest, StatCapsAndFloors) {
         int mark;
         std::int16_t after;
         bool message;
+        float rating; // the full attack and defence rebuilt from `after`
     };
     const Case cases[] = {
-        {17, 3, 0, 19, false}, {16, 3, 0, 19, true}, {10, -2, 0, 8, true},
-        {4, 3, 3, 3, false},   {4, -5, 0, 3, true},
+        {17, 3, 0, 19, false, 24}, {16, 3, 0, 19, true, 24}, {10, -2, 0, 8, true, 10},
+        {4, 3, 3, 3, false, 0},    {4, -5, 0, 3, true, 0},
     };
     for (const auto& k : cases) {
         use_.log.clear();
@@ -248,8 +249,8 @@ TEST_F(ItemUseTest, StatCapsAndFloors) {
         EXPECT_EQ(Member(0).Attributes[0], k.after) << k.from << " " << k.modifier;
         EXPECT_EQ(!use_.log.empty(), k.message)
             << k.from << " " << k.modifier << " " << (use_.log.empty() ? "" : use_.log.front());
-        EXPECT_TRUE(Called("qvcharSetAD 0 0"));
-        EXPECT_TRUE(Called("qvcharSetAD 0 2"));
+        EXPECT_FLOAT_EQ(Member(0).Attack, k.rating) << k.from << " " << k.modifier;
+        EXPECT_FLOAT_EQ(Member(0).Defence, k.rating) << k.from << " " << k.modifier;
     }
 }
 

@@ -147,9 +147,6 @@ class FakeServices : public vx::MessageLogHooks,
     void SendUserInfo() override { calls.push_back("SendUserInfo"); }
     void SendUserRecord() override { calls.push_back("SendUserRecord"); }
 
-    void qvcharSetAD(int index, int mode) override {
-        calls.push_back("qvcharSetAD " + std::to_string(index) + " " + std::to_string(mode));
-    }
     std::int32_t ExperienceForNextLevel(int) override { return experienceNeeded; }
     void qvcharGetSpecial(int index) override {
         calls.push_back("qvcharGetSpecial " + std::to_string(index));
