@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/data/text_markup.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/ui_codes.hpp"
@@ -55,7 +56,7 @@ void ReadStoryMarkup(std::string& text) {
     ReadTalkStory(text);
     // A companion neither attacks nor walks off: those marks only keep it silent.
     for (const Mode silencing : {kAttack, kLeave, kAttackOnMove, kTalkEnded})
-        if (Records().ExpandTextMarkup(silencing, text) != 0) text.clear();
+        if (TakeTextMarkup(silencing, text) != 0) text.clear();
 }
 
 } // namespace
@@ -89,12 +90,12 @@ void TalkWithCompanion(int kind) {
             }
             StoryRecordServices& story = StoryRecords();
             const int heard = entry + kHeardOffset;
-            if (Records().ExpandTextMarkup(kPostOnce, text) != 0 && !story.qvCheckStoryIndex(heard)) {
+            if (TakeTextMarkup(kPostOnce, text) != 0 && !story.qvCheckStoryIndex(heard)) {
                 Records().WriteNewsEntry("\"" + vb::RTrim(Party().Member(Party().ActiveCharacter).Name) +
                                          "\" talked with " + KindName(kind) + ": \"" + text + "\"");
                 story.qvWriteStoryIndex(heard);
             }
-            if (Records().ExpandTextMarkup(kRecordOnce, text) != 0 && !story.qvCheckStoryIndex(heard))
+            if (TakeTextMarkup(kRecordOnce, text) != 0 && !story.qvCheckStoryIndex(heard))
                 story.qvWriteStoryIndex(heard);
             AskMessageBox(text, kInformation, "Talking with Companion...");
         });

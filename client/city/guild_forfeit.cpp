@@ -4,6 +4,7 @@
 
 #include "client/city/guild_common.hpp"
 #include "client/city/guild_rewards.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/attack_defence.hpp"
@@ -106,10 +107,11 @@ void ForfeitQuest(int g, int levels) {
         e.QuestTarget = 0;
         e.QuestDone = 0;
         MainPanes().RefreshStats(false, 50);
-        Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
-                                         Quoted(ShortName(c)) + " was demoted by " + std::to_string(levels) +
-                                             (c.Sex == 0 ? " levels for not completing his quest."
-                                                         : " levels for not completing her quest."));
+        Service<WorldRecordsLink>().WriteGuildLogEntry(
+            index, c.CurrentGuild,
+            Quoted(ShortName(c)) + " was demoted by " + std::to_string(levels) +
+                (c.Sex == 0 ? " levels for not completing his quest."
+                            : " levels for not completing her quest."));
         std::string message = "You have been demoted to level " + std::to_string(to) + ".";
         if (unequipped)
             message += std::string(2, kCR) + "One or more items were unequipped when you were demoted...";

@@ -1,4 +1,5 @@
 #include "client/city/guild_joining.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/text_rules.hpp"
 #include "client/rules/party_windows.hpp"
 
@@ -146,7 +147,8 @@ bool JoinGuild(int g, HallView& hall) {
         if (ServerConnected()) Users().SendUserInfo();
         GuildEntry& e = Entry(c, g);
         if (e.Level == 0) {
-            Hooks().qvcharWriteGuildLogEntry(index, g, Quoted(ShortName(c)) + " joined our guild.");
+            Service<WorldRecordsLink>().WriteGuildLogEntry(index, g,
+                                                           Quoted(ShortName(c)) + " joined our guild.");
             e.Level = 1;
         }
         c.PinnedExperience = qvcharExpToNext(index);

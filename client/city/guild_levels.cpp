@@ -8,6 +8,7 @@
 #include "client/city/guild_quests.hpp"
 #include "client/city/guild_rewards.hpp"
 #include "client/data/game_tables.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_window_hooks.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -278,10 +279,10 @@ bool MakeLevel(HallView& hall) {
         if (newTitle != oldTitle) {
             LogMessage(Upper(r.Name) + "'S GUILD: " + qvcharWasText(index) + " appointed the title of " +
                        Quoted(newTitle) + " for reaching Level " + std::to_string(level) + ".");
-            Hooks().qvcharWriteGuildLogEntry(index, g,
-                                             Quoted(ShortName(c)) + " was appointed the title of " +
-                                                 Quoted(newTitle) + " for reaching Level " +
-                                                 std::to_string(level) + ".");
+            Service<WorldRecordsLink>().WriteGuildLogEntry(
+                index, g,
+                Quoted(ShortName(c)) + " was appointed the title of " + Quoted(newTitle) +
+                    " for reaching Level " + std::to_string(level) + ".");
         }
         GainHits(c, r, level, IsHighestGuild(c, g, level));
         StepAD(c, g, r, level);

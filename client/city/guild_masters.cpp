@@ -8,6 +8,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/secured_io.hpp"
 #include "client/data/system_identity.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/utilities.hpp"
@@ -117,7 +118,8 @@ int SetGuildMaster(HallView& hall) {
             MessageBeep(0);
             AskMessageBox(std::string("Congratulations!") + kCR + "You are now the new Guildmaster!",
                           kStyleExclamation, "GuildMaster");
-            Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g, Quoted(name) + " became the new GuildMaster.");
+            Service<WorldRecordsLink>().WriteGuildLogEntry(ActiveIndex(), g,
+                                                           Quoted(name) + " became the new GuildMaster.");
         }
         master.Name = name;
         master.Name.resize(30, ' ');
@@ -180,9 +182,10 @@ void AwardCrest(int character, int guild) {
         entry.Cursed = item.Cursed;
         entry.UniqueID = GetQVGUID(true);
         c.Inventory[static_cast<std::size_t>(free)] = entry;
-        Hooks().qvcharWriteGuildLogEntry(character, c.CurrentGuild,
-                                         Quoted(ShortName(c)) + " was awarded the '" + item.Name +
-                                             "' for achieving the rank of new Guildmaster.");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(character, c.CurrentGuild,
+                                                       Quoted(ShortName(c)) + " was awarded the '" +
+                                                           item.Name +
+                                                           "' for achieving the rank of new Guildmaster.");
         AskMessageBox(
             "Congratulations!  For achieving the title of Guildmaster, you have been awarded the '" +
                 item.Name + "'!" + kCR + kCR +

@@ -5,6 +5,7 @@
 
 #include "client/data/game_tables.hpp"
 #include "client/data/info_files.hpp"
+#include "client/data/text_markup.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/sound_services.hpp"
@@ -67,14 +68,14 @@ bool AssignRecord(const QuestRecord& q, int& result) {
         return true;
     }
     std::string text = qvReadInfoFile(kQuestTexts, q.AssignText);
-    auto& records = Service<WorldRecordsLink>();
-    const int needed = records.ExpandTextMarkup(0, text);
+    const int needed = TakeTextMarkup(0, text);
     if (needed >= 0 && !StoryDone(needed)) return false;
-    const int barred = records.ExpandTextMarkup(1, text);
+    const int barred = TakeTextMarkup(1, text);
     if (barred >= 0 && StoryDone(barred)) return false;
-    Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), c.CurrentGuild,
-                                     Quoted(ShortName(c)) + " was assigned the required level " +
-                                         std::to_string(q.GuildLevel) + " quest to " + objective + ".");
+    Service<WorldRecordsLink>().WriteGuildLogEntry(
+        ActiveIndex(), c.CurrentGuild,
+        Quoted(ShortName(c)) + " was assigned the required level " + std::to_string(q.GuildLevel) +
+            " quest to " + objective + ".");
     GuildEntry& e = Entry(c, c.CurrentGuild);
     e.QuestKind = static_cast<std::int16_t>(q.Kind + 1);
     e.QuestTarget = q.Target;
@@ -306,8 +307,8 @@ DrawOutcome DrawNextQuest() {
         e.QuestTarget = kind.ID;
         LogMessage("You must defeat one " + kind.Name + ".");
         monGenerateQuestMonster(kind.ID, kind.EncounterLevel, place);
-        Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g,
-                                         name + " was assigned a quest to kill one " + kind.Name + ".");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(
+            ActiveIndex(), g, name + " was assigned a quest to kill one " + kind.Name + ".");
         return DrawOutcome::kQuestGiven;
     }
     const int k = PickQuestItem(QuestItemTier(d));
@@ -321,8 +322,8 @@ DrawOutcome DrawNextQuest() {
     e.QuestTarget = item.ItemID;
     LogMessage("You must return one " + item.Name + ".");
     monGenerateQuestItem(item.ItemID, item.Level, place);
-    Hooks().qvcharWriteGuildLogEntry(ActiveIndex(), g,
-                                     name + " was assigned a quest to return with " + item.Name + ".");
+    Service<WorldRecordsLink>().WriteGuildLogEntry(
+        ActiveIndex(), g, name + " was assigned a quest to return with " + item.Name + ".");
     return DrawOutcome::kQuestGiven;
 }
 

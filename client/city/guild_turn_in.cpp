@@ -1,4 +1,5 @@
 #include "client/city/guild_turn_in.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/text_rules.hpp"
 #include "client/rules/party_windows.hpp"
 
@@ -116,7 +117,7 @@ void TurnInItems() {
                                            " and require a starting cost of " +
                                            std::to_string(vb::CInt(cost * 1.9)) + " spell points to cast it!";
                 AskMessageBox(thanks, kStyleExclamation, "Congratulations!");
-                Hooks().qvcharWriteGuildLogEntry(index, g, thanks);
+                Service<WorldRecordsLink>().WriteGuildLogEntry(index, g, thanks);
             }
             c.Gold += offer;
             MainPanes().RefreshStats(true, 10);

@@ -1,6 +1,5 @@
 #include "client/data/world_records_link.hpp"
 
-#include "client/data/text_markup.hpp"
 #include "client/foundation/error_report.hpp"
 
 namespace vx {
@@ -15,9 +14,6 @@ void WorldRecordsLink::WriteBountyIndex(int) {
 }
 void WorldRecordsLink::CompleteBounty(std::int32_t, const std::string&) {
     RaiseNotAvailable("The bounty records", "are");
-}
-int WorldRecordsLink::ExpandTextMarkup(int mode, std::string& text) {
-    return TakeTextMarkup(mode, text);
 }
 
 float WorldRecordsLink::qvhalGetIndexValue(int, int) {

@@ -1,9 +1,9 @@
 // What the data layer and the rules above it ask of the world's records: the guild log,
-// the news, the bounty records, the markup of the records' texts and the hall's library.
+// the news, the bounty records and the hall's library.
 // The records subsystem owns these and installs its implementation in this slot; the
 // slot's default has no records: what only records a find keeps nothing, what reads or
-// writes the bounty records answers "not available" (-1, or the runtime's error), and the
-// text markup is cut as the texts store it.
+// writes the bounty records answers "not available" (-1, or the runtime's error). The
+// markup of the records' texts is data's own (text_markup.hpp).
 #pragma once
 
 #include <cstdint>
@@ -52,10 +52,6 @@ class WorldRecordsLink {
     // Writes `claimedBy` as the claimer of the first bounty with that number (in memory;
     // WriteBountyFile saves it).
     virtual void CompleteBounty(std::int32_t number, const std::string& claimedBy);
-    // ExpandTextMarkup: cuts one markup of `mode` out of `text`: the bracketed number for
-    // modes 0, 1 and 5 (-1 none), whether a mark was there for modes 2 to 8 (-1 or 0).
-    // Without the records the markup is taken as stored (TakeTextMarkup).
-    virtual int ExpandTextMarkup(int mode, std::string& text);
     // qvhalRecordItemInLibrary(character, item table row, identification level, source
     // monster, count a find). Finding an item must not fail for want of the library.
     virtual void RecordItemInLibrary(int /*characterIndex*/, int /*tableRow*/, int /*idLevel*/,

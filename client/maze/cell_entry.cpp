@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -125,9 +126,9 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         CopyPartyFields(false);
     }
     if (lost[0] == 0 && RaiseAutomapRecord(kAutomapFirstArrival, level))
-        Hooks().qvcharWriteGuildLogEntry(0, leader.CurrentGuild,
-                                         QuotedName(leader.Name) + " was the first to go to level " +
-                                             std::to_string(level) + ".");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(
+            0, leader.CurrentGuild,
+            QuotedName(leader.Name) + " was the first to go to level " + std::to_string(level) + ".");
     if (lost[1] != -1 && lost[0] != -1 && !HasModifier(ModFog)) SenseSecretDoors();
 
     CellEntryPass pass;

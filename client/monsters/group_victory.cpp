@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/data/info_files.hpp"
+#include "client/data/text_markup.hpp"
 #include "client/data/world_records.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
@@ -51,10 +52,10 @@ void Announce(int group, const std::string& text, bool asMessage) {
 
 // Whether a text guarded by [n] and <m> shows now; both marks are cut out of `text`.
 bool StoryAllows(std::string& text) {
-    const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
+    const int needs = TakeTextMarkup(kNeedsStory, text);
     bool show = needs < 0 || StoryRecords().qvCheckStoryIndex(needs);
     if (text.empty()) return show;
-    const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
+    const int until = TakeTextMarkup(kUntilStory, text);
     if (until >= 0) show = show && !StoryRecords().qvCheckStoryIndex(until);
     return show;
 }
@@ -63,13 +64,11 @@ void VictoryText(int group, const MonsterRecord& kind, std::optional<std::int32_
     std::string text = qvReadInfoFile("VEXMORInfoGeneral.VXD", kind.VictoryText);
     const bool show = StoryAllows(text);
     const int posted = kind.VictoryText + kPostedOffset;
-    if (Service<WorldRecordsLink>().ExpandTextMarkup(kPostOnce, text) != 0 &&
-        !StoryRecords().qvCheckStoryIndex(posted)) {
+    if (TakeTextMarkup(kPostOnce, text) != 0 && !StoryRecords().qvCheckStoryIndex(posted)) {
         WriteNews("\"" + text + "\"", reporter);
         StoryRecords().qvWriteStoryIndex(posted);
     }
-    if (Service<WorldRecordsLink>().ExpandTextMarkup(kRecordOnce, text) != 0 &&
-        !StoryRecords().qvCheckStoryIndex(posted))
+    if (TakeTextMarkup(kRecordOnce, text) != 0 && !StoryRecords().qvCheckStoryIndex(posted))
         StoryRecords().qvWriteStoryIndex(posted);
     if (!show) return;
     Announce(group, text, kind.VictoryAsMessage != 0);
@@ -78,9 +77,9 @@ void VictoryText(int group, const MonsterRecord& kind, std::optional<std::int32_
 
 void StoryStep(const MonsterRecord& kind, std::optional<std::int32_t> reporter) {
     std::string text = qvReadInfoFile("VEXMORInfoStory.VXD", kind.VictoryStory);
-    const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
+    const int needs = TakeTextMarkup(kNeedsStory, text);
     bool show = needs < 0 || StoryRecords().qvCheckStoryIndex(needs);
-    const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
+    const int until = TakeTextMarkup(kUntilStory, text);
     if (until >= 0) show = show && !StoryRecords().qvCheckStoryIndex(until);
     if (!show) return;
     WriteNews(text, reporter);

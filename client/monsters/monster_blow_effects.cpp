@@ -17,6 +17,7 @@
 #include "client/monsters/paralysis_and_experience.hpp"
 #include "client/presentation/sound_setup.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/companions.hpp"
 #include "client/rules/damage_messages.hpp"
@@ -164,7 +165,7 @@ void Age(const MonsterBlow& blow) {
 void DrainOne(const MonsterBlow& blow, int which) {
     CharacterRecord& c = Member(blow.character);
     if (which <= 5) {
-        Hooks().qvcharSetAD(blow.character, 0);
+        qvcharSetAD(blow.character, 0);
         auto& attribute = Member(blow.character).Attributes[static_cast<std::size_t>(which)];
         attribute = vb::IntSub(attribute, 1);
         // Never below the race's base: the message of a loss is still written.
@@ -172,7 +173,7 @@ void DrainOne(const MonsterBlow& blow, int which) {
             RaceRow(Member(blow.character).Race).StatMinimum[static_cast<std::size_t>(which)];
         if (attribute < base) attribute = base;
         qvcharStatRaiseMessage(blow.character, which, -1);
-        Hooks().qvcharSetAD(blow.character, Member(blow.character).Conditions[kParalyzed] == 0 ? 2 : 1);
+        qvcharSetAD(blow.character, Member(blow.character).Conditions[kParalyzed] == 0 ? 2 : 1);
         RefreshStats(false, kAllLines);
         return;
     }

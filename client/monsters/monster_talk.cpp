@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/data/info_files.hpp"
+#include "client/data/text_markup.hpp"
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/error_report.hpp"
@@ -72,11 +73,11 @@ void GroupAttacks(int group) {
 
 void ReadTalkStory(std::string& text) {
     StoryRecordServices& story = StoryRecords();
-    const int needs = Service<WorldRecordsLink>().ExpandTextMarkup(kNeedsStory, text);
+    const int needs = TakeTextMarkup(kNeedsStory, text);
     if (needs >= 0 && !story.qvCheckStoryIndex(needs)) text.clear();
-    const int until = Service<WorldRecordsLink>().ExpandTextMarkup(kUntilStory, text);
+    const int until = TakeTextMarkup(kUntilStory, text);
     if (until >= 0 && story.qvCheckStoryIndex(until)) text.clear();
-    const int tell = Service<WorldRecordsLink>().ExpandTextMarkup(kTellStory, text);
+    const int tell = TakeTextMarkup(kTellStory, text);
     if (tell >= 0 && !story.qvCheckStoryIndex(tell)) {
         Service<WorldRecordsLink>().WriteNewsEntry("\"" + qvReadInfoFile("VEXMORInfoStory.VXD", tell) + "\"");
         story.qvWriteStoryIndex(tell);
@@ -127,12 +128,10 @@ bool monTalkToMonster(int group, int sub) {
 
         StoryRecordServices& story = StoryRecords();
         ReadTalkStory(text);
-        const bool attack = Service<WorldRecordsLink>().ExpandTextMarkup(kAttack, text) != 0;
-        const bool leave = Service<WorldRecordsLink>().ExpandTextMarkup(kLeave, text) != 0;
-        if (Service<WorldRecordsLink>().ExpandTextMarkup(kAttackOnMove, text) != 0)
-            GroupSlot(group, sub).AttacksOnMove = -1;
-        if (Service<WorldRecordsLink>().ExpandTextMarkup(kTalkEnded, text) != 0)
-            GroupSlot(group, sub).TalkEnded = -1;
+        const bool attack = TakeTextMarkup(kAttack, text) != 0;
+        const bool leave = TakeTextMarkup(kLeave, text) != 0;
+        if (TakeTextMarkup(kAttackOnMove, text) != 0) GroupSlot(group, sub).AttacksOnMove = -1;
+        if (TakeTextMarkup(kTalkEnded, text) != 0) GroupSlot(group, sub).TalkEnded = -1;
         if (text.empty()) {
             LogMessage("You get no response...");
             result = true;
@@ -140,15 +139,13 @@ bool monTalkToMonster(int group, int sub) {
         }
 
         const int heard = entry + kHeardOffset;
-        if (Service<WorldRecordsLink>().ExpandTextMarkup(kPostOnce, text) != 0 &&
-            !story.qvCheckStoryIndex(heard)) {
+        if (TakeTextMarkup(kPostOnce, text) != 0 && !story.qvCheckStoryIndex(heard)) {
             Service<WorldRecordsLink>().WriteNewsEntry(
                 "\"" + vb::RTrim(party.Member(party.ActiveCharacter).Name) + "\" talked with " +
                 SubGroupName(copy.Count, copy) + ": \"" + text + "\"");
             story.qvWriteStoryIndex(heard);
         }
-        if (Service<WorldRecordsLink>().ExpandTextMarkup(kRecordOnce, text) != 0 &&
-            !story.qvCheckStoryIndex(heard))
+        if (TakeTextMarkup(kRecordOnce, text) != 0 && !story.qvCheckStoryIndex(heard))
             story.qvWriteStoryIndex(heard);
         AskMessageBox(text, kInformation, "Talking with " + SubGroupName(copy.Count, copy));
 

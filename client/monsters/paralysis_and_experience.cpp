@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "client/foundation/error_report.hpp"
+#include "client/rules/attack_defence.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_services.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/vb_error.hpp"
 
@@ -24,11 +24,11 @@ std::optional<bool> monParalyzeCharacter(int member, std::int32_t mode, int stre
         const float state = Party().Member(member).Conditions[kParalyzed];
         if (mode == kParalyze) {
             if (state != 0) return;
-            Hooks().qvcharSetAD(member, 1);
+            qvcharSetAD(member, 1);
             Party().Member(member).Conditions[kParalyzed] = static_cast<float>(strength);
         } else if (mode == kEndParalysis) {
             if (state == 0) return;
-            Hooks().qvcharSetAD(member, 2);
+            qvcharSetAD(member, 2);
             Party().Member(member).Conditions[kParalyzed] = 0;
         }
         MainPanes().RefreshStats(false, kAttackDefenceLine);

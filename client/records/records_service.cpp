@@ -1,6 +1,5 @@
 #include "client/records/records_service.hpp"
 
-#include "client/data/text_markup.hpp"
 #include "client/records/bounty_files.hpp"
 #include "client/records/bounty_generator.hpp"
 #include "client/records/guild_log.hpp"
@@ -46,10 +45,6 @@ void RecordsService::CompleteBounty(std::int32_t number, const std::string& clai
 
 void RecordsService::qvGenerateBounty() {
     vx::qvGenerateBounty();
-}
-
-int RecordsService::ExpandTextMarkup(int mode, std::string& text) {
-    return TakeTextMarkup(mode, text);
 }
 
 void RecordsService::RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,

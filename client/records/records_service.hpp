@@ -27,7 +27,6 @@ class RecordsService : public WorldRecordsLink, public StoryRecordServices {
     void CompleteBounty(std::int32_t number, const std::string& claimedBy) override;
     bool ItemFoundBefore(std::int16_t itemNumber) override { return qvCheckItemIndex(itemNumber); }
     void qvGenerateBounty() override;
-    int ExpandTextMarkup(int mode, std::string& text) override;
     void RecordItemInLibrary(int characterIndex, int tableRow, int idLevel, int monster,
                              bool countFind) override;
     void RecordMonsterInLibrary(std::vector<std::uint8_t>& subGroupImage, int killed, int flag, int third,

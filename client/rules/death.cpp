@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_state.hpp"
 #include "client/foundation/main_loop.hpp"
@@ -104,8 +105,8 @@ void OfferMorgue(int index) {
     }
     c.DeathState = 0;
     qvcharAddAge(false, index, 54, 0);
-    Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
-                                     QuotedName(c.Name) + " was resurrected in the morgue.");
+    Service<WorldRecordsLink>().WriteGuildLogEntry(index, c.CurrentGuild,
+                                                   QuotedName(c.Name) + " was resurrected in the morgue.");
     c.Hits = 1;
     c.SpellPoints = 1;
     const float r = vb::Rnd() * 100.0F;
@@ -159,11 +160,11 @@ void qvcharSetDead(int index, int kind) {
         c.Hits = 0;
         c.DeathState = static_cast<std::int16_t>(kind);
         c.Statistics[1] = vb::CurAdd(c.Statistics[1], vb::kCurrencyScale);
-        Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
-                                         c.Disoriented[0] != 0
-                                             ? QuotedName(c.Name) + " died somewhere in the dungeon."
-                                             : QuotedName(c.Name) + " died on level " +
-                                                   std::to_string(c.MazeLevel) + ".");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(
+            index, c.CurrentGuild,
+            c.Disoriented[0] != 0
+                ? QuotedName(c.Name) + " died somewhere in the dungeon."
+                : QuotedName(c.Name) + " died on level " + std::to_string(c.MazeLevel) + ".");
     });
 }
 

@@ -6,6 +6,7 @@
 #include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/main_window_hooks.hpp"
+#include "client/rules/attack_defence.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
@@ -84,7 +85,7 @@ bool Unequip(int index, CharacterRecord& c, InventoryEntry& e, const ItemRecord&
     for (std::size_t i = 0; i <= 5; ++i)
         c.AttributeModifiers[i] =
             vb::IntSub(c.AttributeModifiers[i], StatShare(relation, kind.StatModifiers[i]));
-    Hooks().qvcharSetAD(index, RatingsMode(c));
+    qvcharSetAD(index, RatingsMode(c));
     return true;
 }
 
@@ -117,7 +118,7 @@ bool Equip(int index, CharacterRecord& c, InventoryEntry& e, const ItemRecord& k
     for (std::size_t i = 0; i <= 5; ++i)
         c.AttributeModifiers[i] =
             vb::IntAdd(c.AttributeModifiers[i], StatShare(relation, kind.StatModifiers[i]));
-    Hooks().qvcharSetAD(index, RatingsMode(c));
+    qvcharSetAD(index, RatingsMode(c));
     Reidentify();
     return true;
 }

@@ -1,6 +1,5 @@
 #include "client/rules/game_rule_hooks.hpp"
 
-#include "client/data/world_records_link.hpp"
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/equipping.hpp"
@@ -14,9 +13,6 @@
 
 namespace vx {
 
-void GameRuleHooks::qvcharSetAD(int index, int mode) {
-    vx::qvcharSetAD(index, mode);
-}
 std::int32_t GameRuleHooks::ExperienceForNextLevel(int index) {
     return qvcharExpToNext(index);
 }
@@ -34,14 +30,8 @@ void GameRuleHooks::qvcharEquipItem(int index, int slot) {
 void GameRuleHooks::DropCarried(int index) {
     vx::DropCarried(index);
 }
-void GameRuleHooks::qvcharGetCarry(int upperBound) {
-    vx::qvcharGetCarry(upperBound);
-}
 int GameRuleHooks::monNumMonsters() {
     return Environment().monNumMonsters(Party().Member(0).CellGroup);
-}
-void GameRuleHooks::qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) {
-    Service<WorldRecordsLink>().WriteGuildLogEntry(index, guild, text);
 }
 void GameRuleHooks::qvmulMonsterAttack(int group, int mode) {
     vx::qvmulMonsterAttack(group, mode);

@@ -7,15 +7,12 @@ namespace vx {
 
 class GameRuleHooks : public RuleHooks {
   public:
-    void qvcharSetAD(int index, int mode) override;
     std::int32_t ExperienceForNextLevel(int index) override;
     void qvcharGetSpecial(int index) override;
     int qvcharAddItem(int index, int tableRow) override;
     void qvcharEquipItem(int index, int slot) override;
     void DropCarried(int index) override;
-    void qvcharGetCarry(int upperBound) override;
     int monNumMonsters() override;
-    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override;
     bool qvcharUseItem(int index, int slot) override;
     void qvmulMonsterAttack(int group, int mode) override;
 };

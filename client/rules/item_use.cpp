@@ -8,6 +8,7 @@
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/abilities.hpp"
+#include "client/rules/attack_defence.hpp"
 #include "client/rules/character_texts.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
@@ -43,8 +44,7 @@ bool UsedUpWithLastCharge(int itemClass) {
 }
 
 void ChangeStats(int index, const ItemRecord& k, bool reversed) {
-    auto& hooks = Hooks();
-    hooks.qvcharSetAD(index, 0);
+    qvcharSetAD(index, 0);
     auto& c = Party().Member(index);
     const auto& race = RaceRow(c.Race);
     for (int i = 0; i < 6; ++i) {
@@ -71,7 +71,7 @@ void ChangeStats(int index, const ItemRecord& k, bool reversed) {
         }
         if (stat < minimum) stat = static_cast<std::int16_t>(minimum);
     }
-    hooks.qvcharSetAD(index, 2);
+    qvcharSetAD(index, 2);
     qvcharCheckItems(index, true);
     if (k.Class == 25) qvcharAddAge(false, index, 28, 0);
     MainPanes().ShowSpellsFromTop();

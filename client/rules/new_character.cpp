@@ -5,8 +5,10 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/protocol/message_framing.hpp"
+#include "client/rules/attack_defence.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -71,7 +73,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
         c.UniqueID = PadText(GetQVGUID(true), 22);
         c.SystemCode = PadText(System().LoadedSystemHeader.SystemCode, 22);
         c.SystemVersion = PadText(System().LoadedSystemHeader.SystemVersion, 5);
-        Hooks().qvcharSetAD(0, 2);
+        qvcharSetAD(0, 2);
         c.PinnedExperience = Hooks().ExperienceForNextLevel(0);
         std::fill(c.QuickBuffers.begin(), c.QuickBuffers.begin() + 10, std::int16_t{-1});
         for (int i = 0; i < 4; ++i) {
@@ -89,8 +91,8 @@ int CreateCharData(const std::string& name, bool giveItems) {
             }
         }
         Hooks().qvcharGetSpecial(0);
-        Hooks().qvcharWriteGuildLogEntry(0, c.CurrentGuild,
-                                         "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(0, c.CurrentGuild,
+                                                       "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
         if (giveItems) {
             for (const auto& start : Tables().data.StartingItemTable) {
                 if (start.Guild != c.CurrentGuild) continue;

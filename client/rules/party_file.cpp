@@ -10,6 +10,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/rules/carried_characters.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_services.hpp"
@@ -83,7 +84,7 @@ void qvmulNewCharacter(int index) {
                 users.CreatePlayerObject(key);
             }
         }
-        Hooks().qvcharGetCarry(party.UpperBound());
+        qvcharGetCarry(party.UpperBound());
         MainPanes().UpdatePartyList();
         MainPanes().RefreshStats(false, 13);
         MainPanes().FocusActiveScreen();

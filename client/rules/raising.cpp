@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/error_report.hpp"
 #include "client/foundation/game_boxes.hpp"
 #include "client/foundation/service_slot.hpp"
@@ -155,9 +156,9 @@ bool qvcharAttemptRaise(int index) {
             c.Hits = 1;
             break;
         }
-        Hooks().qvcharWriteGuildLogEntry(index, c.CurrentGuild,
-                                         QuotedName(c.Name) + " was resurrected by " +
-                                             QuotedName(c.RaiserName) + ".");
+        Service<WorldRecordsLink>().WriteGuildLogEntry(index, c.CurrentGuild,
+                                                       QuotedName(c.Name) + " was resurrected by " +
+                                                           QuotedName(c.RaiserName) + ".");
         c.RaiserName = PadText(" ", 30);
         c.RaiseChance = 0;
         qvcharResetSpecial(index);

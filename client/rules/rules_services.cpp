@@ -7,9 +7,6 @@
 
 namespace vx {
 
-void RuleHooks::qvcharSetAD(int, int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 std::int32_t RuleHooks::ExperienceForNextLevel(int) {
     RaiseNotAvailable("The game rules", "are");
 }
@@ -25,13 +22,7 @@ void RuleHooks::qvcharEquipItem(int, int) {
 void RuleHooks::DropCarried(int) {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::qvcharGetCarry(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 int RuleHooks::monNumMonsters() {
-    RaiseNotAvailable("The game rules", "are");
-}
-void RuleHooks::qvcharWriteGuildLogEntry(int, int, const std::string&) {
     RaiseNotAvailable("The game rules", "are");
 }
 bool RuleHooks::qvcharUseItem(int, int) {
@@ -47,6 +38,9 @@ bool SpellRuleServices::qvcharCastSpell(int, int, int, int) {
     RaiseNotAvailable("Casting spells");
 }
 bool SpellRuleServices::qvcharCastKnownSpell(int, int, int, int) {
+    RaiseNotAvailable("Casting spells");
+}
+bool SpellRuleServices::qvcharCheckCastItem(int, int, bool) {
     RaiseNotAvailable("Casting spells");
 }
 int SpellRuleServices::qvcharSpellKind(int) {

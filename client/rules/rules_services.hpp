@@ -13,20 +13,17 @@
 namespace vx {
 
 // The character rules as the folders above them reach them: attack and defence,
-// experience, specials, items, carrying, monsters in the area and the guild log.
+// experience, specials, items, carrying and monsters in the area.
 // Each raises "not available" until the wiring installs the game's rules.
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
-    virtual void qvcharSetAD(int index, int mode);
     virtual std::int32_t ExperienceForNextLevel(int index); // still needed in the current guild
     virtual void qvcharGetSpecial(int index);
     virtual int qvcharAddItem(int index, int tableRow); // returns the slot, -1 none
     virtual void qvcharEquipItem(int index, int slot);
     virtual void DropCarried(int index);
-    virtual void qvcharGetCarry(int upperBound);
     virtual int monNumMonsters(); // living monsters in the leader's group
-    virtual void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text);
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
     // The monsters' attack outside a combat round (qvmulMonsterAttack): mode 1 on entering
@@ -51,11 +48,8 @@ class SpellRuleServices {
     // The pending item spell (1 Identify, 2 Uncurse) at `power` on the active character's
     // picked inventory slot: true when selection mode ends (qvcharSpellOnItem).
     virtual bool qvcharSpellOnItem(int selectionType, int slot, int power);
-    // qvcharCheckCast for a spell that an item holds (its item flag set); by default the
-    // plain check, until the spell rules tell the two apart.
-    virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet) {
-        return qvcharCheckCast(member, spellRow, quiet);
-    }
+    // qvcharCheckCast for a spell that an item holds (its item flag set).
+    virtual bool qvcharCheckCastItem(int member, int spellRow, bool quiet);
 };
 
 VX_DECLARE_SERVICE(RuleHooks);

@@ -22,8 +22,8 @@ namespace vxtest {
 // The world's records: every entry kept. The bounty records answer "not available" (-1)
 // until `bountyRecordsAvailable`; then ReadBountyTemplate serves `bountyTemplates` as the
 // bounty data file would (a number beyond them reads nothing and still succeeds). The
-// bounty table and index keep the slot's answers; the markup is cut as stored. The item kinds
-// in `foundBefore` were found before.
+// bounty table and index keep the slot's answers. The item kinds in `foundBefore` were found
+// before.
 class RecordingWorldRecords : public vx::WorldRecordsLink {
   public:
     struct GuildLogEntry {

@@ -469,9 +469,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
          vx::StoryRecords().qvhalRecordMonsterInLibrary(-1);
          EXPECT_EQ(vx::Tables().MonsterLibrary[1].Knowledge, 1) << "the stocked kind, anonymous";
          EXPECT_EQ(vx::Tables().MonsterLibrary[1].Id, 101);
-         std::string text = "Attack *a* *A*";
-         EXPECT_EQ(vx::Service<vx::WorldRecordsLink>().ExpandTextMarkup(2, text), -1);
-         EXPECT_EQ(text, "Attack *a* ");
          EXPECT_FLOAT_EQ(vx::Service<vx::WorldRecordsLink>().qvhalGetIndexValue(0, 0), 0.0f);
      }},
     {"the records: the story index, the guild log, the news, the bounty records and the found-items index",

@@ -26,7 +26,7 @@
 namespace vxtest {
 
 // The rules and records the guild hall reaches: the guild log and the story index.
-class GuildHooks : public vx::RuleHooks, public vx::StoryRecordServices {
+class GuildHooks : public vx::WorldRecordsLink, public vx::StoryRecordServices {
   public:
     struct LogLine {
         int character = 0;
@@ -36,7 +36,7 @@ class GuildHooks : public vx::RuleHooks, public vx::StoryRecordServices {
     };
     std::vector<LogLine> guildLog;
     std::set<int> storyDone;
-    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override {
+    void WriteGuildLogEntry(int index, int guild, const std::string& text) override {
         guildLog.push_back({index, guild, text});
     }
     bool qvCheckStoryIndex(int entry) override { return storyDone.count(entry) > 0; }
@@ -159,7 +159,7 @@ class GuildFixture : public CityFixture {
     GuildHooks hooks;
     RecordingHall hall;
     RecordingSoundServices sounds;
-    vx::ScopedService<vx::RuleHooks> hooksSlot{hooks};
+    vx::ScopedService<vx::WorldRecordsLink> hooksSlot{hooks};
     vx::ScopedService<vx::StoryRecordServices> recordsSlot{hooks};
     vx::ScopedService<vx::SoundServices> soundsSlot{sounds};
 

@@ -3,6 +3,7 @@
 // step run by the maze's own rules on a small real maze), the pump's options, pauses and
 // running another program.
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/city_hooks.hpp"
 #include "client/foundation/client_hooks.hpp"
 #include "client/foundation/dungeon_hooks.hpp"
@@ -75,9 +76,9 @@ class EmptyGroups : public vx::RulesEnvironment {
 };
 
 // The guild log's entries, into the journal.
-class GuildLog : public vx::RuleHooks {
+class GuildLog : public vx::WorldRecordsLink {
   public:
-    void qvcharWriteGuildLogEntry(int, int, const std::string& text) override {
+    void WriteGuildLogEntry(int, int, const std::string& text) override {
         Journal().push_back("guild log " + text);
     }
 };
@@ -108,7 +109,7 @@ class MainLoopTest : public vxtest::FoundationTest {
         vx::InstallService<vx::CityHooks>(&screens);
         vx::InstallService<vx::PictureHooks>(&screens);
         vx::InstallService<vx::RulesEnvironment>(&groups);
-        vx::InstallService<vx::RuleHooks>(&guildLog);
+        vx::InstallService<vx::WorldRecordsLink>(&guildLog);
         // One level of 5 x 10 open cells in group 1, its entrance cell (4, 9) in group 17, and
         // the automap file of a party that has never been in the dungeon.
         vxtest::LoadMaze(vxtest::SmallDungeon(1, 10, 5, 18));

@@ -102,8 +102,10 @@ TEST_F(CellEntryTest, TheFirstArrivalOnALevelIsRecordedOnce) {
     ASSERT_EQ(vx::mazOpenAutomapFile(), -1);
     EXPECT_EQ(vx::GetAutomapRecord(vx::kAutomapFirstArrival), 2);
     EXPECT_EQ(vx::GetAutomapRecord(vx::kAutomapDeepestEntered), 2);
-    EXPECT_THAT(link_.calls, Contains("GuildLog 0 0 \"Alda\" was the first to go to level 2."));
-    link_.calls.clear();
+    ASSERT_EQ(services_.guildLog.size(), 1u);
+    EXPECT_EQ(services_.guildLog[0].characterIndex, 0);
+    EXPECT_EQ(services_.guildLog[0].guild, 0);
+    EXPECT_EQ(services_.guildLog[0].text, "\"Alda\" was the first to go to level 2.");
     Arrive(12, 13, 2);
     // An arrival on a deeper level while the level is lost records only the deepest level entered.
     Leader().Disoriented[0] = -1;
@@ -111,8 +113,7 @@ TEST_F(CellEntryTest, TheFirstArrivalOnALevelIsRecordedOnce) {
     Arrive(14, 8, 3);
     EXPECT_EQ(vx::GetAutomapRecord(vx::kAutomapFirstArrival), 2);
     EXPECT_EQ(vx::GetAutomapRecord(vx::kAutomapDeepestEntered), 3);
-    for (const auto& call : link_.calls)
-        EXPECT_THAT(call, testing::Not(HasSubstr("GuildLog")));
+    EXPECT_EQ(services_.guildLog.size(), 1u) << "no second entry";
 }
 
 TEST_F(CellEntryTest, GroupEntryOnAnotherLevelAndAnAttackOnlyFromAHostileGroup) {
@@ -284,7 +285,7 @@ TEST_F(CellEntryTest, AnItemLyingInTheCell) {
     EXPECT_THAT(DungeonText(), HasSubstr("You've stumbled across the following item: '"));
     EXPECT_TRUE(Has("Sound 41 voice 0"));
     items[1].Extras[3] = -1; // unique, and found before
-    services_.found = {55};
+    services_.foundBefore = {55};
     journal_.clear();
     vx::QVmazCheckStep(1, 0);
     EXPECT_THAT(DungeonText(), HasSubstr("This is obviously the resting location of a special item"));

@@ -72,10 +72,6 @@ bool JournalEnvironment::monGetMonsters(int group) {
     return true;
 }
 
-bool FoundItems::ItemFoundBefore(std::int16_t n) {
-    return std::find(found.begin(), found.end(), n) != found.end();
-}
-
 void MovementTest::SetUp() {
     RulesFixture::SetUp();
     const std::string folder = (dir_.path() / "Test").string() + "/";

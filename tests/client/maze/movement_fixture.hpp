@@ -21,6 +21,7 @@
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/rules/rules_fakes.hpp"
 #include "tests/client/rules/server_link_fake.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/halt_recorder.hpp"
 #include "tests/support/recording_dungeon.hpp"
 
@@ -71,13 +72,6 @@ class JournalEnvironment : public rulestest::QuietEnvironment {
     Journal& j_;
 };
 
-// The records' found-items index: the kinds in `found` were found before.
-class FoundItems : public vx::WorldRecordsLink {
-  public:
-    std::vector<std::int16_t> found;
-    bool ItemFoundBefore(std::int16_t n) override;
-};
-
 // The party's services with a server link that records its messages; the monsters' attack
 // goes to the journal.
 class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
@@ -126,7 +120,7 @@ class MovementTest : public rulestest::RulesFixture {
     vxtest::RecordingDungeon dungeon_{journal_};
     JournalEnvironment environment_{journal_};
     vx::MazeDataRules mazeRules_;
-    FoundItems services_;
+    vxtest::RecordingWorldRecords services_; // the found-items index and the guild log
     // The pauses of play go into the journal ("Halt 0.15").
     vxtest::RecordedHalts halts_{
         [this](float seconds) { journal_.push_back("Halt " + mazetest::RecordingView::Text(seconds)); }};

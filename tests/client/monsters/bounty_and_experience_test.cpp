@@ -102,16 +102,23 @@ TEST_F(BountyKillTest, WithoutTheRecordsTheFailureIsReportedOnce) {
 class ParalysisTest : public monstertest::MonsterCombatTest {};
 
 TEST_F(ParalysisTest, StartsAndEndsOnceWithTheFirstStrength) {
+    Leader().Attributes[0] = 14; // its share counts only while the leader can move
     EXPECT_EQ(vx::monParalyzeCharacter(0, vx::kParalyze, 12), std::optional<bool>(true));
     EXPECT_EQ(Leader().Conditions[2], 12.0f);
+    EXPECT_FLOAT_EQ(Leader().Attack, 10.0f);
+    EXPECT_FLOAT_EQ(Leader().Defence, 10.0f);
     link_.calls.clear();
+    Leader().Attack = -1;
     EXPECT_EQ(vx::monParalyzeCharacter(0, vx::kParalyze, 30), std::nullopt);
     EXPECT_EQ(Leader().Conditions[2], 12.0f);
-    EXPECT_TRUE(link_.calls.empty()) << "no ratings rebuilt, no statistics refreshed";
+    EXPECT_FLOAT_EQ(Leader().Attack, -1.0f) << "no ratings rebuilt";
+    EXPECT_TRUE(link_.calls.empty()) << "no statistics refreshed";
 
     EXPECT_EQ(vx::monParalyzeCharacter(0, vx::kEndParalysis, 0), std::optional<bool>(true));
     EXPECT_EQ(Leader().Conditions[2], 0.0f);
-    EXPECT_EQ(link_.calls, (std::vector<std::string>{"qvcharSetAD 0 2", "RefreshStats 0 8"}));
+    EXPECT_FLOAT_EQ(Leader().Attack, 14.0f);
+    EXPECT_FLOAT_EQ(Leader().Defence, 14.0f);
+    EXPECT_EQ(link_.calls, std::vector<std::string>{"RefreshStats 0 8"});
     EXPECT_EQ(vx::monParalyzeCharacter(0, vx::kEndParalysis, 0), std::nullopt);
     EXPECT_EQ(vx::monParalyzeCharacter(0, 7, 0), std::optional<bool>(true)) << "another mode only refreshes";
     EXPECT_EQ(vx::monParalyzeCharacter(9, vx::kParalyze, 1), std::nullopt);

@@ -67,24 +67,6 @@ class RecordsFake : public vxtest::RecordingWorldRecords {
         steps.push_back("write");
         return RecordingWorldRecords::WriteBountyFile();
     }
-    // Modes 0 "[n]" and 1 "<n>" give the number (-1 none); 3 "*W*" and 4 "*X*" whether
-    // the mark was there (-1 or 0). The markup is cut out.
-    int ExpandTextMarkup(int mode, std::string& text) override {
-        if (mode == 0 || mode == 1) {
-            const char open = mode == 0 ? '[' : '<', close = mode == 0 ? ']' : '>';
-            const auto from = text.find(open);
-            if (from == std::string::npos) return -1;
-            const auto to = text.find(close, from);
-            const int number = std::atoi(text.c_str() + from + 1);
-            text.erase(from, to == std::string::npos ? std::string::npos : to - from + 1);
-            return number;
-        }
-        const std::string mark = mode == 3 ? "*W*" : "*X*";
-        const auto at = text.find(mark);
-        if (at == std::string::npos) return 0;
-        text.erase(at, mark.size());
-        return -1;
-    }
 };
 
 } // namespace monstertest

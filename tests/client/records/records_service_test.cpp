@@ -50,10 +50,7 @@ TEST_F(RecordsServiceTest, TheRulesWholeValuesReachTheHallAsCurrency) {
     EXPECT_EQ(vx::Tables().MonsterLibrary[2].Recorder, std::string(30, ' '));
 }
 
-TEST_F(RecordsServiceTest, TheMarkupAndTheRatings) {
-    std::string text = "Go <4> home";
-    EXPECT_EQ(service.ExpandTextMarkup(1, text), 4);
-    EXPECT_EQ(text, "Go  home");
+TEST_F(RecordsServiceTest, TheRatings) {
     EXPECT_FLOAT_EQ(service.qvhalGetIndexValue(3, 0), 0.0f) << "no rating for Constitution";
     vx::Party().Member(0).Attributes[5] = 10;
     EXPECT_FLOAT_EQ(service.qvhalGetIndexValue(11, 0), static_cast<float>(*vx::qvhalGetIndexValue(11, 0, 0)));

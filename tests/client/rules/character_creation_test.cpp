@@ -9,6 +9,7 @@
 #include "rules_fakes.hpp"
 #include "tests/client/rules/creation_tables.hpp"
 #include "tests/support/client_key.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/param_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -362,12 +363,10 @@ class FinishTest : public CreationTest {
             if (call.rfind("Hall ", 0) == 0) found.push_back(call);
         return found;
     }
-    bool GuildLogged() const {
-        for (const auto& call : hall.calls)
-            if (call.rfind("GuildLog", 0) == 0) return true;
-        return false;
-    }
+    bool GuildLogged() const { return !records.guildLog.empty(); }
     HallRecording hall;
+    vxtest::RecordingWorldRecords records; // the guild log
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot{records};
 };
 
 TEST_F(FinishTest, StoresLoadsRemembersAndChecksTheRecords) {
@@ -424,6 +423,7 @@ TEST_F(FinishTest, TwoBlanksBetweenTheReservedWordsAreAName) {
 TEST_F(FinishTest, ANameAStoredCharacterHasIsRefused) {
     ASSERT_EQ(vx::FinishNewCharacter("Mirela"), vx::FinishResult::Stored);
     hall.calls.clear();
+    records.guildLog.clear();
     EXPECT_EQ(vx::FinishNewCharacter(" mirela "), vx::FinishResult::NameTaken);
     EXPECT_EQ(ReadCharacterFile().CharacterCount(), 1);
     EXPECT_FALSE(GuildLogged());

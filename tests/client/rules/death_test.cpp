@@ -41,6 +41,12 @@ class DeathTest : public PartyRulesTest {
         return std::any_of(party_.calls.begin(), party_.calls.end(),
                            [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
     }
+    // Whether the guild log holds an entry of member 0 in guild 0 beginning with `prefix`.
+    bool GuildLogged(const std::string& prefix) const {
+        return std::any_of(data_.records.guildLog.begin(), data_.records.guildLog.end(), [&](const auto& e) {
+            return e.characterIndex == 0 && e.guild == 0 && e.text.rfind(prefix, 0) == 0;
+        });
+    }
     bool Logged(const std::string& text) const {
         return std::find(party_.log.begin(), party_.log.end(), text) != party_.log.end();
     }
@@ -58,7 +64,7 @@ TEST_F(DeathTest, SetDeadKeepsTheFirstKindAndCountsOnce) {
     EXPECT_EQ(c.Statistics[1], 10000); // one death, as Currency
     ASSERT_EQ(sounds_.ObjectSounds().size(), 1u);
     EXPECT_EQ(sounds_.ObjectSounds()[0].first, 1);
-    EXPECT_TRUE(Called("GuildLog 0 0 \"Arin\" died on level 3."));
+    EXPECT_TRUE(GuildLogged("\"Arin\" died on level 3."));
 }
 
 // A rock death with a known place marks the leader's cell; a disoriented one marks nothing
@@ -89,7 +95,7 @@ TEST_F(DeathTest, RockDeathMarksTheCellOnlyWhenThePlaceIsKnown) {
             EXPECT_EQ(marks_[0], std::make_pair(4 * 100 + 5 * 10 + 2, vx::kCellStateBodyInRock));
         }
         EXPECT_EQ(c.CellGroup, 7);
-        EXPECT_TRUE(Called(std::string("GuildLog 0 0 \"Arin\"") + k.logTail));
+        EXPECT_TRUE(GuildLogged(std::string("\"Arin\"") + k.logTail));
     }
 }
 
@@ -276,7 +282,7 @@ TEST_F(DeathTest, PendingRaiseOnTheDeadScreen) {
     EXPECT_EQ(c.RaiseChance, 0);
     EXPECT_TRUE(
         Called("Box 36 RAISE: \"Zed\" has initiated a raise on your character.\rChance of success is 10%."));
-    EXPECT_TRUE(Called("GuildLog 0 0 \"Arin\" was resurrected by \"Zed\"."));
+    EXPECT_TRUE(GuildLogged("\"Arin\" was resurrected by \"Zed\"."));
 
     c.DeathState = vx::kDeathDead;
     c.RaiseChance = 10;

@@ -188,11 +188,17 @@ TEST_F(EquippingTest, CheckingWithNothingEquippedAnswersFalseSilently) {
 TEST_F(EquippingTest, EquippingRebuildsSpecialsAndRatingsAndRefreshesThePanes) {
     party_.inPlay = true;
     Member(0).Conditions[2] = 5; // paralysed: ratings without the attributes
-    Give(0, 6, AddItem(Kind("Ring")));
+    Member(0).Attributes[0] = 14;
+    auto ring = Kind("Ring");
+    ring.AttackBonus = 3;
+    ring.DefenceBonus = 2;
+    Give(0, 6, AddItem(ring));
     vx::qvcharEquipItem(0, 6);
+    EXPECT_FLOAT_EQ(Member(0).Attack, 13.0f);
+    EXPECT_FLOAT_EQ(Member(0).Defence, 12.0f);
     EXPECT_EQ(party_.calls,
-              (std::vector<std::string>{"qvcharGetSpecial 0", "qvcharSetAD 0 1", "ShowItem 0 6",
-                                        "RefreshStats 0 8", "RefreshStats 0 11", "RefreshStats 0 12"}));
+              (std::vector<std::string>{"qvcharGetSpecial 0", "ShowItem 0 6", "RefreshStats 0 8",
+                                        "RefreshStats 0 11", "RefreshStats 0 12"}));
 }
 
 TEST_F(EquippingTest, SlotsThatCannotBeEquippedAreLeftAlone) {

@@ -134,6 +134,7 @@ TEST_F(ItemUseTest, EquippedClassesAndSpellsCastNow) {
         e.Charges = 3;
         e.Equipped = k.equipped ? 1 : 0;
         vx::qvcharUseItem(0, 0);
+        EXPECT_EQ(Called("qvcharCheckCastItem 0 " + std::to_string(spellRow) + " 0"), k.cast) << k.itemClass;
         EXPECT_EQ(Called("qvcharCastSpell 0 " + std::to_string(spellRow) + " -1 -1"), k.cast) << k.itemClass;
         EXPECT_EQ(Logged("Item must be Equipped to use!"), !k.cast) << k.itemClass;
         EXPECT_EQ(Member(0).Inventory[0].Charges, k.cast ? 2 : 3);
@@ -181,6 +182,7 @@ TEST_F(ItemUseTest, SpellBecomesACombatOrder) {
         EXPECT_EQ(order.ItemSlot, 3);
         EXPECT_EQ(env_.subGroups[8].Hostile, 1);
         EXPECT_EQ(Member(0).Inventory[3].Charges, 2);
+        EXPECT_TRUE(Called("qvcharCheckCastItem 0 " + std::to_string(spellRow) + " 0")) << "the item's check";
         EXPECT_FALSE(Called("qvcharCastSpell"));
         // In multiplayer the order asks the server for a round: message 36, combat, request, group.
         using F = vx::MessageField;
@@ -227,10 +229,11 @@ TEST_F(ItemUseTest, StatCapsAndFloors) {
         int mark;
         std::int16_t after;
         bool message;
+        float rating; // the full attack and defence rebuilt from `after`
     };
     const Case cases[] = {
-        {17, 3, 0, 19, false}, {16, 3, 0, 19, true}, {10, -2, 0, 8, true},
-        {4, 3, 3, 3, false},   {4, -5, 0, 3, true},
+        {17, 3, 0, 19, false, 24}, {16, 3, 0, 19, true, 24}, {10, -2, 0, 8, true, 10},
+        {4, 3, 3, 3, false, 0},    {4, -5, 0, 3, true, 0},
     };
     for (const auto& k : cases) {
         use_.log.clear();
@@ -246,8 +249,8 @@ TEST_F(ItemUseTest, StatCapsAndFloors) {
         EXPECT_EQ(Member(0).Attributes[0], k.after) << k.from << " " << k.modifier;
         EXPECT_EQ(!use_.log.empty(), k.message)
             << k.from << " " << k.modifier << " " << (use_.log.empty() ? "" : use_.log.front());
-        EXPECT_TRUE(Called("qvcharSetAD 0 0"));
-        EXPECT_TRUE(Called("qvcharSetAD 0 2"));
+        EXPECT_FLOAT_EQ(Member(0).Attack, k.rating) << k.from << " " << k.modifier;
+        EXPECT_FLOAT_EQ(Member(0).Defence, k.rating) << k.from << " " << k.modifier;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "client/rules/new_character.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "rules_fakes.hpp"
+#include "tests/support/data_fakes.hpp"
 #include "tests/support/param_name.hpp"
 
 namespace {
@@ -30,6 +31,9 @@ class NewCharacterTest : public RulesFixture {
         c.Attributes = {14, 12, 9, 11, 10, 13};
         c.Sketch = 3;
     }
+
+    vxtest::RecordingWorldRecords records_; // the guild log
+    vx::ScopedService<vx::WorldRecordsLink> recordsSlot_{records_};
 };
 
 TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
@@ -44,8 +48,9 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_EQ(c.MaxHits, 15);
     EXPECT_EQ(c.Hits, 15);
     EXPECT_EQ(c.ExtraSwings, 0);
-    EXPECT_FLOAT_EQ(c.Attack, 10.0f);
-    EXPECT_FLOAT_EQ(c.Defence, 10.0f);
+    // The full ratings: 10, 4 for the first attribute's 14 and 2 for the sixth's 13.
+    EXPECT_FLOAT_EQ(c.Attack, 16.0f);
+    EXPECT_FLOAT_EQ(c.Defence, 16.0f);
     EXPECT_EQ(c.Guilds[2].Level, 1);
     EXPECT_EQ(c.Guilds[0].Level, 0);
     EXPECT_EQ(c.Slot, 0);
@@ -85,8 +90,11 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_EQ(c.Resistances[0], 25);
     EXPECT_FLOAT_EQ(c.Abilities[8], 3.0f);
     EXPECT_EQ(c.LightLevel, 3);
-    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"qvcharSetAD 0 2", "qvcharGetSpecial 0",
-                                                     "GuildLog 0 2 \"Aric\" joined our guild."}));
+    EXPECT_EQ(fake_.calls, std::vector<std::string>{"qvcharGetSpecial 0"});
+    ASSERT_EQ(records_.guildLog.size(), 1u);
+    EXPECT_EQ(records_.guildLog[0].characterIndex, 0);
+    EXPECT_EQ(records_.guildLog[0].guild, 2);
+    EXPECT_EQ(records_.guildLog[0].text, "\"Aric\" joined our guild.");
 }
 
 TEST_F(NewCharacterTest, AMultiplayerCharacterTakesTheConnectionAsItsKey) {
@@ -108,7 +116,8 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
     EXPECT_EQ(c.Inventory[0].TableIndex, 1);
     EXPECT_EQ(c.Inventory[0].IDLevel, 0);
     EXPECT_EQ(c.Inventory[1].TableIndex, -1);
-    const std::vector<std::string> items(fake_.calls.begin() + 3, fake_.calls.end());
+    // After the specials: the items.
+    const std::vector<std::string> items(fake_.calls.begin() + 1, fake_.calls.end());
     EXPECT_EQ(items,
               (std::vector<std::string>{"qvcharAddItem 0 1", "qvcharEquipItem 0 0", "qvcharAddItem 0 -1"}));
 }
@@ -116,7 +125,7 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
 TEST_F(NewCharacterTest, AGuildWithoutStartingItemsGivesNone) {
     vx::Tables().data.StartingItemTable = {{1, 40, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
-    EXPECT_EQ(fake_.calls.size(), 3u);
+    EXPECT_EQ(fake_.calls, std::vector<std::string>{"qvcharGetSpecial 0"}) << "no items";
     EXPECT_EQ(vx::Party().PartyCharacters[0].Inventory[0].TableIndex, -1);
 }
 

@@ -39,6 +39,15 @@ class PartyFileTest : public RulesFixture {
         fake_.log.clear();
     }
 
+    // A stored character with no companions, carrying nobody.
+    static vx::CharacterRecord Unaccompanied(const std::string& name) {
+        auto r = Character(name);
+        for (auto& companion : r.Companions)
+            companion.MonsterType = -1;
+        r.CarriedCharacter = -1;
+        return r;
+    }
+
     std::vector<vx::PartyMemberRecord> PartyFile() const {
         std::ifstream in((dir_.path() / "Test" / vx::kPartyFileName).string(), std::ios::binary);
         const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
@@ -62,7 +71,15 @@ class PartyFileTest : public RulesFixture {
 };
 
 TEST_F(PartyFileTest, ASavedPartyIsReformedWithItsKey) {
-    FormParty({Character("Aric"), Character("Bela"), Character("Cora")});
+    // Cora's companion died beside her: the last to rejoin takes up her dead.
+    vx::RulesData().RaceTable.assign(1, vx::RaceRecord{});
+    vx::Tables().monsters.MonsterTable.assign(2, vx::MonsterTableEntry{});
+    vx::Tables().monsters.MonsterCount = 1;
+    auto cora = Unaccompanied("Cora");
+    cora.Companions[0].MonsterType = 0;
+    cora.Companions[0].Hits = 0;
+    cora.Companions[0].MaxHits = 30;
+    FormParty({Unaccompanied("Aric"), Unaccompanied("Bela"), cora});
     ASSERT_EQ(vx::qvmulSaveParty(true), -1);
     const auto records = PartyFile();
     ASSERT_EQ(records.size(), 3u);
@@ -78,7 +95,10 @@ TEST_F(PartyFileTest, ASavedPartyIsReformedWithItsKey) {
     EXPECT_EQ(fake_.log,
               (std::vector<std::string>{"AUTOLOAD PARTY: \"Bela\" is now a member of your party.",
                                         "AUTOLOAD PARTY: \"Cora\" is now a member of your party."}));
-    EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "qvcharGetCarry 2"), fake_.calls.end());
+    EXPECT_EQ(vx::Party().Member(2).CarriedCharacter, 0);
+    EXPECT_EQ(vx::Party().Member(2).Companions[0].MonsterType, 0);
+    EXPECT_EQ(vx::Party().Member(1).CarriedCharacter, -1);
+    EXPECT_EQ(reports_, std::vector<std::string>{});
 }
 
 TEST_F(PartyFileTest, APartySavedWithoutKeepingIsNotReformed) {

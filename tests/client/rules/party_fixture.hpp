@@ -107,6 +107,11 @@ class PartyFake : public ServerLinkFake<FakeServices> {
             Join({"qvcharCheckCast", std::to_string(member), std::to_string(row), std::to_string(quiet)}));
         return castAllowed;
     }
+    bool qvcharCheckCastItem(int member, int row, bool quiet) override {
+        calls.push_back(Join(
+            {"qvcharCheckCastItem", std::to_string(member), std::to_string(row), std::to_string(quiet)}));
+        return castAllowed;
+    }
 };
 
 // Monster groups: sub-groups by MonsInfo slot, monsters counted per group.

@@ -147,9 +147,6 @@ class FakeServices : public vx::MessageLogHooks,
     void SendUserInfo() override { calls.push_back("SendUserInfo"); }
     void SendUserRecord() override { calls.push_back("SendUserRecord"); }
 
-    void qvcharSetAD(int index, int mode) override {
-        calls.push_back("qvcharSetAD " + std::to_string(index) + " " + std::to_string(mode));
-    }
     std::int32_t ExperienceForNextLevel(int) override { return experienceNeeded; }
     void qvcharGetSpecial(int index) override {
         calls.push_back("qvcharGetSpecial " + std::to_string(index));
@@ -167,11 +164,7 @@ class FakeServices : public vx::MessageLogHooks,
         calls.push_back("qvcharEquipItem " + std::to_string(index) + " " + std::to_string(slot));
     }
     void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
-    void qvcharGetCarry(int upper) override { calls.push_back("qvcharGetCarry " + std::to_string(upper)); }
     int monNumMonsters() override { return monsters; }
-    void qvcharWriteGuildLogEntry(int index, int guild, const std::string& text) override {
-        calls.push_back("GuildLog " + std::to_string(index) + " " + std::to_string(guild) + " " + text);
-    }
 };
 
 // A game system folder with the services installed and an empty party.

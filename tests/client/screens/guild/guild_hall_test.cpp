@@ -6,6 +6,7 @@
 #include "client/data/game_tables.hpp"
 #include "client/data/store_guild_files.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/protocol/server_link.hpp"
 #include "client/rules/experience.hpp"
 #include "client/screens/city/city_place_screens.hpp"
@@ -23,11 +24,11 @@ using vx::screens::FrmCityGuild;
 
 constexpr int kGuilds = 5;
 
-// The main window's rules with the guild log written to a list.
-class HallHooks : public vxtest::CastingRules {
+// The guild log written to a list.
+class HallGuildLog : public vx::WorldRecordsLink {
   public:
     std::vector<std::string> guildLog;
-    void qvcharWriteGuildLogEntry(int, int, const std::string& text) override { guildLog.push_back(text); }
+    void WriteGuildLogEntry(int, int, const std::string& text) override { guildLog.push_back(text); }
 };
 
 class GuildHallTest : public vxtest::MainWindowTest {
@@ -94,9 +95,11 @@ class GuildHallTest : public vxtest::MainWindowTest {
     }
 
     std::unique_ptr<FrmCityGuild> hall;
-    HallHooks hallHooks;
+    vxtest::CastingRules hallHooks;
     vx::ScopedService<vx::RuleHooks> hallHooksSlot{hallHooks};
     vx::ScopedService<vx::SpellRuleServices> hallHooksSlotSpells{hallHooks};
+    HallGuildLog hallGuildLog;
+    vx::ScopedService<vx::WorldRecordsLink> hallGuildLogSlot{hallGuildLog};
 };
 
 TEST_F(GuildHallTest, HallViewOfACharacterThatCannotMakeALevel) {
@@ -189,7 +192,7 @@ TEST_F(GuildHallTest, ClickingABookJoinsTheGuildAndReturnsToTheHall) {
     EXPECT_EQ(hall->ScreenMode(), 0);
     EXPECT_EQ(hall->lblWelcome.Caption(), "You are currently a member of the Cleric's guild!");
     EXPECT_EQ(hall->lblGuildMaster.Caption(), " There is no GuildMaster");
-    EXPECT_EQ(hallHooks.guildLog, std::vector<std::string>{"\"Arin\" joined our guild."});
+    EXPECT_EQ(hallGuildLog.guildLog, std::vector<std::string>{"\"Arin\" joined our guild."});
     forms::input::SaveScreenshot(*hall, "guild_hall_joined");
 }
 

@@ -4,6 +4,7 @@
 #include "client/data/data_paths.hpp"
 #include "client/data/secured_files.hpp"
 #include "client/data/system_state.hpp"
+#include "client/data/world_records_link.hpp"
 #include "client/foundation/graphic_helpers.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/maze/automap_file.hpp"
@@ -38,10 +39,15 @@ using vx::screens::PartyPortraits;
 class PortraitRules : public CastingRules {
   public:
     int monNumMonsters() override { return monsters; }
-    void qvcharWriteGuildLogEntry(int index, int /*guild*/, const std::string& /*text*/) override {
+    int monsters = 0;
+};
+
+// The members the guild log writes about.
+class PortraitGuildLog : public vx::WorldRecordsLink {
+  public:
+    void WriteGuildLogEntry(int index, int /*guild*/, const std::string& /*text*/) override {
         guildLog.push_back(index);
     }
-    int monsters = 0;
     std::vector<int> guildLog;
 };
 
@@ -104,6 +110,8 @@ class PartyPortraitsTest : public MainWindowTest {
     PortraitRules rules;
     vx::ScopedService<vx::RuleHooks> portraitRulesSlot{rules};
     vx::ScopedService<vx::SpellRuleServices> portraitRulesSlotSpells{rules};
+    PortraitGuildLog guildLog;
+    vx::ScopedService<vx::WorldRecordsLink> guildLogSlot{guildLog};
 };
 
 struct HitsBarCase {
@@ -143,7 +151,7 @@ TEST_F(PartyPortraitsTest, AMemberWithoutHitsLeavesAndTheActiveCharacterStaysThe
     EXPECT_EQ(Names(), (std::vector<std::string>{"Arin", "Cato"}));
     EXPECT_EQ(vx::Party().ActiveCharacter, 1);
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"\"Bela\" has died!"});
-    EXPECT_EQ(rules.guildLog, std::vector<int>{1}) << "marked dead before it left";
+    EXPECT_EQ(guildLog.guildLog, std::vector<int>{1}) << "marked dead before it left";
     EXPECT_FALSE(Row().imgPartyChar[2].Enabled());
     EXPECT_EQ(Row().imgPartyChar[2].Tag(), vx::screens::kEmptyPortraitTag);
 }
