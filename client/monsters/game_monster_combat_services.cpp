@@ -25,8 +25,4 @@ bool GameMonsterCombatServices::monCheckMonsterFlee(MonsInfo& group, TreasureInf
     return vx::monCheckMonsterFlee(group, treasure, character);
 }
 
-int GameMonsterCombatServices::monGetCharBlockValue(const MonsInfo& group, int character) {
-    return vx::monGetCharBlockValue(group, character);
-}
-
 } // namespace vx

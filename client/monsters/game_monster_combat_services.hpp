@@ -1,6 +1,5 @@
 // The program's monster-combat operations for the group's turn: a blow's special attacks
-// and theft, the turn's report, a kind's spell choice, a monster's flight and how well a
-// character blocks a fleeing thief.
+// and theft, the turn's report, a kind's spell choice and a monster's flight.
 #pragma once
 
 #include "client/monsters/monster_combat_services.hpp"
@@ -15,7 +14,6 @@ class GameMonsterCombatServices : public MonsterCombatServices {
                                 const MonsInfo& groupBefore) override;
     int monCastSpell(int kind) override;
     bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character) override;
-    int monGetCharBlockValue(const MonsInfo& group, int character) override;
 };
 
 } // namespace vx

@@ -19,10 +19,6 @@ int MonsterCombatServices::monCastSpell(int) {
 bool MonsterCombatServices::monCheckMonsterFlee(MonsInfo&, TreasureInfo&, int) {
     RaiseNotAvailable("The monsters' flight");
 }
-
-int MonsterCombatServices::monGetCharBlockValue(const MonsInfo&, int) {
-    RaiseNotAvailable("The monsters' blocking");
-}
 void MonsterCombatServices::CombatPause(float seconds) {
     qvWait(seconds);
 }

@@ -70,9 +70,6 @@ class MonsterCombatServices {
     virtual int monCastSpell(int kind);
     // Whether the front monster of the sub-group flees from the character now.
     virtual bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character);
-    // The character's chance in percent (5 to 95) to stop a monster of the sub-group that
-    // flees.
-    virtual int monGetCharBlockValue(const MonsInfo& group, int character);
     // The short pause of a blow's effects: server messages and frames go on, window input
     // waits. Tests replace it so that they never sleep.
     virtual void CombatPause(float seconds);

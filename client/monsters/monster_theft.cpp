@@ -10,6 +10,7 @@
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/group_containers.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_queries.hpp"
@@ -166,7 +167,7 @@ bool monStealFromCharacter(const MonsterBlow& blow) {
         Order(blow.character).StolenGold += std::int64_t{amount} * kCurrencyScale;
         return true;
     }
-    const int block = MonsterCombat().monGetCharBlockValue(blow.SubGroup(), blow.character);
+    const int block = monGetCharBlockValue(blow.SubGroup(), blow.character);
     if (PercentRoll() <= block) {
         Order(blow.character).StolenGold += std::int64_t{amount} * kCurrencyScale;
         DungeonScreen().AddCombatMessage(Party().UpperBound() == 0

@@ -220,9 +220,6 @@ class BlowWatch : public vx::MonsterCombatServices {
     bool monCheckMonsterFlee(vx::MonsInfo& group, vx::TreasureInfo& treasure, int character) override {
         return game_.monCheckMonsterFlee(group, treasure, character);
     }
-    int monGetCharBlockValue(const vx::MonsInfo& group, int character) override {
-        return game_.monGetCharBlockValue(group, character);
-    }
     void CombatPause(float seconds) override { game_.CombatPause(seconds); }
 
     int blows = 0, unseen = 0;

@@ -1,6 +1,5 @@
 // Shared set-up of the monster-combat tests: a party of one fighter, a monster kind in
-// sub-group 0 of group 1, the combat lines and sounds recorded, the pauses counted and the
-// block chance of a fleeing monster set by the test.
+// sub-group 0 of group 1, the combat lines and sounds recorded and the pauses counted.
 #pragma once
 
 #include <algorithm>
@@ -24,12 +23,6 @@ namespace monstertest {
 class CombatSeam : public vx::MonsterCombatServices {
   public:
     int pauses = 0;
-    int blockValue = 0;
-    int blockAsked = 0;
-    int monGetCharBlockValue(const vx::MonsInfo&, int) override {
-        ++blockAsked;
-        return blockValue;
-    }
     void CombatPause(float) override { ++pauses; }
 };
 

@@ -15,7 +15,9 @@ constexpr std::int64_t kGold = 10000; // one gold as Currency
 
 // A thief of level 10 and strength 1 (thief power 10) against a party without Thieving: the
 // guard is the theft roll itself, so the margin is that roll - 20. The gold taken is
-// Int(Rnd x 2.452 x 10 x (maze level 2) / guild level 5): 4 for 0.5.
+// Int(Rnd x 2.452 x 10 x (maze level 2) / guild level 5): 4 for 0.5. A fleeing thief is
+// blocked on a roll up to 2 x the character's Dexterity 10 - the Imp's Dexterity + 25: 45 for
+// the Imp's 0.
 class TheftTest : public monstertest::MonsterCombatTest {
   protected:
     void SetUp() override {
@@ -63,8 +65,7 @@ class MarginTest : public TheftTest, public testing::WithParamInterface<MarginCa
 TEST_P(MarginTest, TheMarginDecidesWhatIsTaken) {
     const MarginCase& c = GetParam();
     Leader().Inventory[7].TableIndex = static_cast<std::int16_t>(ring_);
-    seam_.blockValue = 50;
-    // roll, guard, gold, item slot 7 (only used for an item), flight, block.
+    // roll, guard, gold, item slot 7 (only used for an item), flight, block (30 of 45).
     std::vector<float> rolls{c.theftRoll, 0.5f, 0.5f};
     if (c.item) rolls.push_back(0.14f);
     rolls.insert(rolls.end(), {0.2f, 0.3f});
@@ -83,10 +84,12 @@ TEST_P(MarginTest, TheMarginDecidesWhatIsTaken) {
     const bool theft = c.gold > 0 || c.item;
     EXPECT_EQ(sounds_.calls,
               theft ? std::vector<std::string>{"VXSPlayWaveObject 12 -1"} : std::vector<std::string>{});
-    EXPECT_EQ(seam_.blockAsked, c.item ? 1 : 0) << "an item always makes the thief run";
+    // An item always makes the thief run; the block roll is the eighth draw.
     if (c.item) {
         ASSERT_EQ(lines_.lines.size(), 1u);
         EXPECT_EQ(lines_.ColouredLines()[0], "3 You blocked the monster from running away!");
+    } else {
+        EXPECT_TRUE(lines_.lines.empty());
     }
 }
 
@@ -187,8 +190,8 @@ TEST_P(ShareTest, AnEscapedThiefTakesAShareOfTheTreasure) {
     treasure.Gold = 90 * kGold;
     treasure.ContainerKind = c.container;
     treasure.Opened = c.opened;
-    seam_.blockValue = 0;
-    // roll, guard, gold 4, flight 51 (runs), block 51 (escapes), the next monster's two draws
+    // roll, guard, gold 4, flight 51 (runs), block 51 (escapes: over 45, or 35 against equal
+    // Dexterity), the next monster's two draws
     // in the kill, the share roll, and the new front monster's two draws.
     std::vector<float> rolls{0.695f, 0.5f, 0.5f, 0.505f, 0.505f, 0.5f, 0.5f};
     rolls.insert(rolls.end(), c.shareRoll.begin(), c.shareRoll.end());
@@ -214,7 +217,6 @@ TEST_F(TheftTest, TheLastThiefGoneMovesTheTargetOnAndTheChestWithoutGoldGoes) {
     vx::GroupSlot(kGroup, 0).Count = 1;
     vx::GroupSlot(kGroup, 2) = SubGroup(kindIndex_, 2);
     Order().TargetGroup = 0;
-    seam_.blockValue = 0;
     EXPECT_TRUE(Blow({0.695f, 0.5f, 0.5f, 0.505f, 0.505f}));
     EXPECT_EQ(vx::GroupSlot(kGroup, 0).Count, 0);
     EXPECT_EQ(Order().TargetGroup, 2);
@@ -224,7 +226,6 @@ TEST_F(TheftTest, AThiefWhoseTargetStillHasMonstersLeavesTheTargetAlone) {
     vx::GroupSlot(kGroup, 0).Count = 1;
     vx::GroupSlot(kGroup, 1) = SubGroup(kindIndex_, 2);
     Order().TargetGroup = 1;
-    seam_.blockValue = 0;
     EXPECT_TRUE(Blow({0.695f, 0.5f, 0.5f, 0.505f, 0.505f}));
     EXPECT_EQ(Order().TargetGroup, 1);
 }
