@@ -191,8 +191,8 @@ TEST_P(ShareTest, AnEscapedThiefTakesAShareOfTheTreasure) {
     treasure.ContainerKind = c.container;
     treasure.Opened = c.opened;
     // roll, guard, gold 4, flight 51 (runs), block 51 (escapes: over 45, or 35 against equal
-    // Dexterity), the next monster's two draws
-    // in the kill, the share roll, and the new front monster's two draws.
+    // Dexterity), the next monster's two draws in the kill, the share roll, and the new front
+    // monster's two draws.
     std::vector<float> rolls{0.695f, 0.5f, 0.5f, 0.505f, 0.505f, 0.5f, 0.5f};
     rolls.insert(rolls.end(), c.shareRoll.begin(), c.shareRoll.end());
     rolls.insert(rolls.end(), {0.5f, 0.5f});
