@@ -17,6 +17,7 @@
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/spells/location_spells.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -164,10 +165,6 @@ bool IsMovementFamily(int e) {
     return e == 7 || e == 8 || e == 9 || e == 11 || e == 38;
 }
 
-bool IsLocationSpell(int e) {
-    return (e >= 12 && e <= 17) || e == 30 || e == 31 || e == 37 || e == 39;
-}
-
 } // namespace
 
 LightSpellState& LightSpell() {
@@ -207,7 +204,7 @@ bool RunSpellEffect(SpellCast& cast) {
         return true;
     }
     if (IsTargetSpell(e)) return TargetSpell(cast, spell);
-    if (IsLocationSpell(e)) return EffectHandlers().qvcharCastLocationSpell(cast);
+    if (IsLocationSpell(e)) return RunLocationSpell(cast);
     if (e == 101 || e == 102) return Locate(cast, e == 101);
     if (e >= 20 && e <= 25) {
         cast.announced = true;

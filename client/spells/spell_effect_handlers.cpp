@@ -1,7 +1,6 @@
 #include "client/spells/spell_effect_handlers.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/spells/location_spells.hpp"
 #include "client/spells/movement_spells.hpp"
 #include "client/spells/remote_spells.hpp"
 
@@ -10,9 +9,6 @@ bool SpellEffectHandlers::qvcharCastSpell2(int, int, std::int16_t&, std::int16_t
     RaiseNotAvailable("The spell effects", "are");
 }
 bool SpellEffectHandlers::qvcharProcessSpell(int, int, int, std::int16_t&, bool) {
-    RaiseNotAvailable("The spell effects", "are");
-}
-bool SpellEffectHandlers::qvcharCastLocationSpell(SpellCast&) {
     RaiseNotAvailable("The spell effects", "are");
 }
 
@@ -26,10 +22,6 @@ bool GameSpellEffects::qvcharProcessSpell(int caster, int target, int spell, std
     auto from = static_cast<std::int16_t>(caster);
     auto row = static_cast<std::int16_t>(spell);
     return vx::qvcharProcessSpell(from, target, row, spellLevel, wholeParty);
-}
-
-bool GameSpellEffects::qvcharCastLocationSpell(SpellCast& cast) {
-    return RunLocationSpell(cast);
 }
 
 VX_DEFINE_SERVICE(SpellEffectHandlers, SpellEffectHandlers)

@@ -1,8 +1,7 @@
 // The non-combat effects that other parts of the spell rules carry out for the
-// dispatcher: the movement family (teleport, displacement, portal, rock detection), the
-// effect on a chosen party member or companion, and the location, portal, map and chest
-// spells. The slot's default raises "not available"; the wiring installs the game's own
-// (GameSpellEffects), tests a recording stand-in.
+// dispatcher: the movement family (teleport, displacement, portal, rock detection) and the
+// effect on a chosen party member or companion. The slot's default raises "not available"; the wiring
+// installs the game's own (GameSpellEffects), tests a recording stand-in.
 #pragma once
 
 #include <cstdint>
@@ -22,21 +21,17 @@ class SpellEffectHandlers {
     // the active character's companion k); `caster` -1 for a cast of the own party.
     virtual bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
                                     bool wholeParty);
-    // The location, portal, map and chest spells (effect codes 12 to 17, 30, 31, 37 and 39)
-    // as branches of the cast: true completes it. They may set the target and announced flag.
-    virtual bool qvcharCastLocationSpell(SpellCast& cast);
 };
 
 VX_DECLARE_SERVICE(SpellEffectHandlers);
 
-// The game's own effects: the movement, remote and location spells.
+// The game's own effects: the movement and remote spells.
 class GameSpellEffects : public SpellEffectHandlers {
   public:
     bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
                           bool fromItem, bool& announced) override;
     bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
                             bool wholeParty) override;
-    bool qvcharCastLocationSpell(SpellCast& cast) override;
 };
 
 inline SpellEffectHandlers& EffectHandlers() {

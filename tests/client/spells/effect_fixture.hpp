@@ -96,11 +96,6 @@ class RecordingHandlers : public vx::SpellEffectHandlers {
         if (writeLevel) spellLevel = 99;
         return answer;
     }
-    bool qvcharCastLocationSpell(vx::SpellCast& cast) override {
-        calls.push_back("Location " + std::to_string(cast.effect));
-        if (announce) cast.announced = true;
-        return answer;
-    }
 };
 
 class EffectTest : public SpellTest {
