@@ -18,6 +18,7 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/location_spells.hpp"
+#include "client/spells/movement_spells.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -195,8 +196,8 @@ bool RunSpellEffect(SpellCast& cast) {
     if (e == 103) return Light(cast);
     if (e == 104) return Sight(cast, spell);
     if (IsMovementFamily(e))
-        return EffectHandlers().qvcharCastSpell2(cast.character, cast.spell, cast.spellLevel, cast.caster,
-                                                 cast.fromItem, cast.announced);
+        return qvcharCastSpell2(cast.character, cast.spell, cast.spellLevel, cast.caster, cast.fromItem,
+                                cast.announced);
     if (e == 150) return BindForLife(cast, spell);
     if (e >= 40 && e <= 42) return RaiseBindLevel(cast, spell);
     if (e == 19) {

@@ -1,20 +1,11 @@
 #include "client/spells/spell_effect_handlers.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/spells/movement_spells.hpp"
 #include "client/spells/remote_spells.hpp"
 
 namespace vx {
-bool SpellEffectHandlers::qvcharCastSpell2(int, int, std::int16_t&, std::int16_t&, bool, bool&) {
-    RaiseNotAvailable("The spell effects", "are");
-}
 bool SpellEffectHandlers::qvcharProcessSpell(int, int, int, std::int16_t&, bool) {
     RaiseNotAvailable("The spell effects", "are");
-}
-
-bool GameSpellEffects::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel,
-                                        std::int16_t& caster, bool fromItem, bool& announced) {
-    return vx::qvcharCastSpell2(character, spell, spellLevel, caster, fromItem, announced);
 }
 
 bool GameSpellEffects::qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,

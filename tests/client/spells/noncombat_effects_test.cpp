@@ -301,18 +301,6 @@ TEST_F(EffectTest, IdentifyAndUncurseStartTheSelectionAndPayAtOnce) {
 
 // ---- what other parts of the spell rules carry out --------------------------------------------------
 
-TEST_F(EffectTest, CodesOfOtherHandlersGoThroughTheirSeam) {
-    for (const int effect : {7, 8, 9, 11, 38}) {
-        ResetAll();
-        AddGuild();
-        MakeUsers(1);
-        AddSpellRecord(Plain("Way", effect));
-        handlers_.calls.clear();
-        EXPECT_TRUE(Cast(0, 0)) << effect;
-        EXPECT_EQ(handlers_.calls, std::vector<std::string>{"qvcharCastSpell2 0 0 0 -1 0"});
-    }
-}
-
 // The location, portal, map and chest codes run their own spell: with no portal set and no
 // chest in the group, those that find nothing to act on end the cast unpaid.
 TEST_F(EffectTest, LocationCodesRunTheirSpell) {
@@ -363,23 +351,13 @@ TEST_F(EffectTest, TheGamesOwnHandlersCarryTheCast) {
     vx::GameSpellEffects own;
     vx::ScopedService<vx::SpellEffectHandlers> ownSlot{own};
     MakeUsers(1);
-    AddSpellRecord(Plain("Depth", 12));
+    AddSpellRecord(Plain("Cure", 1));
+    fx_.answers = {"1"}; // the caster itself
     reports_.clear();
     EXPECT_TRUE(Cast(0, 0));
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_EQ(Member(0).SpellPoints, 50 - kPlainCost);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
-}
-
-TEST_F(EffectTest, AHandlerRefusalCostsNothingAndTheNextCastGoes) {
-    MakeUsers(1);
-    AddSpellRecord(Plain("Way", 8));
-    handlers_.answer = false;
-    EXPECT_FALSE(Cast(0, 0));
-    EXPECT_EQ(Member(0).SpellPoints, 50);
-    handlers_.answer = true;
-    EXPECT_TRUE(Cast(0, 0));
-    EXPECT_EQ(Member(0).SpellPoints, 50 - kPlainCost);
 }
 
 } // namespace
