@@ -17,6 +17,8 @@
 #include "client/rules/raising.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
+#include "client/spells/location_spells.hpp"
+#include "client/spells/movement_spells.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -164,10 +166,6 @@ bool IsMovementFamily(int e) {
     return e == 7 || e == 8 || e == 9 || e == 11 || e == 38;
 }
 
-bool IsLocationSpell(int e) {
-    return (e >= 12 && e <= 17) || e == 30 || e == 31 || e == 37 || e == 39;
-}
-
 } // namespace
 
 LightSpellState& LightSpell() {
@@ -198,8 +196,8 @@ bool RunSpellEffect(SpellCast& cast) {
     if (e == 103) return Light(cast);
     if (e == 104) return Sight(cast, spell);
     if (IsMovementFamily(e))
-        return EffectHandlers().qvcharCastSpell2(cast.character, cast.spell, cast.spellLevel, cast.caster,
-                                                 cast.fromItem, cast.announced);
+        return qvcharCastSpell2(cast.character, cast.spell, cast.spellLevel, cast.caster, cast.fromItem,
+                                cast.announced);
     if (e == 150) return BindForLife(cast, spell);
     if (e >= 40 && e <= 42) return RaiseBindLevel(cast, spell);
     if (e == 19) {
@@ -207,7 +205,7 @@ bool RunSpellEffect(SpellCast& cast) {
         return true;
     }
     if (IsTargetSpell(e)) return TargetSpell(cast, spell);
-    if (IsLocationSpell(e)) return EffectHandlers().qvcharCastLocationSpell(cast);
+    if (IsLocationSpell(e)) return RunLocationSpell(cast);
     if (e == 101 || e == 102) return Locate(cast, e == 101);
     if (e >= 20 && e <= 25) {
         cast.announced = true;

@@ -1,24 +1,11 @@
 #include "client/spells/spell_effect_handlers.hpp"
 
 #include "client/foundation/error_report.hpp"
-#include "client/spells/location_spells.hpp"
-#include "client/spells/movement_spells.hpp"
 #include "client/spells/remote_spells.hpp"
 
 namespace vx {
-bool SpellEffectHandlers::qvcharCastSpell2(int, int, std::int16_t&, std::int16_t&, bool, bool&) {
-    RaiseNotAvailable("The spell effects", "are");
-}
 bool SpellEffectHandlers::qvcharProcessSpell(int, int, int, std::int16_t&, bool) {
     RaiseNotAvailable("The spell effects", "are");
-}
-bool SpellEffectHandlers::qvcharCastLocationSpell(SpellCast&) {
-    RaiseNotAvailable("The spell effects", "are");
-}
-
-bool GameSpellEffects::qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel,
-                                        std::int16_t& caster, bool fromItem, bool& announced) {
-    return vx::qvcharCastSpell2(character, spell, spellLevel, caster, fromItem, announced);
 }
 
 bool GameSpellEffects::qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
@@ -26,10 +13,6 @@ bool GameSpellEffects::qvcharProcessSpell(int caster, int target, int spell, std
     auto from = static_cast<std::int16_t>(caster);
     auto row = static_cast<std::int16_t>(spell);
     return vx::qvcharProcessSpell(from, target, row, spellLevel, wholeParty);
-}
-
-bool GameSpellEffects::qvcharCastLocationSpell(SpellCast& cast) {
-    return RunLocationSpell(cast);
 }
 
 VX_DEFINE_SERVICE(SpellEffectHandlers, SpellEffectHandlers)

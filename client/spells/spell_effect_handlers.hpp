@@ -1,8 +1,6 @@
-// The non-combat effects that other parts of the spell rules carry out for the
-// dispatcher: the movement family (teleport, displacement, portal, rock detection), the
-// effect on a chosen party member or companion, and the location, portal, map and chest
-// spells. The slot's default raises "not available"; the wiring installs the game's own
-// (GameSpellEffects), tests a recording stand-in.
+// The effect on a chosen party member or companion, which other parts of the spell rules
+// carry out for the dispatcher. The slot's default raises "not available"; the wiring
+// installs the game's own (GameSpellEffects), tests a recording stand-in.
 #pragma once
 
 #include <cstdint>
@@ -14,29 +12,19 @@ namespace vx {
 class SpellEffectHandlers {
   public:
     virtual ~SpellEffectHandlers() = default;
-    // qvcharCastSpell2: effect codes 7, 8, 9, 11 and 38. `spellLevel` and `caster` are the
-    // dispatcher caller's references; it may set `announced`. True completes the cast.
-    virtual bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
-                                  bool fromItem, bool& announced);
     // qvcharProcessSpell: the effect of the spell on `target` (a party index, or -(10 + k) for
     // the active character's companion k); `caster` -1 for a cast of the own party.
     virtual bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
                                     bool wholeParty);
-    // The location, portal, map and chest spells (effect codes 12 to 17, 30, 31, 37 and 39)
-    // as branches of the cast: true completes it. They may set the target and announced flag.
-    virtual bool qvcharCastLocationSpell(SpellCast& cast);
 };
 
 VX_DECLARE_SERVICE(SpellEffectHandlers);
 
-// The game's own effects: the movement, remote and location spells.
+// The game's own effect on a target: the remote spells.
 class GameSpellEffects : public SpellEffectHandlers {
   public:
-    bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
-                          bool fromItem, bool& announced) override;
     bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
                             bool wholeParty) override;
-    bool qvcharCastLocationSpell(SpellCast& cast) override;
 };
 
 inline SpellEffectHandlers& EffectHandlers() {

@@ -653,9 +653,8 @@ const std::vector<std::pair<const char*, std::function<void()>>> kUnwiredCalls =
     {"the end of the program", [] { vx::Service<vx::ProgramEnd>().EndProgramNow(3); }},
     {"spell effects",
      [] {
-         std::int16_t level = 1, caster = 0;
-         vx::SpellCast cast{.spellLevel = level, .caster = caster};
-         vx::EffectHandlers().qvcharCastLocationSpell(cast);
+         std::int16_t level = 1;
+         vx::EffectHandlers().qvcharProcessSpell(-1, 0, 0, level, false);
      }},
 };
 

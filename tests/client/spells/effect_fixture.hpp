@@ -78,27 +78,13 @@ class RecordingHandlers : public vx::SpellEffectHandlers {
   public:
     std::vector<std::string> calls;
     bool answer = true;
-    bool announce = false;
     bool writeLevel = false; // writes the level it is handed, as the heal does below 1
-    bool qvcharCastSpell2(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
-                          bool fromItem, bool& announced) override {
-        calls.push_back("qvcharCastSpell2 " + std::to_string(character) + " " + std::to_string(spell) + " " +
-                        std::to_string(spellLevel) + " " + std::to_string(caster) + " " +
-                        std::to_string(fromItem));
-        if (announce) announced = true;
-        return answer;
-    }
     bool qvcharProcessSpell(int caster, int target, int spell, std::int16_t& spellLevel,
                             bool wholeParty) override {
         calls.push_back("qvcharProcessSpell " + std::to_string(caster) + " " + std::to_string(target) + " " +
                         std::to_string(spell) + " " + std::to_string(spellLevel) + " " +
                         std::to_string(wholeParty));
         if (writeLevel) spellLevel = 99;
-        return answer;
-    }
-    bool qvcharCastLocationSpell(vx::SpellCast& cast) override {
-        calls.push_back("Location " + std::to_string(cast.effect));
-        if (announce) cast.announced = true;
         return answer;
     }
 };

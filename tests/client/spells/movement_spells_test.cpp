@@ -3,6 +3,7 @@
 // anti-teleport cases, and rock detection.
 #include "client/protocol/server_link.hpp"
 #include "client/spells/movement_spells.hpp"
+#include "client/spells/spell_rule_hooks.hpp"
 
 #include <algorithm>
 
@@ -340,6 +341,80 @@ TEST_F(MovementSpellTest, AnotherEffectCodeCompletesWithNothingButTheThrownLine)
     EXPECT_FALSE(announced);
     EXPECT_EQ(moves_.log, std::vector<std::string>{"\"Hop\" thrown."});
     EXPECT_TRUE(dialog_.asked.empty());
+}
+
+// Through the dispatcher and its real routes: each movement code runs its own spell, which
+// names itself in the log first; a refusal costs nothing and the next cast goes. The party
+// stands at column 4, row 3 facing row 4, on open floor.
+class DispatchedMovementTest : public MovementSpellTest {
+  protected:
+    bool CastThroughDispatcher(int spell) {
+        std::int16_t level = 0, caster = -1;
+        return vx::qvcharCastSpell(0, spell, level, caster, 0);
+    }
+    // The group the party's new square belongs to, as the monsters answer it: a move ends
+    // with the group change.
+    class GroupFetching : public SpellEnvironment {
+      public:
+        int LastFetchedGroup() override { return groups_.LastFetchedGroup(); }
+
+      private:
+        vx::MonsterRulesEnvironment groups_;
+    };
+    void SetUp() override {
+        MovementSpellTest::SetUp();
+        rulestest::FakeEnvironment::Install(&environment_);
+        vx::InstallService<vx::SpellRoutes>(&gameRoutes_);
+    }
+    GroupFetching environment_;
+    vx::GameSpellRoutes gameRoutes_;
+};
+
+TEST_F(DispatchedMovementTest, EachCodeRunsItsSpell) {
+    constexpr int kPlainCost = 1;
+    struct Case {
+        const char* what;
+        int effect;
+        const char* reply; // the coordinates typed, or nullptr for a cancelled prompt
+        bool result;
+        std::vector<int> position;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"teleport cancelled", 7, nullptr, false, {4, 3, 1}, "\"Hop\" thrown."},
+        {"displacement", 8, "1,1", true, {5, 4, 1}, nullptr},
+        {"portal", 9, nullptr, true, {4, 4, 1}, nullptr},
+        {"rock detection", 11, nullptr, true, {4, 3, 1}, "The square is not Rock."},
+        {"far rock detection", 38, nullptr, true, {4, 3, 1}, "The square is not Rock."},
+    };
+    for (const auto& c : cases) {
+        PlaceParty(1, 4, 3);
+        const int spell = Spell(c.effect);
+        dialog_.replies.clear();
+        if (c.reply) dialog_.replies.push_back(c.reply);
+        moves_.log.clear();
+        EXPECT_EQ(CastThroughDispatcher(spell), c.result) << c.what;
+        EXPECT_FALSE(vx::Casting().CastingInProgress) << c.what;
+        EXPECT_EQ(Member(0).SpellPoints, c.result ? 50 - kPlainCost : 50) << c.what;
+        EXPECT_EQ(Position(), c.position) << c.what;
+        ASSERT_FALSE(moves_.log.empty()) << c.what;
+        EXPECT_EQ(moves_.log.front(), "\"Hop\" thrown.") << c.what;
+        if (c.lastLine) {
+            EXPECT_EQ(moves_.log.back(), c.lastLine) << c.what;
+        }
+    }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
+TEST_F(DispatchedMovementTest, ARefusalCostsNothingAndTheNextCastGoes) {
+    PlaceParty(1, 4, 3);
+    const int spell = Spell(8);
+    EXPECT_FALSE(CastThroughDispatcher(spell)); // the coordinates prompt cancelled
+    EXPECT_EQ(Member(0).SpellPoints, 50);
+    dialog_.replies = {"1,1"};
+    EXPECT_TRUE(CastThroughDispatcher(spell));
+    EXPECT_EQ(Member(0).SpellPoints, 49);
+    EXPECT_EQ(Position(), (std::vector<int>{5, 4, 1}));
 }
 
 } // namespace

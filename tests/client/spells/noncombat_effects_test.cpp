@@ -301,54 +301,63 @@ TEST_F(EffectTest, IdentifyAndUncurseStartTheSelectionAndPayAtOnce) {
 
 // ---- what other parts of the spell rules carry out --------------------------------------------------
 
-TEST_F(EffectTest, CodesOfOtherHandlersGoThroughTheirSeam) {
+// The location, portal, map and chest codes run their own spell: with no portal set and no
+// chest in the group, those that find nothing to act on end the cast unpaid.
+TEST_F(EffectTest, LocationCodesRunTheirSpell) {
     struct Case {
         int effect;
-        const char* call;
+        bool result;
+        const char* dungeonLine; // the one line the cast shows
+        const char* logLine;     // or nullptr
     };
-    const Case cases[] = {{7, "qvcharCastSpell2 0 0 0 -1 0"},
-                          {8, "qvcharCastSpell2 0 0 0 -1 0"},
-                          {9, "qvcharCastSpell2 0 0 0 -1 0"},
-                          {11, "qvcharCastSpell2 0 0 0 -1 0"},
-                          {38, "qvcharCastSpell2 0 0 0 -1 0"},
-                          {12, "Location 12"},
-                          {17, "Location 17"},
-                          {30, "Location 30"},
-                          {31, "Location 31"},
-                          {37, "Location 37"},
-                          {39, "Location 39"}};
+    const Case cases[] = {
+        {12, true, "You are on level 1.", nullptr},
+        {16, true, "\"Way\" thrown.", nullptr},
+        {17, false, "\"Establish Mystic Portal\" has not been cast!", nullptr},
+        {30, false, nullptr, "There is no locked chest here!"},
+        {37, false, "There is no container here!", nullptr},
+        {39, true, "\"Way\" thrown.", nullptr},
+    };
+    // The maze and the group tables stay: a fresh party and spell row for each case.
     for (const auto& c : cases) {
-        ResetAll();
-        AddGuild();
         MakeUsers(1);
-        AddSpellRecord(Plain("Way", c.effect));
-        handlers_.calls.clear();
-        EXPECT_TRUE(Cast(0, 0)) << c.effect;
-        EXPECT_EQ(handlers_.calls, std::vector<std::string>{c.call});
+        const int spell = AddSpellRecord(Plain("Way", c.effect));
+        fx_.dungeonLines.clear();
+        fx_.log.clear();
+        EXPECT_EQ(Cast(0, spell), c.result) << c.effect;
+        EXPECT_FALSE(vx::Casting().CastingInProgress) << c.effect;
+        EXPECT_EQ(Member(0).SpellPoints, c.result ? 50 - kPlainCost : 50) << c.effect;
+        const auto lines =
+            c.dungeonLine ? std::vector<std::string>{c.dungeonLine} : std::vector<std::string>{};
+        EXPECT_EQ(fx_.dungeonLines, lines) << c.effect;
+        if (c.logLine) {
+            EXPECT_TRUE(Has(fx_.log, c.logLine)) << c.effect;
+        }
     }
+    // What the portal and the map leave behind.
+    MakeUsers(1);
+    const int portal = AddSpellRecord(Plain("Portal", 16));
+    const int map = AddSpellRecord(Plain("Map", 39));
+    ASSERT_TRUE(Cast(0, portal));
+    EXPECT_EQ(Member(0).SavedPosition, (vx::MazePosition{3, 4, 1}));
+    const auto at = static_cast<std::size_t>(vx::QVCurrentDataPosition(4, 5, 1));
+    vx::Maze().dungeon.cells.at(at).words[6] = 0;
+    ASSERT_TRUE(Cast(0, map));
+    EXPECT_EQ(vx::Maze().dungeon.cells.at(at).words[6], 1);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(EffectTest, TheGamesOwnHandlersCarryTheCast) {
     vx::GameSpellEffects own;
     vx::ScopedService<vx::SpellEffectHandlers> ownSlot{own};
     MakeUsers(1);
-    AddSpellRecord(Plain("Depth", 12));
+    AddSpellRecord(Plain("Cure", 1));
+    fx_.answers = {"1"}; // the caster itself
     reports_.clear();
     EXPECT_TRUE(Cast(0, 0));
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_EQ(Member(0).SpellPoints, 50 - kPlainCost);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
-}
-
-TEST_F(EffectTest, AHandlerRefusalCostsNothingAndTheNextCastGoes) {
-    MakeUsers(1);
-    AddSpellRecord(Plain("Way", 8));
-    handlers_.answer = false;
-    EXPECT_FALSE(Cast(0, 0));
-    EXPECT_EQ(Member(0).SpellPoints, 50);
-    handlers_.answer = true;
-    EXPECT_TRUE(Cast(0, 0));
-    EXPECT_EQ(Member(0).SpellPoints, 50 - kPlainCost);
 }
 
 } // namespace
