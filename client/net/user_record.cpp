@@ -374,10 +374,7 @@ void ApplyUserChange(clsUserInfo& user, const UserChange& change) {
         user.MaxSpellPoints = v;
         break;
     case 30:
-        user.Carried = v;
-        // A body put down or picked up shows or loses its figure, whether its group came
-        // before or after this field.
-        user.SetGroup(user.Group());
+        user.SetCarried(v);
         break;
     default:
         break;

@@ -71,6 +71,10 @@ void clsUserInfo::SetLocationZ(std::int16_t v) {
     location_[2] = v;
     ApplyFigure();
 }
+void clsUserInfo::SetCarried(std::int16_t carried) {
+    Carried = carried;
+    ApplyFigure();
+}
 
 std::int16_t clsUserInfo::SpecialValue(int i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= Special.size()) return 0;

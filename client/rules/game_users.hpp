@@ -112,6 +112,9 @@ class clsUserInfo {
     void SetLocationX(std::int16_t v);
     void SetLocationY(std::int16_t v);
     void SetLocationZ(std::int16_t v);
+    // A body put down (-1) or picked up: stored, and the figure re-applied, whichever of the
+    // record's fields came first.
+    void SetCarried(std::int16_t carried);
 
   private:
     void ApplyFigure();
