@@ -19,12 +19,8 @@ void OutOfReach(RecordingMonsterView& view) {
     view.positions[kMonsterFigure] = {9, 0, 0};
 }
 
-// A kind that may flee: each attacker draws a fear and a wound roll. Unhurt and not afraid of
-// the member, it stays whatever the rolls, so the draws count the attackers.
-vx::MonsterRecord WithTemperament(vx::MonsterRecord kind, std::uint8_t temperament) {
-    kind.Temperament = temperament;
-    return kind;
-}
+// A kind that may flee draws a fear and a wound roll for each attacker. Unhurt and not afraid
+// of the member, it stays whatever the rolls, so the draws count the attackers.
 constexpr std::size_t kFlightRolls = 2;
 // The rolls of a monster that flees on its wound (roll 1) and is not blocked (roll 100).
 const std::vector<float> kFlees{Roll(100), Roll(1), Roll(100)};
@@ -68,8 +64,8 @@ TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGro
     OutOfReach(mv_);
     SetKind(WithTemperament(Goblin(), kTimid));
     Slot().Hits = 1; // wounded: 25 - 1 / 40 x 25 beats a wound roll of 1
-    // The front monster flees; the next, unhurt, stays for the other two attackers: the
-    // attackers were counted before the flight.
+    // The front monster flees; the next, unhurt, stays for the other two attackers even on
+    // rolls of 1: the attackers were counted before the flight.
     const std::vector<float> script = Then(Then(kFlees, kNextUnhurt), {Roll(1), Roll(1), Roll(1), Roll(1)});
     vb::ScriptRandom(script);
     const auto draws = vb::RandomDraws();

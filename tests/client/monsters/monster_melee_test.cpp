@@ -38,9 +38,7 @@ class MonsterMeleeTest : public MonsterTurnTest {
 
 TEST_F(MonsterMeleeTest, WithoutAFigureInReachNoMonsterStrikesAndTheTargetTestIsSkipped) {
     // A kind that may flee draws its two flight rolls for each attacker (and stays).
-    vx::MonsterRecord steady = Goblin();
-    steady.Temperament = kSteady;
-    SetKind(steady);
+    SetKind(WithTemperament(Goblin(), kSteady));
     const std::vector<float> stays{Roll(100), Roll(100)};
     Slot().Count = 3;
     vx::Party().CombatActions[0].TargetGroup = -1;

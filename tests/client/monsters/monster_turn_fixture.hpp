@@ -113,6 +113,10 @@ inline constexpr std::int32_t kMonsterFigure = 801, kMemberFigure = 500, kCompan
 inline constexpr int kGroup = 1;
 // A kind's temperament: a timid one flees sooner, a fearless one never and draws no flight rolls.
 inline constexpr std::uint8_t kTimid = 0, kSteady = 1, kFearless = 2;
+inline vx::MonsterRecord WithTemperament(vx::MonsterRecord kind, std::uint8_t temperament) {
+    kind.Temperament = temperament;
+    return kind;
+}
 
 // A draw giving the percentage roll Floor(Rnd x 100) + 1 = roll.
 inline float Roll(int roll) {
