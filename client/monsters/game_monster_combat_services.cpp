@@ -2,7 +2,6 @@
 
 #include "client/monsters/attack_report_text.hpp"
 #include "client/monsters/monster_blow_effects.hpp"
-#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_spell_choice.hpp"
 
 namespace vx {
@@ -19,10 +18,6 @@ void GameMonsterCombatServices::monProcessAttackString(int character, const Atta
 
 int GameMonsterCombatServices::monCastSpell(int kind) {
     return vx::monCastSpell(kind);
-}
-
-bool GameMonsterCombatServices::monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character) {
-    return vx::monCheckMonsterFlee(group, treasure, character);
 }
 
 } // namespace vx

@@ -1,5 +1,5 @@
 // The program's monster-combat operations for the group's turn: a blow's special attacks
-// and theft, the turn's report, a kind's spell choice and a monster's flight.
+// and theft, the turn's report and a kind's spell choice.
 #pragma once
 
 #include "client/monsters/monster_combat_services.hpp"
@@ -13,7 +13,6 @@ class GameMonsterCombatServices : public MonsterCombatServices {
     void monProcessAttackString(int character, const AttackReport& report,
                                 const MonsInfo& groupBefore) override;
     int monCastSpell(int kind) override;
-    bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character) override;
 };
 
 } // namespace vx

@@ -15,6 +15,7 @@
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
+#include "client/monsters/monster_flight.hpp"
 #include "client/monsters/monster_kills.hpp"
 #include "client/monsters/monster_lists.hpp"
 #include "client/monsters/monster_names.hpp"
@@ -113,7 +114,7 @@ bool RunTurn(MonsterTurn& turn) {
         turn.groupBefore = m;
 
         for (int attacker = 1; attacker <= attackers; ++attacker) {
-            if (MonsterCombat().monCheckMonsterFlee(Front(turn), GroupTreasure(turn.group), turn.character)) {
+            if (monCheckMonsterFlee(Front(turn), GroupTreasure(turn.group), turn.character)) {
                 if (!Flee(turn)) break;
                 continue;
             }

@@ -626,7 +626,7 @@ bool Generate(int group, const GenerationRequest& request) {
     if (cell < 0 || static_cast<std::size_t>(cell) >= cells.size()) vb::Raise(vb::ErrSubscript);
     if (cells[static_cast<std::size_t>(cell)].rock > 0) return true;
     // The server's chest record stays: the clients were told to take the chest away.
-    if (!request.keepChest && !server) GenerationHooks().QVRemoveChestFromMaze(group);
+    if (!request.keepChest && !server) QVRemoveChestFromMaze(group);
     if (server && request.forcedKind < 0) GenerationHooks().ShowGenerating(group);
 
     const auto& dungeon = Maze().dungeon;

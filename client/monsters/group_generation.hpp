@@ -20,8 +20,6 @@ class GroupGenerationHooks {
     virtual ~GroupGenerationHooks() = default;
     // monRemoveMonsterObjects(group, sub, count, True): the sub-group's figures leave the view.
     virtual void monRemoveMonsterObjects(int /*group*/, int /*sub*/, int /*count*/) {}
-    // QVRemoveChestFromMaze: the group's container leaves the maze.
-    virtual void QVRemoveChestFromMaze(int /*group*/) {}
     // QVAddChestToMaze: places the treasure's container on a free cell of the area.
     virtual void QVAddChestToMaze(int /*level*/, int /*group*/, TreasureInfo& /*treasure*/) {}
     // monCheckBounty(True, group): links posted bounties to the new sub-groups.

@@ -16,9 +16,6 @@ void MonsterCombatServices::monProcessAttackString(int, const AttackReport&, con
 int MonsterCombatServices::monCastSpell(int) {
     RaiseNotAvailable("The monsters' spell choice");
 }
-bool MonsterCombatServices::monCheckMonsterFlee(MonsInfo&, TreasureInfo&, int) {
-    RaiseNotAvailable("The monsters' flight");
-}
 void MonsterCombatServices::CombatPause(float seconds) {
     qvWait(seconds);
 }

@@ -1,5 +1,5 @@
 // The monster-combat operations the group's combat turn calls: a blow's special attacks,
-// the turn's report, a kind's spell choice and a monster's flight. The monster services
+// the turn's report and a kind's spell choice. The monster services
 // install the game's; the default raises "not available" at each, so a turn fails visibly
 // instead of passing over a blow. Tests install a recording fake.
 #pragma once
@@ -68,8 +68,6 @@ class MonsterCombatServices {
                                         const MonsInfo& groupBefore);
     // The spell a monster of the kind casts now; -1 for none.
     virtual int monCastSpell(int kind);
-    // Whether the front monster of the sub-group flees from the character now.
-    virtual bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character);
     // The short pause of a blow's effects: server messages and frames go on, window input
     // waits. Tests replace it so that they never sleep.
     virtual void CombatPause(float seconds);

@@ -67,9 +67,6 @@ std::int32_t GroupSoundServices::monGetNearestMonsterID(int group, int subGroup,
 void GroupGenerationServices::monRemoveMonsterObjects(int group, int sub, int count) {
     vx::monRemoveMonsterObjects(group, sub, count, true);
 }
-void GroupGenerationServices::QVRemoveChestFromMaze(int group) {
-    vx::QVRemoveChestFromMaze(group);
-}
 void GroupGenerationServices::QVAddChestToMaze(int level, int group, TreasureInfo& treasure) {
     vx::QVAddChestToMaze(level, group, treasure);
 }

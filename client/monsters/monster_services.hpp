@@ -74,7 +74,6 @@ class GroupSoundServices : public MonsterGroupServices {
 class GroupGenerationServices : public GroupGenerationHooks {
   public:
     void monRemoveMonsterObjects(int group, int sub, int count) override;
-    void QVRemoveChestFromMaze(int group) override;
     void QVAddChestToMaze(int level, int group, TreasureInfo& treasure) override;
     void monCheckBounty(int group) override;
 };

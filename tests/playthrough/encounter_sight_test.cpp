@@ -217,9 +217,6 @@ class BlowWatch : public vx::MonsterCombatServices {
         game_.monProcessAttackString(character, report, groupBefore);
     }
     int monCastSpell(int kind) override { return game_.monCastSpell(kind); }
-    bool monCheckMonsterFlee(vx::MonsInfo& group, vx::TreasureInfo& treasure, int character) override {
-        return game_.monCheckMonsterFlee(group, treasure, character);
-    }
     void CombatPause(float seconds) override { game_.CombatPause(seconds); }
 
     int blows = 0, unseen = 0;

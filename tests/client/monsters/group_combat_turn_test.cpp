@@ -19,6 +19,15 @@ void OutOfReach(RecordingMonsterView& view) {
     view.positions[kMonsterFigure] = {9, 0, 0};
 }
 
+// A kind that may flee draws a fear and a wound roll for each attacker. Unhurt and not afraid
+// of the member, it stays whatever the rolls, so the draws count the attackers.
+constexpr std::size_t kFlightRolls = 2;
+// The rolls of a monster that flees on its wound (roll 1) and is not blocked (roll 100).
+const std::vector<float> kFlees{Roll(100), Roll(1), Roll(100)};
+// The next monster brought forward by the kill and by the flight: direction and spread each.
+const std::vector<float> kNextUnhurt{0.5f, 0.5f, 0.5f, 0.5f}; // 40 + 6 hits
+const std::vector<float> kNextHurt{0.0f, 0.99f, 0.0f, 0.99f}; // 40 - 10 hits: wound 6.25
+
 struct AttackersCase {
     int size;
     int count;
@@ -29,15 +38,17 @@ class TurnAttackers : public MonsterTurnTest, public testing::WithParamInterface
 
 TEST_P(TurnAttackers, EachAttackerActsUpToTheSubGroupsCount) {
     const AttackersCase& c = GetParam();
-    vx::MonsterRecord kind = Goblin();
+    vx::MonsterRecord kind = WithTemperament(Goblin(), kSteady);
     kind.Size = static_cast<std::uint8_t>(c.size);
     SetKind(kind);
     Slot().Count = static_cast<std::int16_t>(c.count);
     OutOfReach(mv_);
 
     EXPECT_EQ(vx::MonsterTurnAttackers(c.size, c.count), c.attackers);
+    const auto draws = vb::RandomDraws();
     EXPECT_TRUE(Turn());
-    EXPECT_EQ(combat_.fleeAsked, c.attackers);
+    EXPECT_EQ(vb::RandomDraws() - draws, kFlightRolls * static_cast<std::size_t>(c.attackers));
+    EXPECT_EQ(Slot().Count, c.count) << "no attacker fled";
 }
 
 // Very Small to Huge send 15, 11, 8, 5, 3 and 1; the count caps them; a size beyond the scale
@@ -51,19 +62,23 @@ INSTANTIATE_TEST_SUITE_P(SizesAndCounts, TurnAttackers,
 
 TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGroupAsItWas) {
     OutOfReach(mv_);
-    combat_.flee = {true, false};
+    SetKind(WithTemperament(Goblin(), kTimid));
+    Slot().Hits = 1; // wounded: 25 - 1 / 40 x 25 beats a wound roll of 1
+    // The front monster flees; the next, unhurt, stays for the other two attackers even on
+    // rolls of 1: the attackers were counted before the flight.
+    const std::vector<float> script = Then(Then(kFlees, kNextUnhurt), {Roll(1), Roll(1), Roll(1), Roll(1)});
+    vb::ScriptRandom(script);
     const auto draws = vb::RandomDraws();
 
     EXPECT_TRUE(Turn());
 
-    EXPECT_EQ(combat_.fleeAsked, 3); // the attackers were counted before the flight
+    EXPECT_EQ(vb::RandomDraws() - draws, script.size());
     EXPECT_EQ(Slot().Count, 2);
     EXPECT_EQ(Slot().Kills, 0); // gone, not killed
+    EXPECT_EQ(Slot().Hits, 46) << "the next monster's own hits";
     EXPECT_EQ(dungeon_.ColouredLines(), (std::vector<std::string>{"2 One Goblin got away!"}));
     EXPECT_TRUE(Has(sounds_.played, "34"));
     EXPECT_TRUE(Has(mv_.calls, "VXVSetMonsterMode 801 3"));
-    // The kill and the flight each bring the next monster forward: two rolls apiece.
-    EXPECT_EQ(vb::RandomDraws() - draws, 4u);
     ASSERT_EQ(combat_.shown.size(), 1u);
     EXPECT_EQ(combat_.shown[0].before.Count, 3);
     EXPECT_FALSE(FightEnded());
@@ -71,13 +86,18 @@ TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGro
 
 TEST_F(MonsterTurnTest, TheLastMonsterFleeingEndsTheAttackersAndTheFightButTheTurnRunsOn) {
     OutOfReach(mv_);
+    SetKind(WithTemperament(Goblin(), kTimid));
     Slot().Count = 2;
-    combat_.flee = {true, true, false};
+    Slot().Hits = 1;
     Leader().Hits = 4; // badly hurt: the turn still ends with the cry
+    // Both flee, the second on a wound of 6.25; nothing is drawn after the last.
+    const std::vector<float> script = Then(Then(kFlees, kNextHurt), kFlees);
+    vb::ScriptRandom(script);
+    const auto draws = vb::RandomDraws();
 
     EXPECT_TRUE(Turn());
 
-    EXPECT_EQ(combat_.fleeAsked, 2);
+    EXPECT_EQ(vb::RandomDraws() - draws, script.size());
     EXPECT_EQ(Slot().Count, 0);
     EXPECT_EQ(dungeon_.ColouredLines(),
               (std::vector<std::string>{"2 One Goblin got away!", "2 One Goblin got away!", "-1 Victory!",
@@ -140,6 +160,7 @@ class TurnCry : public MonsterTurnTest, public testing::WithParamInterface<CryCa
 // A tenth of the maximum, or below 5, whichever is more.
 TEST_P(TurnCry, ABadlyHurtMemberCriesForHelp) {
     const CryCase& c = GetParam();
+    SetKind(WithTemperament(Goblin(), kSteady));
     Slot().Count = 0; // an empty sub-group goes straight to the cry
     Leader().Hits = c.hits;
     Leader().MaxHits = c.maxHits;
@@ -150,7 +171,7 @@ TEST_P(TurnCry, ABadlyHurtMemberCriesForHelp) {
         "Aldo - \"Help! My hits are " + std::to_string(c.hits) + "/" + std::to_string(c.maxHits) + "!\"";
     EXPECT_EQ(Has(Log(), line), c.cries);
     EXPECT_EQ(Has(sounds_.played, "56"), c.cries);
-    EXPECT_EQ(combat_.fleeAsked, 0);
+    EXPECT_EQ(vb::RandomDraws(), 0u) << "no attacker";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hits, TurnCry,
@@ -204,11 +225,12 @@ TEST_F(MonsterTurnTest, AStoppedCombatTimerEndsTheTurnBeforeTheCry) {
 }
 
 TEST_F(MonsterTurnTest, TheActiveMembersPauseLetsAServerMessageEmptyTheSubGroup) {
+    SetKind(WithTemperament(Goblin(), kSteady));
     pump_.message = [] { Slot().KindIndex = -1; };
 
     EXPECT_FALSE(Turn());
     EXPECT_EQ(pump_.pauses, 1);
-    EXPECT_EQ(combat_.fleeAsked, 0);
+    EXPECT_EQ(vb::RandomDraws(), 0u) << "no attacker";
     EXPECT_TRUE(combat_.shown.empty());
 }
 
@@ -221,12 +243,13 @@ TEST_F(MonsterTurnTest, AnotherMembersTurnDoesNotPause) {
 }
 
 TEST_F(MonsterTurnTest, NothingHappensToADeadMemberOrOneOutsideTheDungeon) {
+    SetKind(WithTemperament(Goblin(), kSteady));
     for (const bool dead : {true, false}) {
         SCOPED_TRACE(dead ? "dead" : "in the city");
         Leader().DeathState = dead ? 1 : 0;
         Leader().MazeLevel = dead ? 1 : 0;
         EXPECT_FALSE(Turn());
-        EXPECT_EQ(combat_.fleeAsked, 0);
+        EXPECT_EQ(vb::RandomDraws(), 0u) << "no attacker";
         EXPECT_EQ(pump_.pauses, 0);
     }
 }

@@ -12,7 +12,9 @@
 #include "client/maze/maze_state.hpp"
 #include "client/monsters/group_definition_fields.hpp"
 #include "client/monsters/group_generation.hpp"
+#include "client/monsters/group_state.hpp"
 #include "client/monsters/treasure_strings.hpp"
+#include "client/presentation/monster_view.hpp"
 #include "client/rules/game_vocabulary.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/service_fakes.hpp"
@@ -20,18 +22,22 @@
 namespace {
 
 constexpr int kGroup = 1;
+constexpr std::int32_t kOldChest = 9; // the figure of the group's container before a generation
 
-class RecordingHooks : public vx::GroupGenerationHooks {
+// What generation asks of the figures, the containers and the bounties, and of the view, in
+// one call list in the order asked.
+class RecordingHooks : public vx::GroupGenerationHooks, public vx::MonsterView {
   public:
     std::vector<std::string> calls;
-    std::function<void()> onRemoveChest;
+    std::function<void()> onRemoveFigure;
     void monRemoveMonsterObjects(int group, int sub, int count) override {
         calls.push_back("remove " + std::to_string(group) + " " + std::to_string(sub) + " " +
                         std::to_string(count));
     }
-    void QVRemoveChestFromMaze(int group) override {
-        calls.push_back("no chest " + std::to_string(group));
-        if (onRemoveChest) onRemoveChest();
+    int VXVRemoveObject(std::int32_t object) override {
+        calls.push_back("figure gone " + std::to_string(object));
+        if (onRemoveFigure) onRemoveFigure();
+        return 1;
     }
     void QVAddChestToMaze(int level, int group, vx::TreasureInfo& treasure) override {
         calls.push_back("chest " + std::to_string(level) + " " + std::to_string(group) + " " +
@@ -54,6 +60,7 @@ class GenerationTest : public monstertest::MonsterTest {
     void SetUp() override {
         MonsterTest::SetUp();
         vx::InstallService<vx::GroupGenerationHooks>(&hooks_);
+        vx::InstallService<vx::MonsterView>(&hooks_);
         auto& leader = Leader();
         leader.MazeX = 1;
         leader.MazeZ = 1;
@@ -65,8 +72,19 @@ class GenerationTest : public monstertest::MonsterTest {
         vx::SetLikeTypeMask(Definition(), 1);
         vx::SetDefinitionBaseLevel(Definition(), 1);
         vx::Maze().dungeon.groupValues.assign(3, 100);
+        PlaceOldChest();
+    }
+    // The group's last container still stands in the maze, shown as figure kOldChest.
+    static void PlaceOldChest() {
+        vx::TreasureInfo& old = vx::GroupTreasure(kGroup);
+        old.ContainerKind = 2;
+        old.ContainerColumn = old.ContainerRow = old.ContainerLevel = 1;
+        old.Gold = 70 * vb::kCurrencyScale;
+        old.ItemID = 9;
+        vx::Groups().ChestObjects.at(kGroup) = kOldChest;
     }
     void TearDown() override {
+        vx::InstallService<vx::MonsterView>(nullptr);
         vx::InstallService<vx::GroupGenerationHooks>(nullptr);
         vb::UseSystemClock();
         MonsterTest::TearDown();
@@ -139,8 +157,40 @@ TEST_F(GenerationTest, APlainGroupIsBuiltAndStoredWithItsDrawsInOrder) {
     EXPECT_EQ(Sub(1).BountyNumber, -1);
     EXPECT_EQ(vx::GroupTreasure(kGroup).OwnerID, 5);
     EXPECT_EQ(vx::GroupTreasure(kGroup).ItemID, -1);
-    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"no chest 1", "bounty 1"}));
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"figure gone 9", "bounty 1"}));
     EXPECT_TRUE(reports_.empty());
+}
+
+// The Rat's treasure names no container: a container still recorded would be placed again.
+TEST_F(GenerationTest, TheOldContainerLeavesTheMazeUnlessTheRequestKeepsIt) {
+    SetKinds({Plain("Rat", 5)});
+    struct Case {
+        bool keepChest;
+        std::vector<std::string> calls;
+        std::int32_t figure;
+        std::int16_t kind, column;
+    };
+    for (const Case& c :
+         {Case{false, {"figure gone 9", "bounty 1"}, 0, 0, 0}, Case{true, {"bounty 1"}, kOldChest, 2, 1}}) {
+        SCOPED_TRACE(c.keepChest ? "kept" : "replaced");
+        PlaceOldChest();
+        hooks_.calls.clear();
+        vb::ResetRandom();
+        vb::ScriptRandom(kPlainScript);
+        vx::GenerationRequest request;
+        request.keepChest = c.keepChest;
+        ASSERT_TRUE(Generate(request));
+        EXPECT_EQ(vb::RandomDraws(), kPlainScript.size());
+        EXPECT_EQ(hooks_.calls, c.calls);
+        EXPECT_EQ(vx::Groups().ChestObjects[kGroup], c.figure);
+        const vx::TreasureInfo& t = vx::GroupTreasure(kGroup);
+        EXPECT_EQ(t.ContainerKind, c.kind);
+        EXPECT_EQ(t.ContainerColumn, c.column);
+        EXPECT_EQ(t.ContainerRow, c.column);
+        EXPECT_EQ(t.ContainerLevel, c.column);
+        EXPECT_EQ(t.Gold, 0) << "the Rat carries no gold";
+        EXPECT_EQ(t.ItemID, -1);
+    }
 }
 
 TEST_F(GenerationTest, RefusalsAndEmptyAreasDrawNothing) {
@@ -163,7 +213,7 @@ TEST_F(GenerationTest, RefusalsAndEmptyAreasDrawNothing) {
 TEST_F(GenerationTest, ANestedCallIsRefusedAndLeavesTheRunningGeneration) {
     SetKinds({Plain("Rat", 5)});
     bool nested = true, busyInside = false;
-    hooks_.onRemoveChest = [&] {
+    hooks_.onRemoveFigure = [&] {
         busyInside = vx::MonsterGenerationBusy();
         nested = vx::monGenerateMonsters(kGroup);
         busyInside = busyInside && vx::MonsterGenerationBusy();
@@ -222,7 +272,7 @@ TEST_F(GenerationTest, PowerLimitZeroStoresNothingButReportsSuccess) {
     EXPECT_TRUE(Generate());
     EXPECT_EQ(Sub(0).Count, 0);
     EXPECT_EQ(vx::GroupTreasure(kGroup).OwnerID, 5) << "the treasure is written as the stage goes";
-    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"no chest 1"}));
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"figure gone 9"}));
 }
 
 TEST_F(GenerationTest, ARestartOverThePowerLimitKeepsTheSubGroupsItDoesNotBuildAgain) {
@@ -510,7 +560,7 @@ TEST_F(TreasureGenerationTest, AnAlarmIsKeptOnlyByTheLastOfFiveHundredAndOneDraw
     EXPECT_EQ(t.ItemID, 50);
     EXPECT_EQ(t.MagicLock, -1);
     EXPECT_EQ(t.Gold, 100 * vb::kCurrencyScale);
-    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"no chest 1", "chest 1 1 2", "bounty 1"}));
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"figure gone 9", "chest 1 1 2", "bounty 1"}));
 }
 
 TEST_F(TreasureGenerationTest, TrapRollsAndDraws) {

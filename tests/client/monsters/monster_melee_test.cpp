@@ -14,16 +14,6 @@ namespace {
 const std::vector<float> kHit{0.5f, 0.5f, 0.5f, 0.01f};
 const std::vector<float> kMiss{0.5f, 0.5f, 0.5f, 0.99f};
 
-std::vector<float> Then(std::vector<float> first, const std::vector<float>& more) {
-    first.insert(first.end(), more.begin(), more.end());
-    return first;
-}
-
-// A draw giving the percentage roll Floor(Rnd x 100) + 1 = roll.
-float Roll(int roll) {
-    return (static_cast<float>(roll) - 0.5f) / 100.0f;
-}
-
 // One monster beside the member strikes; no sound-set draws.
 class MonsterMeleeTest : public MonsterTurnTest {
   protected:
@@ -47,20 +37,26 @@ class MonsterMeleeTest : public MonsterTurnTest {
 };
 
 TEST_F(MonsterMeleeTest, WithoutAFigureInReachNoMonsterStrikesAndTheTargetTestIsSkipped) {
+    // A kind that may flee draws its two flight rolls for each attacker (and stays).
+    SetKind(WithTemperament(Goblin(), kSteady));
+    const std::vector<float> stays{Roll(100), Roll(100)};
     Slot().Count = 3;
     vx::Party().CombatActions[0].TargetGroup = -1;
 
     mv_.positions[kMonsterFigure] = {3, 0, 0};
+    vb::ScriptRandom(Then(Then(stays, stays), stays));
+    auto draws = vb::RandomDraws();
     Turn();
-    EXPECT_EQ(combat_.fleeAsked, 3);
+    EXPECT_EQ(vb::RandomDraws() - draws, 6u) << "three attackers";
     EXPECT_TRUE(combat_.blows.empty());
     EXPECT_EQ(Shown(), vx::AttackReport{});
 
     // In reach, the first monster that strikes ends the attackers when the member has no target.
     mv_.positions[kMonsterFigure] = {0, 0, 0};
-    combat_.fleeAsked = 0;
+    vb::ScriptRandom(Then(stays, kHit));
+    draws = vb::RandomDraws();
     Turn();
-    EXPECT_EQ(combat_.fleeAsked, 1);
+    EXPECT_EQ(vb::RandomDraws() - draws, 6u) << "one attacker and its blow";
     EXPECT_EQ(combat_.blows.size(), 1u);
 }
 

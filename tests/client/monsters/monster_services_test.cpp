@@ -93,12 +93,6 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     EXPECT_EQ(vx::GroupSlot(1, 2).Count, 1);
     EXPECT_EQ(vx::GroupSlot(1, 2).Kills, 0) << "a monster that ran away is no kill";
 
-    // A generation takes the group's old container out of the maze.
-    vx::GroupTreasure(1).Gold = 500;
-    vx::Groups().ChestObjects.assign(vx::GroupCount(), 0);
-    vx::GenerationHooks().QVRemoveChestFromMaze(1);
-    EXPECT_EQ(vx::GroupTreasure(1).ContainerKind, 0);
-    EXPECT_EQ(vx::GroupTreasure(1).Gold, 0);
     EXPECT_NE(dynamic_cast<vx::GameMonsterCombatServices*>(&vx::MonsterCombat()), nullptr)
         << "the group's turn reaches the special attacks and the report";
 }

@@ -35,8 +35,6 @@ namespace monstertest {
 // The monster-combat operations, scripted and recorded.
 class RecordingCombat : public vx::MonsterCombatServices {
   public:
-    std::deque<bool> flee; // answers in turn; false when empty
-    int fleeAsked = 0;
     std::deque<int> spells; // monCastSpell's answers; -1 when empty
     int spellsAsked = 0;
     std::vector<std::string> blows; // "character sub index target damage group"
@@ -66,13 +64,6 @@ class RecordingCombat : public vx::MonsterCombatServices {
         const int spell = spells.front();
         spells.pop_front();
         return spell;
-    }
-    bool monCheckMonsterFlee(vx::MonsInfo&, vx::TreasureInfo&, int) override {
-        ++fleeAsked;
-        if (flee.empty()) return false;
-        const bool answer = flee.front();
-        flee.pop_front();
-        return answer;
     }
 };
 
@@ -120,6 +111,22 @@ inline constexpr int kAttackSet = 61, kHurtSet = 62, kHitSet = 63, kCastSound = 
 // The front monster's figure and the member's, and the companions' (slot added).
 inline constexpr std::int32_t kMonsterFigure = 801, kMemberFigure = 500, kCompanionFigures = 600;
 inline constexpr int kGroup = 1;
+// A kind's temperament: a timid one flees sooner, a fearless one never and draws no flight rolls.
+inline constexpr std::uint8_t kTimid = 0, kSteady = 1, kFearless = 2;
+inline vx::MonsterRecord WithTemperament(vx::MonsterRecord kind, std::uint8_t temperament) {
+    kind.Temperament = temperament;
+    return kind;
+}
+
+// A draw giving the percentage roll Floor(Rnd x 100) + 1 = roll.
+inline float Roll(int roll) {
+    return (static_cast<float>(roll) - 0.5f) / 100.0f;
+}
+// Scripted draws, one run after another.
+inline std::vector<float> Then(std::vector<float> first, const std::vector<float>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
 
 class MonsterTurnTest : public MonsterSceneTest {
   protected:
@@ -212,6 +219,7 @@ class MonsterTurnTest : public MonsterSceneTest {
         k.Size = 2;
         k.Stats[0] = 10;
         k.EncounterLevel = 1;
+        k.Temperament = kFearless; // the tests of flight choose another
         k.AttackSounds = {kAttackSet, kAttackSet, kAttackSet};
         k.HurtSounds = {kHurtSet, kHurtSet, kHurtSet};
         k.HitSounds = {kHitSet, kHitSet, kHitSet};
