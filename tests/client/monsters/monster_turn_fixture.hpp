@@ -16,6 +16,7 @@
 #include "client/foundation/dungeon_hooks.hpp"
 #include "client/foundation/program_flags.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/monsters/attack_report_text.hpp"
 #include "client/monsters/group_combat_turn.hpp"
 #include "client/monsters/monster_combat_services.hpp"
 #include "client/monsters/monster_services.hpp"
@@ -59,6 +60,7 @@ class RecordingCombat : public vx::MonsterCombatServices {
     void monProcessAttackString(int character, const vx::AttackReport& report,
                                 const vx::MonsInfo& before) override {
         shown.push_back({character, report, before});
+        vx::monProcessAttackString(character, report, before);
     }
     int monCastSpell(int) override {
         ++spellsAsked;
