@@ -10,8 +10,6 @@ class GameMonsterCombatServices : public MonsterCombatServices {
   public:
     bool monMonsterAttack2(int& character, int& subGroup, AttackReports& reports, int& subGroupIndex,
                            int& target, int& damage, int& group) override;
-    void monProcessAttackString(int character, const AttackReport& report,
-                                const MonsInfo& groupBefore) override;
     int monCastSpell(int kind) override;
     bool monCheckMonsterFlee(MonsInfo& group, TreasureInfo& treasure, int character) override;
 };

@@ -62,10 +62,6 @@ class MonsterCombatServices {
     // counted in reports[subGroupIndex][target]. The being's hits are current afterwards.
     virtual bool monMonsterAttack2(int& character, int& subGroup, AttackReports& reports, int& subGroupIndex,
                                    int& target, int& damage, int& group);
-    // Shows the turn's report on the character as combat lines, naming the monsters of
-    // `groupBefore` (the sub-group as it was before the turn).
-    virtual void monProcessAttackString(int character, const AttackReport& report,
-                                        const MonsInfo& groupBefore);
     // The spell a monster of the kind casts now; -1 for none.
     virtual int monCastSpell(int kind);
     // Whether the front monster of the sub-group flees from the character now.

@@ -212,10 +212,6 @@ class BlowWatch : public vx::MonsterCombatServices {
             ++unseen;
         return game_.monMonsterAttack2(character, subGroup, reports, subGroupIndex, target, damage, group);
     }
-    void monProcessAttackString(int character, const vx::AttackReport& report,
-                                const vx::MonsInfo& groupBefore) override {
-        game_.monProcessAttackString(character, report, groupBefore);
-    }
     int monCastSpell(int kind) override { return game_.monCastSpell(kind); }
     bool monCheckMonsterFlee(vx::MonsInfo& group, vx::TreasureInfo& treasure, int character) override {
         return game_.monCheckMonsterFlee(group, treasure, character);

@@ -100,7 +100,7 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     EXPECT_EQ(vx::GroupTreasure(1).ContainerKind, 0);
     EXPECT_EQ(vx::GroupTreasure(1).Gold, 0);
     EXPECT_NE(dynamic_cast<vx::GameMonsterCombatServices*>(&vx::MonsterCombat()), nullptr)
-        << "the group's turn reaches the special attacks and the report";
+        << "the group's turn reaches the special attacks";
 }
 
 } // namespace
