@@ -1,6 +1,5 @@
 #include "client/monsters/game_monster_combat_services.hpp"
 
-#include "client/monsters/attack_report_text.hpp"
 #include "client/monsters/monster_blow_effects.hpp"
 #include "client/monsters/monster_spell_choice.hpp"
 
@@ -9,11 +8,6 @@ namespace vx {
 bool GameMonsterCombatServices::monMonsterAttack2(int& character, int& subGroup, AttackReports& reports,
                                                   int& subGroupIndex, int& target, int& damage, int& group) {
     return vx::monMonsterAttack2(character, subGroup, reports, subGroupIndex, target, damage, group);
-}
-
-void GameMonsterCombatServices::monProcessAttackString(int character, const AttackReport& report,
-                                                       const MonsInfo& groupBefore) {
-    vx::monProcessAttackString(character, report, groupBefore);
 }
 
 int GameMonsterCombatServices::monCastSpell(int kind) {

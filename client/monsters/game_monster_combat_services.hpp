@@ -1,5 +1,5 @@
 // The program's monster-combat operations for the group's turn: a blow's special attacks
-// and theft, the turn's report and a kind's spell choice.
+// and theft, and a kind's spell choice.
 #pragma once
 
 #include "client/monsters/monster_combat_services.hpp"
@@ -10,8 +10,6 @@ class GameMonsterCombatServices : public MonsterCombatServices {
   public:
     bool monMonsterAttack2(int& character, int& subGroup, AttackReports& reports, int& subGroupIndex,
                            int& target, int& damage, int& group) override;
-    void monProcessAttackString(int character, const AttackReport& report,
-                                const MonsInfo& groupBefore) override;
     int monCastSpell(int kind) override;
 };
 

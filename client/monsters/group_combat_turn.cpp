@@ -12,6 +12,7 @@
 #include "client/foundation/main_loop.hpp"
 #include "client/foundation/service_slot.hpp"
 #include "client/foundation/settings.hpp"
+#include "client/monsters/attack_report_text.hpp"
 #include "client/monsters/combat_rolls.hpp"
 #include "client/monsters/fight_end.hpp"
 #include "client/monsters/group_state.hpp"
@@ -123,7 +124,7 @@ bool RunTurn(MonsterTurn& turn) {
             if (MonsterMelee(turn) && TargetSubGroup(turn) < 0) break;
         }
 
-        MonsterCombat().monProcessAttackString(turn.character, turn.Report(0), turn.groupBefore);
+        monProcessAttackString(turn.character, turn.Report(0), turn.groupBefore);
         const AttackReport& report = turn.Report(0);
         monSetMonsterAction(turn.group, turn.subGroup, report.MonstersHit + report.MonstersMissed,
                             kAttackAction);

@@ -10,9 +10,6 @@ namespace vx {
 bool MonsterCombatServices::monMonsterAttack2(int&, int&, AttackReports&, int&, int&, int&, int&) {
     RaiseNotAvailable("The monsters' special attacks");
 }
-void MonsterCombatServices::monProcessAttackString(int, const AttackReport&, const MonsInfo&) {
-    RaiseNotAvailable("The attack report");
-}
 int MonsterCombatServices::monCastSpell(int) {
     RaiseNotAvailable("The monsters' spell choice");
 }

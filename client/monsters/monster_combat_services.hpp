@@ -1,7 +1,7 @@
-// The monster-combat operations the group's combat turn calls: a blow's special attacks,
-// the turn's report and a kind's spell choice. The monster services
-// install the game's; the default raises "not available" at each, so a turn fails visibly
-// instead of passing over a blow. Tests install a recording fake.
+// The monster-combat operations the group's combat turn calls: a blow's special attacks
+// and a kind's spell choice. The monster services install the game's; the default raises
+// "not available" at each, so a turn fails visibly instead of passing over a blow. Tests
+// install a recording fake.
 #pragma once
 
 #include <array>
@@ -62,10 +62,6 @@ class MonsterCombatServices {
     // counted in reports[subGroupIndex][target]. The being's hits are current afterwards.
     virtual bool monMonsterAttack2(int& character, int& subGroup, AttackReports& reports, int& subGroupIndex,
                                    int& target, int& damage, int& group);
-    // Shows the turn's report on the character as combat lines, naming the monsters of
-    // `groupBefore` (the sub-group as it was before the turn).
-    virtual void monProcessAttackString(int character, const AttackReport& report,
-                                        const MonsInfo& groupBefore);
     // The spell a monster of the kind casts now; -1 for none.
     virtual int monCastSpell(int kind);
     // The short pause of a blow's effects: server messages and frames go on, window input

@@ -212,10 +212,6 @@ class BlowWatch : public vx::MonsterCombatServices {
             ++unseen;
         return game_.monMonsterAttack2(character, subGroup, reports, subGroupIndex, target, damage, group);
     }
-    void monProcessAttackString(int character, const vx::AttackReport& report,
-                                const vx::MonsInfo& groupBefore) override {
-        game_.monProcessAttackString(character, report, groupBefore);
-    }
     int monCastSpell(int kind) override { return game_.monCastSpell(kind); }
     void CombatPause(float seconds) override { game_.CombatPause(seconds); }
 

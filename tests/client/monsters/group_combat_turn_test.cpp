@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(SizesAndCounts, TurnAttackers,
                                          AttackersCase{1, 3, 3}, AttackersCase{9, 4, 1},
                                          AttackersCase{200, 4, 1}));
 
-TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGroupAsItWas) {
+TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNext) {
     OutOfReach(mv_);
     SetKind(WithTemperament(Goblin(), kTimid));
     Slot().Hits = 1; // wounded: 25 - 1 / 40 x 25 beats a wound roll of 1
@@ -79,8 +79,7 @@ TEST_F(MonsterTurnTest, AFleeingMonsterMakesWayForTheNextAndTheReportNamesTheGro
     EXPECT_EQ(dungeon_.ColouredLines(), (std::vector<std::string>{"2 One Goblin got away!"}));
     EXPECT_TRUE(Has(sounds_.played, "34"));
     EXPECT_TRUE(Has(mv_.calls, "VXVSetMonsterMode 801 3"));
-    ASSERT_EQ(combat_.shown.size(), 1u);
-    EXPECT_EQ(combat_.shown[0].before.Count, 3);
+    EXPECT_EQ(pump_.pauses, 2); // the turn went on past its report, which is empty
     EXPECT_FALSE(FightEnded());
 }
 
@@ -102,9 +101,6 @@ TEST_F(MonsterTurnTest, TheLastMonsterFleeingEndsTheAttackersAndTheFightButTheTu
     EXPECT_EQ(dungeon_.ColouredLines(),
               (std::vector<std::string>{"2 One Goblin got away!", "2 One Goblin got away!", "-1 Victory!",
                                         "-1 You didn't find any Gold!"}));
-    ASSERT_EQ(combat_.shown.size(), 1u);
-    EXPECT_EQ(combat_.shown[0].before.Count, 2);
-    EXPECT_EQ(combat_.shown[0].before.KindIndex, goblin_);
     EXPECT_TRUE(FightEnded());
     EXPECT_TRUE(Has(Log(), "Aldo - \"Help! My hits are 4/100!\""));
 }
@@ -114,6 +110,7 @@ struct DeathCase {
     bool active;
     const char* logLine;    // in the message log, or empty
     const char* combatLine; // among the combat lines, or empty
+    const char* reportOn;   // how the report's line begins
 };
 
 class TurnDeath : public MonsterTurnTest, public testing::WithParamInterface<DeathCase> {};
@@ -128,11 +125,13 @@ TEST_P(TurnDeath, AMemberFelledByABlowIsAnnouncedOnceAfterTheReport) {
 
     // The fallen member stays the target of the remaining attackers.
     EXPECT_EQ(combat_.blows.size(), 3u);
-    EXPECT_EQ(combat_.shown.size(), 1u);
+    // The report's one line comes first (what the blows did is drawn, so only its start).
+    ASSERT_EQ(dungeon_.lines.size(), *c.logLine ? 1u : 2u);
+    EXPECT_EQ(dungeon_.lines[0].rfind(c.reportOn, 0), 0u) << dungeon_.lines[0];
     if (*c.logLine) {
         EXPECT_TRUE(Has(Log(), c.logLine));
     } else {
-        EXPECT_EQ(dungeon_.ColouredLines(), (std::vector<std::string>{c.combatLine}));
+        EXPECT_EQ(dungeon_.ColouredLines()[1], c.combatLine);
     }
     EXPECT_EQ(vx::Party().Member(member).DeathState, 1);
     ASSERT_EQ(data_.records.monsterLibraryRecords.size(), 1u);
@@ -142,12 +141,11 @@ TEST_P(TurnDeath, AMemberFelledByABlowIsAnnouncedOnceAfterTheReport) {
     EXPECT_FALSE(FightEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, TurnDeath,
-                         testing::Values(DeathCase{"Active", true, "You were killed by a Goblin.", ""},
-                                         DeathCase{"Other", false, "", "8 \"Bert\" was killed by a Goblin."}),
-                         [](const testing::TestParamInfo<DeathCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Members, TurnDeath,
+    testing::Values(DeathCase{"Active", true, "You were killed by a Goblin.", "", "You were "},
+                    DeathCase{"Other", false, "", "8 \"Bert\" was killed by a Goblin.", "\"Bert\" was "}),
+    [](const testing::TestParamInfo<DeathCase>& param) { return std::string(param.param.name); });
 
 struct CryCase {
     std::int16_t hits;
@@ -220,7 +218,8 @@ TEST_F(MonsterTurnTest, AStoppedCombatTimerEndsTheTurnBeforeTheCry) {
     dungeon_.timerOn = false;
 
     EXPECT_FALSE(Turn());
-    EXPECT_EQ(combat_.shown.size(), 1u);
+    EXPECT_EQ(pump_.pauses, 2); // the turn reached its report, which is empty, and the pause after it
+    EXPECT_TRUE(dungeon_.lines.empty());
     EXPECT_FALSE(Has(sounds_.played, "56"));
 }
 
@@ -231,7 +230,7 @@ TEST_F(MonsterTurnTest, TheActiveMembersPauseLetsAServerMessageEmptyTheSubGroup)
     EXPECT_FALSE(Turn());
     EXPECT_EQ(pump_.pauses, 1);
     EXPECT_EQ(vb::RandomDraws(), 0u) << "no attacker";
-    EXPECT_TRUE(combat_.shown.empty());
+    EXPECT_TRUE(dungeon_.lines.empty());
 }
 
 TEST_F(MonsterTurnTest, AnotherMembersTurnDoesNotPause) {

@@ -58,8 +58,9 @@ TEST_F(BreathTest, AResistantCompanionCutsTheBreathForEveryoneAfterIt) {
     EXPECT_EQ(second.Hits, 26);               // Round(9 - 4.5) = 4, halves to even
     EXPECT_EQ(far.Hits, 30);
     EXPECT_EQ(Leader().Hits, 96);
-    EXPECT_EQ(Shown().SpecialAmounts[vx::kSpecialBreatheFire], 4);
-    EXPECT_EQ(Shown().SpecialMonsters[vx::kSpecialBreatheFire], 1);
+    // The report tells only the member's own share.
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              std::vector<std::string>{"1 You were Breathed on by 1 Goblin for 4 damage!  "});
 }
 
 struct ResistanceCase {
@@ -159,7 +160,7 @@ TEST_F(BreathTest, ABreathTheMemberResistsWhollyIsNotHeardCountedOrWaitedFor) {
 
     EXPECT_EQ(Leader().Hits, 100);
     EXPECT_FALSE(Has(sounds_.played, "28"));
-    EXPECT_EQ(Shown().SpecialMonsters[vx::kSpecialBreatheFire], 0);
+    EXPECT_TRUE(dungeon_.lines.empty());
     EXPECT_EQ(pump_.pauses, 2); // the turn's own two
 }
 
@@ -175,7 +176,24 @@ TEST_F(BreathTest, ABreathPausesForTheActiveMemberAndStopsWhenTheSubGroupWentMea
     EXPECT_EQ(pump_.pauses, 2);
     EXPECT_TRUE(Has(sounds_.played, "28"));
     EXPECT_EQ(Leader().Hits, 100);
-    EXPECT_TRUE(combat_.shown.empty());
+    // Ended before the report: its line and the pause after it never came.
+    EXPECT_TRUE(dungeon_.lines.empty());
+}
+
+// A server message during the breath's pause gives the sub-group another face; the report
+// still names the monsters that breathed.
+TEST_F(BreathTest, TheReportNamesTheSubGroupAsItWasWhenTheTurnBegan) {
+    Attacks(100, 0, 0);
+    const int hound = AddKind(Kind("Hound", 30));
+    vb::ScriptRandom({0.0f, 0.0f});
+    pump_.message = [&] {
+        pump_.message = [hound] { Slot().ShownKindIndex = static_cast<std::int16_t>(hound); };
+    };
+
+    EXPECT_TRUE(Turn());
+    EXPECT_EQ(pump_.pauses, 3);
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              std::vector<std::string>{"1 You were Breathed on by 1 Goblin for 9 damage!  "});
 }
 
 struct KilledCase {
@@ -211,7 +229,9 @@ TEST_P(KilledBy, DeathByBreathOrAcidIsAnnouncedAtOnce) {
     EXPECT_EQ(vx::Party().Member(member).DeathState, 1);
     ASSERT_EQ(data_.records.monsterLibraryRecords.size(), 1u);
     EXPECT_EQ(data_.records.monsterLibraryRecords[0].character, member);
-    EXPECT_TRUE(combat_.shown.empty()); // the call ends at once
+    // The call ends at once: no report follows with the breath or spit that killed.
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              c.combat ? std::vector<std::string>{c.line} : std::vector<std::string>{});
 }
 
 // One character: "You"; more: the quoted name, for a breath also the active one's. Acid

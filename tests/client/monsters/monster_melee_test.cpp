@@ -49,7 +49,7 @@ TEST_F(MonsterMeleeTest, WithoutAFigureInReachNoMonsterStrikesAndTheTargetTestIs
     Turn();
     EXPECT_EQ(vb::RandomDraws() - draws, 6u) << "three attackers";
     EXPECT_TRUE(combat_.blows.empty());
-    EXPECT_EQ(Shown(), vx::AttackReport{});
+    EXPECT_TRUE(dungeon_.lines.empty()); // nothing to report: no blow, breath or spell
 
     // In reach, the first monster that strikes ends the attackers when the member has no target.
     mv_.positions[kMonsterFigure] = {0, 0, 0};
@@ -110,6 +110,18 @@ struct CapCase {
     bool special;
 };
 
+// The report's words for a monster's special hit.
+std::string SpecialHitWords(int kind) {
+    switch (kind) {
+    case vx::kSpecialCriticalHit:
+        return "Critically hit";
+    case vx::kSpecialBackstab:
+        return "Backstabbed";
+    default:
+        return "Beheaded";
+    }
+}
+
 class SpecialHitCap : public MonsterMeleeTest, public testing::WithParamInterface<CapCase> {};
 
 // However strong or weak the kind, the chance stays within its bounds: critical hits 2 to
@@ -123,12 +135,11 @@ TEST_P(SpecialHitCap, TheChanceStaysWithinItsBounds) {
     vb::ScriptRandom(beheads ? std::vector<float>{Roll(c.roll)} : Then({Roll(c.roll)}, kHit));
 
     Turn();
-    const vx::AttackReport& report = Shown();
-    const auto k = static_cast<std::size_t>(c.kind);
-    EXPECT_EQ(report.SpecialBlows[k], c.special ? 1 : 0);
-    EXPECT_EQ(report.SpecialMonsters[k], c.special ? 1 : 0);
-    EXPECT_EQ(report.BlowsLanded, c.special ? 0 : 1);
-    EXPECT_EQ(report.MonstersHit, c.special ? 0 : 1); // a special blow's monster counts only there
+    // A special blow's monster and blow count only under the special hit.
+    const std::string total = " 1 time for a total of " + std::to_string(100 - Leader().Hits) + " damage.";
+    const std::string line = c.special ? "1 You were " + SpecialHitWords(c.kind) + " by 1 Goblin" + total
+                                       : "1 You were hit by 1 attacking Goblin" + total;
+    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{line});
     if (beheads) {
         EXPECT_EQ(Leader().Hits, 0); // all the victim's hits, no roll
     }
@@ -148,22 +159,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialHitCap,
                                          CapCase{vx::kSpecialBehead, 0.0001f, 1, true},
                                          CapCase{vx::kSpecialBehead, 0.0001f, 2, false}));
 
+// A second monster's three plain blows bring the count of plain blows into the report: five,
+// the first monster's two with the second's three, while only the second counts as hitting.
 TEST_F(MonsterMeleeTest, TwoOrdinaryBlowsAndACriticalHitCountTheMonsterUnderTheCriticalHitOnly) {
+    Slot().Count = 2;
     vx::MonsterRecord kind = Goblin();
     kind.Blows = 3;
     kind.SpecialAttack[vx::kSpecialCriticalHit] = 1000;
     SetKind(kind);
-    vb::ScriptRandom(Then(Then(Then({Roll(100)}, kHit), Then({Roll(100)}, kHit)), Then({Roll(1)}, kHit)));
+    const auto plain = Then({Roll(100)}, kHit);
+    vb::ScriptRandom(Then(Then(Then(plain, plain), Then({Roll(1)}, kHit)), Then(Then(plain, plain), plain)));
 
     Turn();
-    const vx::AttackReport& report = Shown();
-    EXPECT_EQ(report.BlowsLanded, 2);
-    EXPECT_EQ(report.SpecialBlows[vx::kSpecialCriticalHit], 1);
-    EXPECT_EQ(report.SpecialMonsters[vx::kSpecialCriticalHit], 1);
-    EXPECT_EQ(report.MonstersHit, 0);
-    EXPECT_EQ(report.MonstersMissed, 0);
-    EXPECT_EQ(report.MeleeDamage, 100 - Leader().Hits);
-    EXPECT_EQ(combat_.blows.size(), 3u);
+    EXPECT_EQ(
+        dungeon_.ColouredLines(),
+        std::vector<std::string>{"1 You were Critically hit by 1 Goblin 1 time,  and hit by 1 attacking "
+                                 "Goblin 5 times for a total of " +
+                                 std::to_string(100 - Leader().Hits) + " damage."});
+    EXPECT_EQ(combat_.blows.size(), 6u);
 }
 
 TEST_F(MonsterMeleeTest, AMonsterMissingWithEveryBlowIsCountedAsMissedAndEachMissIsPassedOn) {
@@ -173,9 +186,7 @@ TEST_F(MonsterMeleeTest, AMonsterMissingWithEveryBlowIsCountedAsMissedAndEachMis
     vb::ScriptRandom(Then(kMiss, kMiss));
 
     Turn();
-    EXPECT_EQ(Shown().MonstersMissed, 1);
-    EXPECT_EQ(Shown().MonstersHit, 0);
-    EXPECT_EQ(Shown().MeleeDamage, 0);
+    EXPECT_EQ(dungeon_.ColouredLines(), std::vector<std::string>{"2 You were missed by 1 attacking Goblin."});
     EXPECT_EQ(combat_.blows, (std::vector<std::string>{"0 0 0 0 0 1", "0 0 0 0 0 1"}));
     EXPECT_EQ(Leader().Hits, 100);
 }

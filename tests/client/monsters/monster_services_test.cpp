@@ -94,7 +94,7 @@ TEST_F(MonsterServicesTest, TheRulesReachTheGroupTablesThroughTheInstalledEnviro
     EXPECT_EQ(vx::GroupSlot(1, 2).Kills, 0) << "a monster that ran away is no kill";
 
     EXPECT_NE(dynamic_cast<vx::GameMonsterCombatServices*>(&vx::MonsterCombat()), nullptr)
-        << "the group's turn reaches the special attacks and the report";
+        << "the group's turn reaches the special attacks";
 }
 
 } // namespace

@@ -60,12 +60,21 @@ TEST_F(SpellTest, ASpellThatDoesNoDamageIsCountedButShowsNothingAndSparesTheComp
     const auto draws = vb::RandomDraws();
 
     Turn();
-    EXPECT_EQ(Shown().SpellsCast, 1);
-    EXPECT_EQ(Shown().SpellCounts[static_cast<std::size_t>(spell)], 1);
-    EXPECT_EQ(Shown().SpellDamage, 0);
+    EXPECT_TRUE(dungeon_.lines.empty());
     EXPECT_TRUE(Starting(mv_.calls, "VXVActivateSharedParticle").empty());
     EXPECT_EQ(companions[0]->Hits, 100);
     EXPECT_EQ(vb::RandomDraws() - draws, 1u);
+
+    // Counted all the same: beside a second caster's damage the line names it among two casters.
+    vx::Tables().spells.SpellTable[static_cast<std::size_t>(spell)].Name = "Fizzle";
+    Slot().Count = 2;
+    combat_.spells = {spell, Spell(320, -1)};
+    vb::ScriptRandom({0.0f, 0.0f});
+    Turn();
+    EXPECT_EQ(
+        dungeon_.ColouredLines(),
+        std::vector<std::string>{"1 You had 2 Goblins cast \"Fizzle\" and \"Bolt\" on you for 31 damage!  "});
+    EXPECT_EQ(companions[0]->Hits, 100);
 }
 
 struct PerGroupCase {
@@ -150,8 +159,10 @@ TEST_P(SpellBlocked, NoMonsterCastsOnAnExtinguishingOrAntiMagicSquareButItStillS
 
     Turn();
     EXPECT_EQ(combat_.spellsAsked, 0);
-    EXPECT_EQ(Shown().SpellsCast, 0);
     EXPECT_EQ(combat_.blows.size(), 1u);
+    // The blow's line alone: no spell line.
+    ASSERT_EQ(dungeon_.lines.size(), 1u);
+    EXPECT_EQ(dungeon_.lines[0].rfind("You were ", 0), 0u) << dungeon_.lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, SpellBlocked, testing::Values(std::int16_t{1}, std::int16_t{5}));
@@ -173,9 +184,9 @@ TEST_F(SpellTest, TheParticlesRunFromTheCasterToEachFigureFoundByItsSlotsKey) {
                                         "VXVActivateSharedParticle 9 801 602 skip 2/0/1 0/42/",
                                         "VXVActivateSharedParticle 9 801 500 skip 2/0/1 0/42/",
                                         "VXVActivateSharedParticle 9 801 602 skip 2/0/1 0/42/"}));
-    EXPECT_EQ(Shown().SpellsCast, 2);
-    EXPECT_EQ(Shown().SpellCounts[static_cast<std::size_t>(spell)], 2);
-    EXPECT_EQ(Shown().SpellDamage, 100 - Leader().Hits);
+    EXPECT_EQ(dungeon_.ColouredLines(),
+              std::vector<std::string>{"1 You had 2 Goblins cast \"Bolt\" on you for " +
+                                       std::to_string(100 - Leader().Hits) + " damage!  "});
 }
 
 TEST_F(SpellTest, TheAttackSoundIsHeardOncePerTurn) {
@@ -195,7 +206,8 @@ TEST_F(SpellTest, ACasterWithoutSpellsOrOutOfReachCastsNothing) {
     mv_.positions[kMonsterFigure] = {7, 0, 0}; // beyond the spell's 5 cells
     Turn();
     EXPECT_EQ(combat_.spellsAsked, 1);
-    EXPECT_EQ(Shown().SpellsCast, 0);
+    EXPECT_TRUE(dungeon_.lines.empty());
+    EXPECT_EQ(Leader().Hits, 100);
 
     SetKind(Goblin()); // no spell classes
     Turn();

@@ -39,12 +39,6 @@ class RecordingCombat : public vx::MonsterCombatServices {
     int spellsAsked = 0;
     std::vector<std::string> blows; // "character sub index target damage group"
     std::function<void(int target, int damage)> onBlow;
-    struct Shown {
-        int character;
-        vx::AttackReport report;
-        vx::MonsInfo before;
-    };
-    std::vector<Shown> shown;
 
     bool monMonsterAttack2(int& character, int& sub, vx::AttackReports&, int& index, int& target, int& damage,
                            int& group) override {
@@ -53,10 +47,6 @@ class RecordingCombat : public vx::MonsterCombatServices {
                         std::to_string(group));
         if (onBlow) onBlow(target, damage);
         return true;
-    }
-    void monProcessAttackString(int character, const vx::AttackReport& report,
-                                const vx::MonsInfo& before) override {
-        shown.push_back({character, report, before});
     }
     int monCastSpell(int) override {
         ++spellsAsked;
@@ -247,7 +237,6 @@ class MonsterTurnTest : public MonsterSceneTest {
     }
 
     bool Turn(int character = 0, int sub = 0) { return vx::monMonsterAttack(character, sub, kGroup); }
-    const vx::AttackReport& Shown() const { return combat_.shown.back().report; }
     const std::vector<std::string>& Log() const { return link_.log; }
     // Whether the group's fight ended: its end announces the victory.
     bool FightEnded() const {
