@@ -170,8 +170,7 @@ TEST_F(DispatcherTest, TheCastLine) {
          "Cast \"Spark\" -- Select item to Identify from character inventory."},
     };
     for (const auto& c : cases) {
-        ResetAll();
-        vx::SizeGroupTables(vx::Groups(), 8);
+        ResetWorld();
         AddGuild();
         MakeUsers(c.members);
         const int row = AddSpellRecord(Plain("Spark", c.effect));

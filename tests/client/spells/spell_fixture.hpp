@@ -75,8 +75,7 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::Folders() = vx::DataFolders{dir_.folder() + "System/", "Vexmor/"};
         LoadSmallMaze(3, 16, 20);
         vxtest::WriteAutomapFile(1);
-        vx::SizeGroupTables(vx::Groups(), 8);
-        vx::ResetMonsterObjects(8);
+        SizeMonsterTables();
         AddGuild();
         AddGuild();
     }
@@ -85,6 +84,16 @@ class SpellTest : public rulestest::GameRulesTest {
         vx::ResetServiceSlots();
         GameRulesTest::TearDown();
         vx::InstallService<vx::RulesEnvironment>(nullptr);
+    }
+
+    // The game state reset, the monster group tables sized again as the fixture has them.
+    static void ResetWorld() {
+        ResetAll();
+        SizeMonsterTables();
+    }
+    static void SizeMonsterTables() {
+        vx::SizeGroupTables(vx::Groups(), 8);
+        vx::ResetMonsterObjects(8);
     }
 
     // A spell row; by default a non-combat spell (no power) of class 15 taught by guild 0 at 1.
