@@ -299,8 +299,6 @@ void InstallPartyRules() {
     InstallService<RuleHooks>(&rules);
     static SpellRuleHooks spells;
     InstallService<SpellRuleServices>(&spells);
-    static GameSpellRoutes routes;
-    InstallService<SpellRoutes>(&routes);
     static GameSpellEffects spellEffects;
     InstallService<SpellEffectHandlers>(&spellEffects);
     static MazeDataRules mazeRules;

@@ -18,6 +18,8 @@
 #include "client/rules/rules_services.hpp"
 #include "client/rules/spell_record.hpp"
 #include "client/spells/casting_checks.hpp"
+#include "client/spells/combat_spells.hpp"
+#include "client/spells/noncombat_effects.hpp"
 #include "platform/vbrt/conversions.hpp"
 #include "platform/vbrt/strings.hpp"
 #include "platform/vbrt/vb_error.hpp"
@@ -82,7 +84,7 @@ bool CastNonCombat(SpellCast& cast, const SpellRecord& spell) {
     }
     if (cast.effect == 9 && AskMessageBox("Are you sure you want to Portal?", 36, "") == 7) return false;
     qvPlaySpellCast(cast.spell);
-    if (HasEffectHandler(cast.effect) && !Routes().RunEffect(cast)) return false;
+    if (HasEffectHandler(cast.effect) && !RunSpellEffect(cast)) return false;
 
     if (cast.character <= party.UpperBound() && !cast.fromItem && !cast.bySeer &&
         party.CombatActions.at(static_cast<std::size_t>(cast.character)).ItemSlot == -1) {
@@ -115,16 +117,6 @@ void ResetCastingState() {
     Casting() = CastingState{};
 }
 VX_GAME_STATE_PART(World, Spells, "casting", ResetCastingState)
-
-bool SpellRoutes::RunEffect(SpellCast&) {
-    RaiseNotAvailable("This spell effect");
-}
-
-bool SpellRoutes::qvcharCastCombatSpell(int, int, std::int16_t&, std::int16_t&, int&) {
-    RaiseNotAvailable("Combat spells");
-}
-
-VX_DEFINE_SERVICE(SpellRoutes, SpellRoutes)
 
 bool HasEffectHandler(int e) {
     return (e >= 0 && e <= 25) || (e >= 30 && e <= 31) || (e >= 35 && e <= 42) || (e >= 50 && e <= 60) ||
@@ -179,7 +171,7 @@ bool qvcharCastSpell(int character, int spell, std::int16_t& spellLevel, std::in
                 casting.CastingInProgress = false;
                 return false;
             }
-        } else if (!Routes().qvcharCastCombatSpell(cast.character, spell, spellLevel, caster, group)) {
+        } else if (!qvcharCastCombatSpell(cast.character, spell, spellLevel, caster, group)) {
             casting.CastingInProgress = false;
             return false;
         }

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "client/foundation/service_slot.hpp"
-
 namespace vx {
 
 // True while a cast that passed its checks runs; a new cast is refused meanwhile, the
@@ -34,25 +32,6 @@ struct SpellCast {
     int target = 0;          // party index; -1 none; -(10 + k) the caster's companion k
     bool announced = false;  // the handler told the player itself
 };
-
-// What the dispatcher hands on: the effect handlers of the non-combat codes and the
-// combat routine. The spell rules install the game's; the default raises "not available"
-// at each.
-class SpellRoutes {
-  public:
-    virtual ~SpellRoutes() = default;
-    // The handler of `cast.effect` (a code HasEffectHandler accepts): true goes on to the
-    // completion, false ends the cast unpaid. It may set the target and the announced flag.
-    virtual bool RunEffect(SpellCast& cast);
-    // qvcharCastCombatSpell: true when the combat spell went off (it pays and reports itself).
-    virtual bool qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel,
-                                       std::int16_t& caster, int& group);
-};
-VX_DECLARE_SERVICE(SpellRoutes);
-
-inline SpellRoutes& Routes() {
-    return Service<SpellRoutes>();
-}
 
 // Whether a non-combat effect code (after the whole-party offset) has a handler; other
 // codes do nothing and the cast completes.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "client/foundation/service_slot.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
 namespace vx {

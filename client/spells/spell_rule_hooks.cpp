@@ -1,9 +1,7 @@
 #include "client/spells/spell_rule_hooks.hpp"
 
 #include "client/spells/casting_checks.hpp"
-#include "client/spells/combat_spells.hpp"
 #include "client/spells/item_spells.hpp"
-#include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_dispatcher.hpp"
 
 namespace vx {
@@ -34,15 +32,6 @@ int SpellRuleHooks::qvcharSpellKind(int spellRow) {
 
 bool SpellRuleHooks::qvcharSpellOnItem(int selectionType, int slot, int power) {
     return vx::qvcharSpellOnItem(selectionType, slot, power);
-}
-
-bool GameSpellRoutes::RunEffect(SpellCast& cast) {
-    return RunSpellEffect(cast);
-}
-
-bool GameSpellRoutes::qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel,
-                                            std::int16_t& caster, int& group) {
-    return vx::qvcharCastCombatSpell(character, spell, spellLevel, caster, group);
 }
 
 } // namespace vx

@@ -18,12 +18,4 @@ class SpellRuleHooks : public SpellRuleServices {
     bool qvcharSpellOnItem(int selectionType, int slot, int power) override;
 };
 
-// The dispatcher's routes answered by the spell effects and the combat spells.
-class GameSpellRoutes : public SpellRoutes {
-  public:
-    bool RunEffect(SpellCast& cast) override;
-    bool qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
-                               int& group) override;
-};
-
 } // namespace vx

@@ -166,7 +166,6 @@ const std::vector<SlotImplementation> kSlotImplementations = {
     {"SoundServices", "vx::GameSoundServices"},
     {"SpeechLanguages", "vx::GameSpeechLanguages"},
     {"SpellEffectHandlers", "vx::GameSpellEffects"},
-    {"SpellRoutes", "vx::GameSpellRoutes"},
     {"SpellRuleServices", "vx::SpellRuleHooks"},
     {"StoryRecordServices", "vx::RecordsService"},
     {"SystemInstaller", "vx::PackedSystemInstaller"},
@@ -238,7 +237,6 @@ const std::vector<std::pair<const char*, std::function<const void*()>>> kOwnedSe
     {"group generation", [] { return static_cast<const void*>(&vx::GenerationHooks()); }},
     {"speech languages", [] { return static_cast<const void*>(&vx::CurrentSpeechLanguages()); }},
     {"group sounds", [] { return static_cast<const void*>(&vx::MonsterGroups()); }},
-    {"spell routes", [] { return static_cast<const void*>(&vx::Routes()); }},
     {"rules environment", [] { return static_cast<const void*>(&vx::Environment()); }},
     {"dungeon entry", [] { return static_cast<const void*>(&vx::Service<vx::DungeonEntry>()); }},
     {"party leader", [] { return static_cast<const void*>(&vx::Service<vx::PartyLeader>()); }},
@@ -303,7 +301,6 @@ const std::vector<std::pair<const char*, std::function<void()>>> kRealServices =
      [] {
          EXPECT_NE(dynamic_cast<vx::SpellRuleHooks*>(&vx::SpellRules()), nullptr);
          EXPECT_NE(dynamic_cast<vx::MonsterRulesEnvironment*>(&vx::Environment()), nullptr);
-         EXPECT_NE(dynamic_cast<vx::GameSpellRoutes*>(&vx::Routes()), nullptr);
      }},
     {"party portraits: the rules' party refresh and the stat pane's hits bar reach the main window's row",
      [] {

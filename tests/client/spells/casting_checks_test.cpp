@@ -136,7 +136,7 @@ class CheckRefusalTest : public SpellTest, public testing::WithParamInterface<Re
 TEST_P(CheckRefusalTest, RefusesWithTheFormOfTheShownMember) {
     const auto& c = GetParam();
     for (const int shown : {1, 0}) {
-        ResetAll();
+        ResetWorld();
         AddGuild();
         AddGuild();
         dungeon_.Clear();
@@ -162,6 +162,7 @@ TEST_P(CheckRefusalTest, RefusesWithTheFormOfTheShownMember) {
         EXPECT_EQ(Party().CombatActions[1].Spell, row);
         EXPECT_TRUE(vx::qvcharCheckCast(1, row, 0, true)) << c.what;
     }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, CheckRefusalTest, testing::ValuesIn(kRefusals), [](const auto& test) {

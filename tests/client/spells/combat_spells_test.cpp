@@ -31,6 +31,7 @@ using vx::Party;
 class RecordingParticles : public vx::MonsterView {
   public:
     std::vector<std::string> calls;
+    bool castingSeen = false; // CastingInProgress at the last shared effect
     bool VXVActivateMasterParticle(int particle, std::int32_t source, std::int32_t target, std::optional<int>,
                                    std::optional<float>, bool noBroadcast) override {
         calls.push_back(std::to_string(particle) + " " + std::to_string(source) + " " +
@@ -39,6 +40,7 @@ class RecordingParticles : public vx::MonsterView {
     }
     bool VXVActivateSharedParticle(int particle, std::int32_t source, std::int32_t target, bool skipSelfAimed,
                                    const vx::ParticleParties& p) override {
+        castingSeen = vx::Casting().CastingInProgress;
         calls.push_back(std::to_string(particle) + " " + std::to_string(source) + " " +
                         std::to_string(target) + (skipSelfAimed ? " skip " : " all ") + p.sourceKind + "/" +
                         p.sourceKey + "/" + p.sourceNumber + " " + p.targetKind + "/" + p.targetKey + "/" +
@@ -489,6 +491,95 @@ TEST_F(CombatSpellTest, ThroughTheDispatcherTheCombatRoutineReportsAlone) {
     EXPECT_FALSE(vx::Casting().CastingInProgress);
     EXPECT_TRUE(fx_.dungeonLines.empty());
     EXPECT_EQ(text_.ColouredLines().back(), Line(1, "You damaged one Orc for 8!"));
+}
+
+// Through the dispatcher a character's combat spell runs the routine with the caster, the row,
+// the caller's level (the scripted roll is the one at level 0) and its group: the routine alone
+// tells and pays. When the routine ends the cast, the dispatcher ends it unpaid.
+TEST_F(CombatSpellTest, ThroughTheDispatcherTheRoutineGetsTheCallersReferences) {
+    MakeUsers(1);
+    fx_.users["1"].PlayerObjectID = 77;
+    const int row = AddCombatSpell("Bolt");
+    Fill(0, orc_, 5);
+    Script(row, {{8}});
+    const int cost = vx::qvcharGetSpellPoints(0, row);
+    fx_.dungeonLines.clear();
+    EXPECT_TRUE(Cast(0, row));
+    ExpectAllDrawn();
+    EXPECT_TRUE(particles_.castingSeen);
+    EXPECT_EQ(text_.ColouredLines(), (std::vector<std::string>{Line(1, "You cast \"Bolt\" on group #1!"),
+                                                               Line(1, "You damaged one Orc for 8!")}));
+    EXPECT_EQ(vx::GroupSlot(kGroup, 0).Hits, 2);
+    EXPECT_EQ(Member(0).SpellPoints, 50 - cost) << "paid once, by the routine";
+    EXPECT_TRUE(fx_.dungeonLines.empty());
+    EXPECT_EQ(level_, 0);
+
+    for (int i = 0; i < 5; ++i)
+        view_.objects[static_cast<std::uint32_t>(Figure(0, i))].x = 14.0f;
+    text_.Clear();
+    EXPECT_FALSE(Cast(0, row));
+    EXPECT_EQ(text_.lines, std::vector<std::string>{"No monsters in range for spell \"Bolt\"!"});
+    EXPECT_FALSE(vx::Casting().CastingInProgress);
+    EXPECT_EQ(Member(0).SpellPoints, 50 - cost);
+}
+
+// A companion's cast goes to the routine unchecked, even a spell of no power (a non-combat one),
+// and the dispatcher draws nothing beyond what the routine draws alone.
+TEST_F(CombatSpellTest, ThroughTheDispatcherACompanionsCastGoesUncheckedToTheRoutine) {
+    MakeUsers(1);
+    Member(0).Guilds[0].Level = 0; // knows no spell
+    const int row = AddCombatSpell("Mend", 0, 3, 1, 0, 0);
+    ASSERT_EQ(vx::qvcharSpellKind(row), vx::kNonCombatSpell);
+    Fill(0, orc_, 3);
+    Member(0).Companions[2].MonsterType = orc_;
+    caster_ = 2;
+    EXPECT_TRUE(Cast(0, row));
+    EXPECT_TRUE(fx_.prompts.empty()) << "not the heal's target prompt";
+    EXPECT_EQ(text_.ColouredLines(),
+              (std::vector<std::string>{
+                  Line(1, "Your Companion #3 cast \"Mend\" on group #1!"),
+                  Line(4, "Your Companion #3 's casting of \"Mend\" had no effect on group 1!")}));
+    EXPECT_EQ(Member(0).SpellPoints, 50);
+    const std::vector<std::string> throughDispatcher = text_.calls;
+    text_.Clear();
+    EXPECT_TRUE(CastCombat(0, row, 2));
+    EXPECT_EQ(text_.calls, throughDispatcher);
+}
+
+// A movement spell is a non-combat cast (the jump asks for its target) while no monster lives in
+// the casters' group, and a combat spell once one does.
+TEST_F(CombatSpellTest, ThroughTheDispatcherAMovementSpellIsNonCombatOnlyWithoutLivingMonsters) {
+    MakeUsers(1);
+    const int jump = AddCombatSpell("Jump", 0, 3, 1, 10, 0);
+    fx_.answers = {"1"};
+    EXPECT_TRUE(Cast(0, jump));
+    EXPECT_EQ(handlers_.calls,
+              std::vector<std::string>{"qvcharProcessSpell -1 0 " + std::to_string(jump) + " 3 0"});
+    EXPECT_TRUE(text_.lines.empty());
+    Fill(0, orc_, 1);
+    vx::GroupSlot(kGroup, 0).Hostile = 1;
+    EXPECT_TRUE(Cast(0, jump));
+    EXPECT_EQ(fx_.prompts.size(), 1u);
+    ASSERT_FALSE(text_.lines.empty());
+    EXPECT_EQ(text_.lines.front(), "You cast \"Jump\" on group #1!");
+}
+
+// An item's combat spell (its row plus 1000) reaches the routine as the row itself, costs no
+// points and uses one of the item's charges.
+TEST_F(CombatSpellTest, ThroughTheDispatcherAnItemsCombatSpellUsesACharge) {
+    MakeUsers(1);
+    Member(0).Guilds[0].Level = 0; // would fail every own-ability test
+    const int row = AddCombatSpell("Bolt");
+    Fill(0, orc_, 5);
+    Party().CombatActions[0].ItemSlot = 2;
+    Member(0).Inventory[2].TableIndex = 0;
+    Member(0).Inventory[2].Charges = 3;
+    Script(row, {{8}});
+    EXPECT_TRUE(vx::qvcharCastSpell(0, row + 1000, level_, caster_, kGroup, true));
+    EXPECT_EQ(text_.ColouredLines(), (std::vector<std::string>{Line(1, "You cast \"Bolt\" on group #1!"),
+                                                               Line(1, "You damaged one Orc for 8!")}));
+    EXPECT_EQ(Member(0).Inventory[2].Charges, 2);
+    EXPECT_EQ(Member(0).SpellPoints, 50);
 }
 
 TEST_F(CombatSpellTest, AnErrorIsReportedAndEndsFalse) {

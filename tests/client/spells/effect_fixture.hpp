@@ -1,9 +1,10 @@
-// The spell fixture with the dispatcher's real routes installed: recording stand-ins for
-// the handlers other parts of the spell rules carry out, the choice dialog, the main
-// window's selection and companion pane, the Seer, the multiplayer client and the view.
+// The spell fixture with recording stand-ins for the handlers other parts of the spell rules
+// carry out, the choice dialog, the main window's selection and companion pane, the Seer, the
+// multiplayer client and the view.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include "client/rules/companions.hpp"
 #include "client/spells/noncombat_effects.hpp"
 #include "client/spells/spell_effect_handlers.hpp"
-#include "client/spells/spell_rule_hooks.hpp"
 #include "tests/client/maze/recording_maze_view.hpp"
 #include "tests/client/spells/spell_fixture.hpp"
 #include "tests/support/halt_recorder.hpp"
@@ -24,6 +24,7 @@ class EffectServices : public SpellServices, public vx::ServerLink, public vx::S
   public:
     std::deque<std::string> answers; // the choice dialog's answers; "-1" once they run out
     std::vector<std::string> prompts;
+    std::function<void()> onPrompt; // runs while the choice dialog is up, before it answers
     std::string callTag;
     bool locateAnswer = true;
     bool raiseAnswer = true;
@@ -35,6 +36,7 @@ class EffectServices : public SpellServices, public vx::ServerLink, public vx::S
     std::string InteractPrompt(const std::string& title, const std::string& question, const std::string& def,
                                const std::string& tag) override {
         prompts.push_back(title + "|" + question + "|" + def + "|" + tag);
+        if (onPrompt) onPrompt();
         if (answers.empty()) return "-1";
         const std::string answer = answers.front();
         answers.pop_front();
@@ -94,7 +96,6 @@ class EffectTest : public SpellTest {
     void SetUp() override {
         SpellTest::SetUp();
         vxtest::InstallRulesServices(fx_);
-        vx::InstallService<vx::SpellRoutes>(&gameRoutes_);
         vx::InstallService<vx::SpellEffectHandlers>(&handlers_);
     }
     void TearDown() override {
@@ -115,7 +116,6 @@ class EffectTest : public SpellTest {
     bool Cast(int character, int spell) { return vx::qvcharCastSpell(character, spell, level_, caster_, 7); }
 
     EffectServices fx_;
-    vx::GameSpellRoutes gameRoutes_;
     RecordingHandlers handlers_;
     mazetest::RecordingView view_;
     // qvHalt recorded, never waited.

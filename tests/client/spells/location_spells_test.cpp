@@ -274,7 +274,10 @@ TEST_F(LocationSpellTest, PortalPointIsSetAndUsed) {
     EXPECT_EQ(vx::CellAt(10, 10, 1).words[vx::WordState], 3) << "and sees it";
     EXPECT_EQ(renderer_.effects, std::vector<std::string>{"VXSPlayWave 52"});
     EXPECT_FLOAT_EQ(Member(0).AgeDays, 130);
-    EXPECT_EQ(party_.sent, std::vector<std::string>{"47~!:10~!:<10><0><10><0><1><0>"});
+    // The party's group as it enters the portal's square (group 0), then the leader's new place
+    // for the other players.
+    EXPECT_EQ(party_.sent, (std::vector<std::string>{"37~!:0", "47~!:10~!:<10><0><10><0><1><0>"}));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(LocationSpellTest, MappingMarksTheSquareAroundTheCasterAndWraps) {

@@ -3,7 +3,6 @@
 // anti-teleport cases, and rock detection.
 #include "client/protocol/server_link.hpp"
 #include "client/spells/movement_spells.hpp"
-#include "client/spells/spell_rule_hooks.hpp"
 
 #include <algorithm>
 
@@ -177,6 +176,7 @@ TEST_F(MovementSpellTest, TeleportAsksWithinItsReachAndReportsAMove) {
     EXPECT_EQ(Position(), (std::vector<int>{4, 5, 2}));
     ASSERT_EQ(moves_.sent.size(), 1u);
     EXPECT_EQ(moves_.sent[0].back(), vx::MessageField::Raw({4, 0, 5, 0, 2, 0}));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(MovementSpellTest, DisplacementAsksForTwoValues) {
@@ -189,6 +189,7 @@ TEST_F(MovementSpellTest, DisplacementAsksForTwoValues) {
                                        "Forwards (ie +3,-2, with a max of 8,6). | DISPLACEMENT"});
     EXPECT_EQ(Position(), (std::vector<int>{5, 4, 1}));
     EXPECT_TRUE(moves_.sent.empty()) << "not connected";
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(MovementSpellTest, TeleportEndsOnRefusalsAndCompletesUnannouncedOnDeath) {
@@ -224,6 +225,7 @@ TEST_F(MovementSpellTest, TeleportEndsOnRefusalsAndCompletesUnannouncedOnDeath) 
             EXPECT_EQ(moves_.log.back(), "Anti-Teleport area!");
         }
     }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 struct PortalCase {
@@ -251,8 +253,17 @@ TEST_P(PortalTest, StepsThroughWhateverLiesAhead) {
     if (!c.message.empty()) {
         EXPECT_EQ(moves_.log.back(), c.message);
     }
-    EXPECT_EQ(moves_.sent.size(), c.name == "AntiTeleportHere" ? 0u : 1u) << "told before the checks";
+    // The leader's new place is told before the checks; a step through enters another group's
+    // square, and the server is told the party's group.
     const bool stepped = c.name == "Ahead" || c.name == "WrapEast" || c.name == "WrapSouth";
+    std::vector<std::string> codes;
+    for (const auto& message : moves_.sent)
+        codes.push_back(message.front().text);
+    const std::vector<std::string> expected = c.name == "AntiTeleportHere" ? std::vector<std::string>{}
+                                              : stepped ? std::vector<std::string>{"47", "37"}
+                                                        : std::vector<std::string>{"47"};
+    EXPECT_EQ(codes, expected);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
     if (stepped)
         EXPECT_EQ(LastStep(), c.end) << "a step through enters the cell beyond";
     else
@@ -291,6 +302,7 @@ TEST_F(MovementSpellTest, PortalIntoRockMarksTheSquare) {
     EXPECT_TRUE(Cast(Spell(9)));
     EXPECT_EQ(Cell(4, 4, 1).words[vx::WordState], 3);
     EXPECT_EQ(Position(), (std::vector<int>{4, 4, 1})) << "the party stays in the rock";
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 struct RockCase {
@@ -343,31 +355,15 @@ TEST_F(MovementSpellTest, AnotherEffectCodeCompletesWithNothingButTheThrownLine)
     EXPECT_TRUE(dialog_.asked.empty());
 }
 
-// Through the dispatcher and its real routes: each movement code runs its own spell, which
-// names itself in the log first; a refusal costs nothing and the next cast goes. The party
-// stands at column 4, row 3 facing row 4, on open floor.
+// Through the dispatcher: each movement code runs its own spell, which names itself in the log
+// first; a refusal costs nothing and the next cast goes. The party stands at column 4, row 3
+// facing row 4, on open floor.
 class DispatchedMovementTest : public MovementSpellTest {
   protected:
     bool CastThroughDispatcher(int spell) {
         std::int16_t level = 0, caster = -1;
         return vx::qvcharCastSpell(0, spell, level, caster, 0);
     }
-    // The group the party's new square belongs to, as the monsters answer it: a move ends
-    // with the group change.
-    class GroupFetching : public SpellEnvironment {
-      public:
-        int LastFetchedGroup() override { return groups_.LastFetchedGroup(); }
-
-      private:
-        vx::MonsterRulesEnvironment groups_;
-    };
-    void SetUp() override {
-        MovementSpellTest::SetUp();
-        rulestest::FakeEnvironment::Install(&environment_);
-        vx::InstallService<vx::SpellRoutes>(&gameRoutes_);
-    }
-    GroupFetching environment_;
-    vx::GameSpellRoutes gameRoutes_;
 };
 
 TEST_F(DispatchedMovementTest, EachCodeRunsItsSpell) {

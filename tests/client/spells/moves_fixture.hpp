@@ -74,6 +74,10 @@ class MovesServices : public rulestest::ServerLinkFake<SpellServices> {
   public:
     // The main window takes dead members out of a party of several, as its party list does.
     std::vector<int> departedDeadStates;
+    // The other players are told of the party's new place as the player's movement.
+    void SendPlayerMovement(int index, int move) override {
+        calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
+    }
     void UpdatePartyList() override {
         SpellServices::UpdatePartyList();
         auto& members = vx::Party().PartyCharacters;

@@ -43,7 +43,7 @@ TEST_F(EffectTest, TargetSpellAnswers) {
          50 - kPlainCost},
     };
     for (const auto& c : cases) {
-        ResetAll();
+        ResetWorld();
         AddGuild();
         MakeUsers(2);
         fx_.users["9"] = rulestest::FakeUser{"Zed", "Zed", "", -1, true, 0, 0};
@@ -67,6 +67,7 @@ TEST_F(EffectTest, TargetSpellAnswers) {
     }
     EXPECT_EQ(fx_.log.back(), "Casting 'Cure' on \"Zed\"...");
     EXPECT_EQ(fx_.logColours.back(), 11);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(EffectTest, PromptTagsAndTitle) {
@@ -167,7 +168,7 @@ TEST_F(EffectTest, SightTakesExtraPowerWhenHalfAsMuchAgainBeatsThePresentSight) 
     };
     const Case cases[] = {{10, 14, 16, 10, 16}, {8, 14, 16, 14, 16}, {10, 0, 3, 10, 10}, {4, 6, 3, 6, 6}};
     for (const auto& c : cases) {
-        ResetAll();
+        ResetWorld();
         AddGuild();
         MakeUsers(1);
         auto spell = Plain("Far Sight", 104);
@@ -183,6 +184,7 @@ TEST_F(EffectTest, SightTakesExtraPowerWhenHalfAsMuchAgainBeatsThePresentSight) 
         EXPECT_TRUE(Has(view_.calls, "VXVSetTorchRange " + std::to_string(c.newSightRange)))
             << "the view takes the new sight";
     }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(EffectTest, NewHitsAndSpellPointsPayFromTheNewPoints) {
@@ -265,7 +267,7 @@ TEST_F(EffectTest, RaiseDeadAndLocatingSpellsEndUnpaidWhenTheirWindowSaysNo) {
                           {102, "modLocateMonster 0 0 3", "\"Seek\" thrown."}};
     for (const auto& c : cases) {
         for (const bool answer : {true, false}) {
-            ResetAll();
+            ResetWorld();
             AddGuild();
             MakeUsers(1);
             AddSpellRecord(Plain("Seek", c.effect));
@@ -281,11 +283,12 @@ TEST_F(EffectTest, RaiseDeadAndLocatingSpellsEndUnpaidWhenTheirWindowSaysNo) {
             EXPECT_FALSE(vx::Casting().CastingInProgress);
         }
     }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(EffectTest, IdentifyAndUncurseStartTheSelectionAndPayAtOnce) {
     for (const int effect : {35, 36}) {
-        ResetAll();
+        ResetWorld();
         AddGuild();
         MakeUsers(1);
         AddSpellRecord(Plain("Lore", effect));
@@ -297,6 +300,7 @@ TEST_F(EffectTest, IdentifyAndUncurseStartTheSelectionAndPayAtOnce) {
         EXPECT_TRUE(Has(fx_.calls, "modEnableSelection " + std::to_string(effect - 34) + " 3"));
         EXPECT_EQ(Member(0).SpellPoints, 50 - kPlainCost);
     }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 // ---- what other parts of the spell rules carry out --------------------------------------------------

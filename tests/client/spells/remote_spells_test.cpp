@@ -474,6 +474,7 @@ TEST_F(RemoteCastTest, PulledFromRockMovesTheBodyAndAnswers) {
 
 TEST_F(RemoteCastTest, ALivingCharacterIsFetchedOnlyWhenItsPlayerAgrees) {
     const int fetch = AddEffect(15);
+    AddPartyUsers();
     struct Case {
         const char* what;
         int level;
@@ -496,13 +497,16 @@ TEST_F(RemoteCastTest, ALivingCharacterIsFetchedOnlyWhenItsPlayerAgrees) {
         ASSERT_TRUE(vx::ProcessCastSpellMessage({"7", std::to_string(fetch), "-1"}));
         EXPECT_EQ(Calls(party_.calls, "Box 36 Fetch").size(), c.asked ? 1u : 0u);
         EXPECT_EQ(Member(0).MazeX, c.moved ? 4 : 3);
-        EXPECT_EQ(party_.sent, std::vector<std::string>{c.moved ? "25~!:7~!:1" : "25~!:7~!:0"});
+        // A fetched character enters its new square's group (0) and tells the server so.
+        EXPECT_EQ(party_.sent, (c.moved ? std::vector<std::string>{"37~!:0", "25~!:7~!:1"}
+                                        : std::vector<std::string>{"25~!:7~!:0"}));
         if (c.moved) {
             EXPECT_EQ(vxtest::LinesWith(party_.log, "You have rescued"),
                       std::vector<std::string>{"You have rescued by \"Oren char\"."});
             EXPECT_EQ(vx::Movement().LastStepColumn, 4) << "the fetched character enters its new cell";
         }
     }
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(RemoteCastTest, TheCastersClientReportsTheAnswer) {

@@ -1,11 +1,10 @@
 // A fixture for the spell rules: a party, guilds and spells built in memory, a real maze of
 // three 20 x 16 levels with the party's automap file, the real monster group tables, and
-// recording stand-ins for the rules' environment, the dungeon window and the dispatcher's routes.
+// recording stand-ins for the rules' environment and the dungeon window.
 #pragma once
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +43,8 @@ class SpellEnvironment : public rulestest::FakeEnvironment {
     vx::MonsterSubGroup MonsInfo(int slot) override { return groups_.MonsInfo(slot); }
     void SetSubGroupHostile(int slot, int hostile) override { groups_.SetSubGroupHostile(slot, hostile); }
     void monShowCursor() override { groups_.monShowCursor(); }
+    // The group of the party's new square, which a move ends with.
+    int LastFetchedGroup() override { return groups_.LastFetchedGroup(); }
     // The companions' breath is the monsters' concern; the cell entry asks it on dry land.
     void monCheckCompanionBreathing(int, int, int) override {}
     // Entering a group's area: the party's groups are the spells' own members.
@@ -60,35 +61,6 @@ class SpellServices : public rulestest::FakeServices {
     void ShowDungeonMessage(const std::string& text) override { dungeonLines.push_back(text); }
 };
 
-// Records each route taken; answers and target changes come from its members.
-class RecordingRoutes : public vx::SpellRoutes {
-  public:
-    std::vector<std::string> calls;
-    bool effectAnswer = true;
-    bool combatAnswer = true;
-    int setTarget = 0; // applied when not 0
-    bool announce = false;
-    bool sawFlag = false;         // CastingInProgress while the route ran
-    std::function<void()> during; // runs inside the effect handler
-    bool RunEffect(vx::SpellCast& cast) override {
-        sawFlag = vx::Casting().CastingInProgress;
-        if (during) during();
-        calls.push_back("Effect " + std::to_string(cast.effect) + (cast.wholeParty ? " party" : "") +
-                        " level " + std::to_string(cast.level));
-        if (setTarget != 0) cast.target = setTarget;
-        cast.announced = announce;
-        return effectAnswer;
-    }
-    bool qvcharCastCombatSpell(int character, int spell, std::int16_t& spellLevel, std::int16_t& caster,
-                               int& group) override {
-        sawFlag = vx::Casting().CastingInProgress;
-        calls.push_back("Combat " + std::to_string(character) + " " + std::to_string(spell) + " " +
-                        std::to_string(spellLevel) + " " + std::to_string(caster) + " " +
-                        std::to_string(group));
-        return combatAnswer;
-    }
-};
-
 class SpellTest : public rulestest::GameRulesTest {
   protected:
     static constexpr int kCasterGroup = 7;
@@ -99,22 +71,29 @@ class SpellTest : public rulestest::GameRulesTest {
         rulestest::FakeEnvironment::Install(&spellEnv_);
         vx::InstallService<vx::DungeonHooks>(&dungeon_);
         vx::InstallService<vx::MazeHooks>(&maze_);
-        vx::InstallService<vx::SpellRoutes>(&routes_);
         vxtest::InstallOwnSpellEffects();
         vx::Folders() = vx::DataFolders{dir_.folder() + "System/", "Vexmor/"};
         LoadSmallMaze(3, 16, 20);
         vxtest::WriteAutomapFile(1);
-        vx::SizeGroupTables(vx::Groups(), 8);
-        vx::ResetMonsterObjects(8);
+        SizeMonsterTables();
         AddGuild();
         AddGuild();
     }
     void TearDown() override {
         vx::CloseAutomapFile();
-        vx::InstallService<vx::SpellRoutes>(nullptr);
         vx::ResetServiceSlots();
         GameRulesTest::TearDown();
         vx::InstallService<vx::RulesEnvironment>(nullptr);
+    }
+
+    // The game state reset, the monster group tables sized again as the fixture has them.
+    static void ResetWorld() {
+        ResetAll();
+        SizeMonsterTables();
+    }
+    static void SizeMonsterTables() {
+        vx::SizeGroupTables(vx::Groups(), 8);
+        vx::ResetMonsterObjects(8);
     }
 
     // A spell row; by default a non-combat spell (no power) of class 15 taught by guild 0 at 1.
@@ -237,7 +216,6 @@ class SpellTest : public rulestest::GameRulesTest {
     SpellEnvironment spellEnv_;
     vxtest::RecordingDungeon dungeon_;
     vx::MazeDataRules maze_;
-    RecordingRoutes routes_;
 };
 
 } // namespace spelltest
