@@ -75,18 +75,12 @@ void ShowWelcomeBox(MessageReader& message) {
 
 void ProcessServerInfo(MessageReader& message) {
     // Only an answer with its record counts; a short record is copied as far as it arrived.
-    if (!message.Has(1)) return;
-    std::vector<std::uint8_t> arrived;
-    try {
-        // Its texts may hold the separator: the record is taken by its length.
-        arrived = message.Block(1, kServerInfoWireSize);
-    } catch (const MessageError&) {
-        arrived = message.Bytes(1);
-    }
+    const auto sent = msg::Read<msg::ServerInfo>(message).info;
+    if (!sent) return;
     ServerInfo& current = NetState().CurrentServerInfo;
     std::vector<std::uint8_t> image = ServerInfoWireImage(current);
-    arrived.resize(std::min(arrived.size(), image.size()));
-    std::copy(arrived.begin(), arrived.end(), image.begin());
+    const std::size_t arrived = std::min(sent->bytes.size(), image.size());
+    std::copy_n(sent->bytes.begin(), arrived, image.begin());
     // The address is the one this client dialled, whatever the server reports.
     const std::string dialled = current.Address;
     current = ServerInfoFromWire(image);
