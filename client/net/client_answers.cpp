@@ -2,7 +2,9 @@
 // installation's identifier and the character record, the notices and boxes of the
 // connection, chat lines, and the relays of gifts and spells between players.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "client/data/system_identity.hpp"
@@ -28,6 +30,10 @@
 #include "platform/vbrt/text_codec.hpp"
 
 namespace vx {
+
+static_assert(
+    std::is_same_v<decltype(msg::ServerInfo::info), std::optional<msg::RecordOrField<kServerInfoWireSize>>>);
+
 namespace {
 
 constexpr std::int32_t Rgb(int r, int g, int b) {
