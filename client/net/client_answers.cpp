@@ -2,7 +2,9 @@
 // installation's identifier and the character record, the notices and boxes of the
 // connection, chat lines, and the relays of gifts and spells between players.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "client/data/system_identity.hpp"
@@ -28,6 +30,10 @@
 #include "platform/vbrt/text_codec.hpp"
 
 namespace vx {
+
+static_assert(
+    std::is_same_v<decltype(msg::ServerInfo::info), std::optional<msg::RecordOrField<kServerInfoWireSize>>>);
+
 namespace {
 
 constexpr std::int32_t Rgb(int r, int g, int b) {
@@ -75,18 +81,12 @@ void ShowWelcomeBox(MessageReader& message) {
 
 void ProcessServerInfo(MessageReader& message) {
     // Only an answer with its record counts; a short record is copied as far as it arrived.
-    if (!message.Has(1)) return;
-    std::vector<std::uint8_t> arrived;
-    try {
-        // Its texts may hold the separator: the record is taken by its length.
-        arrived = message.Block(1, kServerInfoWireSize);
-    } catch (const MessageError&) {
-        arrived = message.Bytes(1);
-    }
+    const auto sent = msg::Read<msg::ServerInfo>(message).info;
+    if (!sent) return;
     ServerInfo& current = NetState().CurrentServerInfo;
     std::vector<std::uint8_t> image = ServerInfoWireImage(current);
-    arrived.resize(std::min(arrived.size(), image.size()));
-    std::copy(arrived.begin(), arrived.end(), image.begin());
+    const std::size_t arrived = std::min(sent->bytes.size(), image.size());
+    std::copy_n(sent->bytes.begin(), arrived, image.begin());
     // The address is the one this client dialled, whatever the server reports.
     const std::string dialled = current.Address;
     current = ServerInfoFromWire(image);

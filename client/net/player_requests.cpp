@@ -38,7 +38,6 @@ constexpr int kMorgueSpell = -1;
 constexpr const char* kRaiseOffered = "13";
 constexpr const char* kRaiseImpossible = "14";
 constexpr int kPickedUp = 1, kNotDead = 18, kAlreadyCarried = 19, kHidden = 20;
-constexpr std::size_t kPositionBytes = 6;
 
 // A number the server passes on as the other player wrote it, read as this client always read
 // it: strictly, or leniently as the language's Val reads one.
@@ -66,17 +65,11 @@ struct Position {
     std::int16_t x = 0, z = 0, level = 0;
 };
 
-// The position of a carry message: exactly six bytes naming a cell of the loaded maze, or the
-// city (level 0); anything else is no position and the last one stays.
-std::optional<Position> PositionField(MessageReader& message, std::size_t field) {
-    if (!message.Has(field)) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    try {
-        // Taken by its length: the bytes may hold the separator.
-        bytes = message.Block(field, kPositionBytes);
-    } catch (const MessageError&) {
-        return std::nullopt;
-    }
+// The carrier's place in a carry message: exactly six bytes naming a cell of the loaded maze,
+// or the city (level 0); anything else is no position and the last one stays.
+std::optional<Position> PositionOf(const decltype(msg::PickUpPassedOn::place)& place) {
+    if (!place || !place->Whole()) return std::nullopt;
+    const auto& bytes = place->bytes;
     auto word = [&](std::size_t i) { return static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)); };
     const Position at{word(0), word(2), word(4)};
     if (at.level < 0) return std::nullopt;
@@ -121,7 +114,7 @@ void PickMeUp(const std::string& sender) {
     Users().SendUserInfo();
 }
 
-void Dropped(MessageReader& message, const std::string& sender) {
+void Dropped(const msg::PickUpPassedOn& request, const std::string& sender) {
     auto& me = Party().Member(0);
     auto& link = GameUsersData().CarryLinkKey;
     if (sender != link) {
@@ -135,7 +128,7 @@ void Dropped(MessageReader& message, const std::string& sender) {
         QVcharQVUpdateCarryInfo();
         return;
     }
-    if (const auto at = PositionField(message, 3)) MoveBody(*at);
+    if (const auto at = PositionOf(request.place)) MoveBody(*at);
     const std::string name = HasGameUser(link) ? GameUser(link).Name : std::string();
     LogMessage(Quoted(name) + " has dropped your body!");
     link.clear();
@@ -144,12 +137,12 @@ void Dropped(MessageReader& message, const std::string& sender) {
     QVcharQVUpdateCarryInfo();
 }
 
-void CarriedAlong(MessageReader& message, const std::string& sender) {
+void CarriedAlong(const msg::PickUpPassedOn& request, const std::string& sender) {
     if (sender != GameUsersData().CarryLinkKey || Party().Member(0).DeathState == 0) {
         Stray("A carry position from player " + sender + ", who does not carry this character");
         return;
     }
-    if (const auto at = PositionField(message, 3)) MoveBody(*at);
+    if (const auto at = PositionOf(request.place)) MoveBody(*at);
     QVcharQVUpdateCarryInfo();
 }
 
@@ -231,18 +224,17 @@ void ProcessRaiseCharSub(MessageReader& message) {
 }
 
 void ProcessPickupChar(MessageReader& message) {
-    const auto request = msg::Read<msg::PickUpCharacter>(message);
-    const std::string sender = std::to_string(request.player);
-    if (request.fields.empty()) message.Fail(2, "no pick-up kind");
-    switch (LenientValue(message, 2, request.fields.front())) {
-    case 15:
+    const auto request = msg::Read<msg::PickUpPassedOn>(message);
+    const std::string sender = std::to_string(request.sender);
+    switch (request.action.value()) {
+    case msg::PickUpAction::PickUp:
         PickMeUp(sender);
         break;
-    case 16:
-        Dropped(message, sender);
+    case msg::PickUpAction::Drop:
+        Dropped(request, sender);
         break;
-    case 17:
-        CarriedAlong(message, sender);
+    case msg::PickUpAction::CarrierMoved:
+        CarriedAlong(request, sender);
         break;
     default:
         QVcharQVUpdateCarryInfo();

@@ -234,13 +234,10 @@ struct RaiseReply {
     bool operator==(const RaiseReply&) const = default;
 };
 
-// What a pick-up request asks; a drop and a move carry the carrier's place.
-enum class PickUpAction : std::int32_t { PickUp = 15, Drop = 16, CarrierMoved = 17 };
-
 // (18, target, action[, the carrier's place 6 bytes]). The server passes on whatever fields
-// follow the target, as they came: it reads this message as `PickUpCharacter`, the same
-// message as it reaches the target (a list of fields, where the place may have been cut at a
-// separator its bytes hold; this struct reads the place back by its length).
+// follow the target, as they came: it reads this message as `PickUpCharacter` (a list of
+// fields, where the place may have been cut at a separator its bytes hold; this struct reads
+// the place back by its length), and the target reads what arrives as `PickUpPassedOn`.
 struct PickUpRequest {
     static constexpr MessageCode kCode = MessageCode::PickUpCharacter;
     std::string target;

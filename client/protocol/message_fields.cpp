@@ -167,6 +167,10 @@ void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const
     if (reader.Number(field) != number) reader.Fail(field, std::string("another ") + what);
 }
 
+void ExpectLenient(MessageReader& reader, std::size_t field, std::int32_t number, const char* what) {
+    if (reader.LenientNumber(field) != number) reader.Fail(field, std::string("another ") + what);
+}
+
 // --- The server's reading kinds ---
 
 void Put(std::vector<MessageField>& out, ValNumber number) {

@@ -16,6 +16,10 @@
 //   msg::Units                units passed on exactly as they arrived in another message
 //   msg::Bytes                raw bytes two to a unit, of any length (read to the next separator)
 //   msg::Record<N>            raw bytes of exactly N (read by its length: it may hold the separator)
+//   msg::RecordOrField<N>     raw bytes of a record of N, read by its length where the message
+//                             holds it whole, else the field's bytes as they arrived: for a
+//                             handler that takes a short record as far as it came, or takes
+//                             only a whole one (`Whole()`) and none else
 //   msg::UnitList             every remaining field, each passed on as it arrived
 //   std::optional<T>          a last field that travels only when set
 //   std::int64_t              a number in decimal text (the client's whole experience)
@@ -62,6 +66,18 @@ using UnitList = std::vector<std::u16string>;
 template <std::size_t N> struct Record {
     Bytes bytes;
     bool operator==(const Record&) const = default;
+};
+
+// A record the sender may cut short: a whole one is taken by its length (it may hold the
+// separator), anything else is the field as it arrived, shorter or longer than N. With an
+// even N, only a whole record is N bytes.
+template <std::size_t N> struct RecordOrField {
+    static_assert(N % 2 == 0, "a field of whole units tells a whole record by its size");
+    Bytes bytes;
+    RecordOrField() = default;
+    RecordOrField(Bytes arrived) : bytes(std::move(arrived)) {}
+    bool Whole() const { return bytes.size() == N; }
+    bool operator==(const RecordOrField&) const = default;
 };
 
 // A number read leniently: blanks around it, an optional sign, the digits up to the first
@@ -241,6 +257,9 @@ void Put(std::vector<MessageField>& out, Enum value) {
 template <std::size_t N> void Put(std::vector<MessageField>& out, const Record<N>& record) {
     Put(out, record.bytes);
 }
+template <std::size_t N> void Put(std::vector<MessageField>& out, const RecordOrField<N>& record) {
+    Put(out, record.bytes);
+}
 template <class Number> void Put(std::vector<MessageField>& out, Lenient<Number> number) {
     Put(out, number.value);
 }
@@ -268,6 +287,10 @@ void Get(MessageReader& reader, std::size_t& field, Enum& value) {
 }
 template <std::size_t N> void Get(MessageReader& reader, std::size_t& field, Record<N>& record) {
     record.bytes = reader.Block(field++, N);
+}
+template <std::size_t N> void Get(MessageReader& reader, std::size_t& field, RecordOrField<N>& record) {
+    record.bytes = reader.HoldsBlock(field, N) ? reader.Block(field, N) : reader.Bytes(field);
+    ++field;
 }
 template <class Number> void Get(MessageReader& reader, std::size_t& field, NumberText<Number>& number) {
     std::size_t at = field;
@@ -327,12 +350,16 @@ template <class T> void Get(MessageReader& reader, std::size_t& field, std::opti
 // Refuses a message whose code or sub-codes are not the struct's.
 void Expect(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);
 
+// Refuses a message whose code or sub-code, read as the language's Val reads a number, is not
+// the struct's.
+void ExpectLenient(MessageReader& reader, std::size_t field, std::int32_t number, const char* what);
+
 // A message whose handler picks its sub-code leniently (`kLenientSubCodes`) takes any field
 // that reads so as that sub-code, and refuses another. A sub-code the handler branches on
 // (any value is read, as a refused version's result is) is a member of a Lenient kind instead.
 template <class Message> void ExpectSubCode(MessageReader& reader, std::size_t field, std::int32_t sub) {
     if constexpr (requires { Message::kLenientSubCodes; }) {
-        if (reader.LenientNumber(field) != sub) reader.Fail(field, "another sub-code");
+        ExpectLenient(reader, field, sub, "sub-code");
     } else {
         Expect(reader, field, sub, "sub-code");
     }
@@ -415,11 +442,15 @@ template <class Message> std::u16string Payload(const Message& message) {
 
 // Reads the message through its field list; a message of another code or sub-code, or one
 // whose fields are not there or not of their kind, is refused with the reader's MessageError.
+// A struct with `kLenientCode` takes its code as the client's dispatch picked it, as the
+// language's Val reads a number.
 // A text, units or bytes that end the message may be empty: the split drops an empty last
 // field, and its closing separator shows that the sender wrote it.
 template <class Message> Message Read(MessageReader& reader) {
     Message message;
-    if constexpr (requires { Message::kCode; })
+    if constexpr (requires { Message::kLenientCode; })
+        detail::ExpectLenient(reader, 0, CodeNumber(Message::kCode), "code");
+    else if constexpr (requires { Message::kCode; })
         detail::Expect(reader, 0, CodeNumber(Message::kCode), "code");
     else
         message.code = static_cast<MessageCode>(reader.Code());

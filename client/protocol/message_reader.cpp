@@ -182,12 +182,21 @@ std::vector<std::uint8_t> MessageReader::Bytes(std::size_t field) const {
     return UnitsToBytes(Units(field));
 }
 
+std::optional<std::string> MessageReader::BlockProblem(std::size_t field, std::size_t bytes) const {
+    const std::size_t units = bytes / 2 + bytes % 2;
+    const auto start = static_cast<std::size_t>(fields_[field].data() - payload_.data());
+    if (units > payload_.size() - start)
+        return "record of " + std::to_string(bytes) + " bytes, " +
+               std::to_string((payload_.size() - start) * 2) + " there";
+    const std::u16string_view rest = payload_.substr(start + units);
+    if (!rest.empty() && !rest.starts_with(kFieldSeparator))
+        return "record of " + std::to_string(units) + " units does not end its field";
+    return std::nullopt;
+}
+
 void MessageReader::Resplit(std::size_t field, std::size_t units) {
     const auto start = static_cast<std::size_t>(fields_[field].data() - payload_.data());
-    const std::size_t end = start + units;
-    std::u16string_view rest = payload_.substr(end);
-    if (!rest.empty() && rest.substr(0, kFieldSeparator.size()) != kFieldSeparator)
-        Fail(field, "record of " + std::to_string(units) + " units does not end its field");
+    const std::u16string_view rest = payload_.substr(start + units);
     fields_.resize(field);
     fields_.push_back(payload_.substr(start, units));
     if (rest.size() > kFieldSeparator.size())
@@ -195,14 +204,15 @@ void MessageReader::Resplit(std::size_t field, std::size_t units) {
             fields_.push_back(next);
 }
 
+bool MessageReader::HoldsBlock(std::size_t field, std::size_t bytes) const {
+    return Has(field) && !BlockProblem(field, bytes);
+}
+
 std::vector<std::uint8_t> MessageReader::Block(std::size_t field, std::size_t bytes) {
-    const std::u16string_view first = Units(field);
+    const std::size_t arrived = Units(field).size();
+    if (const auto problem = BlockProblem(field, bytes)) Fail(field, *problem);
     const std::size_t units = bytes / 2 + bytes % 2;
-    const auto start = static_cast<std::size_t>(first.data() - payload_.data());
-    if (units > payload_.size() - start)
-        Fail(field, "record of " + std::to_string(bytes) + " bytes, " +
-                        std::to_string((payload_.size() - start) * 2) + " there");
-    if (first.size() != units) Resplit(field, units);
+    if (arrived != units) Resplit(field, units);
     std::vector<std::uint8_t> block = Bytes(field);
     block.resize(bytes);
     return block;

@@ -106,6 +106,8 @@ class MessageReader {
     // block does not end at a separator or the end of the message. An odd length ignores the
     // high byte of the last unit.
     std::vector<std::uint8_t> Block(std::size_t field, std::size_t bytes);
+    // True where Block would take the block: the field is there and so is the block whole.
+    bool HoldsBlock(std::size_t field, std::size_t bytes) const;
     // `count` records of `recordBytes` each, back to back in one field; the count is checked
     // against the units there before anything is taken.
     std::vector<std::uint8_t> Records(std::size_t field, std::size_t count, std::size_t recordBytes);
@@ -126,6 +128,8 @@ class MessageReader {
     [[noreturn]] void Fail(std::size_t field, std::string reason) const;
 
   private:
+    // Why a block of `bytes` cannot be taken at the field (which is there), or none.
+    std::optional<std::string> BlockProblem(std::size_t field, std::size_t bytes) const;
     void Resplit(std::size_t field, std::size_t units);
 
     std::u16string_view payload_;

@@ -8,10 +8,15 @@
 
 namespace vx::msg {
 
-// The server's description: the 874-byte `ServerInfo` record.
+// The server's description: the 874-byte `ServerInfo` record. Its texts may hold the
+// separator, so it is taken by its length; a record cut short is kept as far as it came (the
+// receiver keeps its own values for the rest), and an answer without one tells nothing. The
+// code is read as the client's dispatch reads it: as Val reads a number, so a field 0 without
+// digits is this message.
 struct ServerInfo {
     static constexpr MessageCode kCode = MessageCode::ServerInfo;
-    Bytes info;
+    static constexpr bool kLenientCode = true;
+    std::optional<RecordOrField<874>> info;
     static constexpr auto kFields = std::tuple{&ServerInfo::info};
     bool operator==(const ServerInfo&) const = default;
 };
@@ -162,6 +167,9 @@ struct RaiseCharacter {
     bool operator==(const RaiseCharacter&) const = default;
 };
 
+// What a pick-up request asks; a drop and a move carry the carrier's place.
+enum class PickUpAction : std::int32_t { PickUp = 15, Drop = 16, CarrierMoved = 17 };
+
 // (18, player, the requester's fields): a pick-up, alike both ways but for the player, the
 // target as a client sends it (`PickUpRequest` writes it) and the sender as the server passes
 // it on; every field after the player travels as it came.
@@ -171,6 +179,20 @@ struct PickUpCharacter {
     UnitList fields;
     static constexpr auto kFields = std::tuple{&PickUpCharacter::player, &PickUpCharacter::fields};
     bool operator==(const PickUpCharacter&) const = default;
+};
+
+// (18, sender, action[, the carrier's place 6 bytes]): a `PickUpRequest` as its target reads
+// what the server passed on (`PickUpCharacter` writes it). The action is read as the language's
+// Val reads a number, and kept whole for the handler to pick; a place that is not six bytes is
+// no place.
+struct PickUpPassedOn {
+    static constexpr MessageCode kCode = MessageCode::PickUpCharacter;
+    std::int32_t sender = 0;
+    LenientEnum<PickUpAction> action;
+    std::optional<RecordOrField<6>> place;
+    static constexpr auto kFields =
+        std::tuple{&PickUpPassedOn::sender, &PickUpPassedOn::action, &PickUpPassedOn::place};
+    bool operator==(const PickUpPassedOn&) const = default;
 };
 
 // (24, sender, spell, value) and a closing separator: a spell passed on.

@@ -705,18 +705,32 @@ TEST_P(CarrierMessages, MoveOrDropTheBodyOnlyToAPlaceInTheMaze) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, CarrierMessages,
-                         testing::ValuesIn(std::vector<MoveCase>{
-                             {"CarriedAlong", "17", Place(3, 2, 1), 3, 2, 1, 9, false},
-                             {"CarriedOffTheMaze", "17", Place(4, 2, 1), 2, 1, 1, 4, false},
-                             {"CarriedToNoLevel", "17", Place(1, 1, 5), 2, 1, 1, 4, false},
-                             {"CarriedWithFourBytes", "17", {3, 0, 2, 0}, 2, 1, 1, 4, false},
-                             {"DroppedThere", "16", Place(1, 3, 1), 1, 3, 1, 4, true},
-                             {"DroppedWithoutAPlace", "16", {}, 2, 1, 1, 4, true},
-                             {"DroppedInTheCity", "16", Place(7, 7, 0), 7, 7, 0, -1, true},
-                             {"DroppedOffTheMaze", "16", Place(0, 1, 1), 2, 1, 1, 4, true},
-                         }),
-                         vxtest::ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Places, CarrierMessages,
+    testing::ValuesIn(std::vector<MoveCase>{
+        {"CarriedAlong", "17", Place(3, 2, 1), 3, 2, 1, 9, false},
+        {"CarriedOffTheMaze", "17", Place(4, 2, 1), 2, 1, 1, 4, false},
+        {"CarriedToNoLevel", "17", Place(1, 1, 5), 2, 1, 1, 4, false},
+        {"CarriedWithFourBytes", "17", {3, 0, 2, 0}, 2, 1, 1, 4, false},
+        {"CarriedWithEightBytes", "17", {3, 0, 2, 0, 1, 0, 0, 0}, 2, 1, 1, 4, false},
+        // Its first three units are the separator's, yet it is no six bytes.
+        {"CarriedWithEightBytesLedByTheSeparator", "17", {'~', 0, '!', 0, ':', 0, 1, 0}, 2, 1, 1, 4, false},
+        {"CarriedWithTheKindAmongBlanks", " 17 ", Place(3, 2, 1), 3, 2, 1, 9, false},
+        {"DroppedWithFourBytes", "16", {1, 0, 3, 0}, 2, 1, 1, 4, true},
+        {"DroppedThere", "16", Place(1, 3, 1), 1, 3, 1, 4, true},
+        {"DroppedWithoutAPlace", "16", {}, 2, 1, 1, 4, true},
+        {"DroppedInTheCity", "16", Place(7, 7, 0), 7, 7, 0, -1, true},
+        {"DroppedOffTheMaze", "16", Place(0, 1, 1), 2, 1, 1, 4, true},
+    }),
+    vxtest::ParamName());
+
+TEST_F(Carried, APickUpWithoutItsKindOrFromNoPlayerIsRefused) {
+    Link() = "2";
+    EXPECT_EQ(Receive(18, {"2"}), vx::DispatchResult::Refused);
+    EXPECT_EQ(Receive(18, {"2x", "16"}), vx::DispatchResult::Refused);
+    EXPECT_EQ(Link(), "2");
+    EXPECT_TRUE(link_.sent.empty());
+}
 
 TEST_F(Carried, OnlyTheCarrierMovesOrDropsTheBody) {
     Link() = "2";

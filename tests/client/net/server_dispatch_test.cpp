@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -280,6 +281,72 @@ TEST_F(DispatchTest, ShortServerInfoCopiesOnlyWhatArrived) {
     EXPECT_EQ(Dispatch(Payload(3, {"lots"})), vx::DispatchResult::Refused);
     EXPECT_EQ(current.NumUsers, 12);
 }
+
+// The description is taken by its length where it arrived whole, its name may hold the
+// separator; else as far as its field arrived, the rest staying as it was.
+struct ServerInfoCase {
+    std::string name;
+    std::string sentName;
+    std::function<std::vector<MessageField>(std::vector<std::uint8_t> image)> fields;
+    std::string serverName; // the current name after it
+    std::int16_t users;
+};
+
+class ServerDescriptions : public DispatchTest, public testing::WithParamInterface<ServerInfoCase> {};
+
+TEST_P(ServerDescriptions, AreTakenWholeOrAsFarAsTheyArrived) {
+    const ServerInfoCase& c = GetParam();
+    vx::ServerInfo& current = vx::NetState().CurrentServerInfo;
+    current.NumUsers = 1;
+    vx::AssignFixed(current.ServerName, "Old Name Here", 64);
+    vx::ServerInfo sent;
+    sent.NumUsers = 4;
+    vx::AssignFixed(sent.ServerName, c.sentName, 64);
+    EXPECT_EQ(Dispatch(Payload(0, c.fields(vx::ServerInfoWireImage(sent)))), vx::DispatchResult::Handled);
+    std::string expected;
+    vx::AssignFixed(expected, c.serverName, 64);
+    EXPECT_EQ(current.ServerName, expected);
+    EXPECT_EQ(current.NumUsers, c.users);
+    EXPECT_TRUE(errors_.reports.empty());
+}
+
+std::vector<MessageField> Whole(std::vector<std::uint8_t> image) {
+    return {MessageField::Raw(image)};
+}
+std::vector<MessageField> WholeThenAField(std::vector<std::uint8_t> image) {
+    return {MessageField::Raw(image), MessageField::Text("x")};
+}
+std::vector<MessageField> FirstTwelveBytes(std::vector<std::uint8_t> image) {
+    image.resize(12);
+    return {MessageField::Raw(image)};
+}
+std::vector<MessageField> FirstHalf(std::vector<std::uint8_t> image) {
+    image.resize(436);
+    return {MessageField::Raw(image)};
+}
+std::vector<MessageField> LongerByTwoUnits(std::vector<std::uint8_t> image) {
+    image.insert(image.end(), {7, 0, 7, 0});
+    return {MessageField::Raw(image)};
+}
+std::vector<MessageField> NoRecord(std::vector<std::uint8_t>) {
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ServerDescriptions,
+    testing::ValuesIn(std::vector<ServerInfoCase>{
+        {"Whole", "Deep Halls", Whole, "Deep Halls", 4},
+        {"NameHoldingTheSeparator", "Deep~!:Halls", Whole, "Deep~!:Halls", 4},
+        {"NameHoldingTheSeparatorThenAField", "Deep~!:Halls", WholeThenAField, "Deep~!:Halls", 4},
+        // The counts and four characters of the name arrived.
+        {"CutShort", "Deep Halls", FirstTwelveBytes, "DeepName Here", 4},
+        // A record cut short is no record to rejoin: its field ends at the name's separator.
+        {"CutShortAtTheSeparatorInItsName", "Deep~!:Halls", FirstHalf, "DeepName Here", 4},
+        {"LongerThanTheRecord", "Deep Halls", LongerByTwoUnits, "Deep Halls", 4},
+        {"LongerWithTheSeparatorInItsName", "Deep~!:Halls", LongerByTwoUnits, "DeepName Here", 4},
+        {"WithoutItsRecord", "Deep Halls", NoRecord, "Old Name Here", 1},
+    }),
+    vxtest::ParamName());
 
 // ---- boxes and chat lines ------------------------------------------------------------------
 

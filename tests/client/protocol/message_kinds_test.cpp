@@ -323,6 +323,81 @@ TEST(RecordLists, WriteTheCountThenTheRecordsInOneField) {
     EXPECT_EQ(msg::Payload(OneField<LenientRecords4>{{two.records}}), u"3~!:2~!:" + RecordUnits());
 }
 
+// ---- a record the sender may cut short -------------------------------------------------------
+
+using Place6 = msg::RecordOrField<6>;
+
+// A record of six bytes whose units are the separator's three.
+const std::vector<std::uint8_t> kSeparatorRecord{'~', 0, '!', 0, ':', 0};
+
+// A message of a record cut short or whole, then a number: a whole record, separator and all,
+// leaves the number its own field.
+struct RecordThenNumber {
+    static constexpr vx::MessageCode kCode = vx::MessageCode::UserCount;
+    Place6 place;
+    std::optional<std::int32_t> number;
+    static constexpr auto kFields = std::tuple{&RecordThenNumber::place, &RecordThenNumber::number};
+    bool operator==(const RecordThenNumber&) const = default;
+};
+
+struct RecordOrFieldCase {
+    std::string name;
+    std::u16string fields;                          // after the code
+    std::optional<std::vector<std::uint8_t>> bytes; // none: refused
+    bool whole = false;
+    std::optional<std::int32_t> number;
+    std::string reason;
+};
+
+std::vector<RecordOrFieldCase> RecordOrFieldCases() {
+    const std::u16string separator = vx::BytesToUnits(kSeparatorRecord);
+    return {
+        {"Whole", u"abc", vx::UnitsToBytes(u"abc"), true, {}, ""},
+        {"WholeThenAField", u"abc~!:7", vx::UnitsToBytes(u"abc"), true, 7, ""},
+        {"WholeHoldingTheSeparator", separator, kSeparatorRecord, true, {}, ""},
+        {"WholeHoldingTheSeparatorThenAField", separator + u"~!:7", kSeparatorRecord, true, 7, ""},
+        {"ShortAtTheEnd", u"ab", vx::UnitsToBytes(u"ab"), false, {}, ""},
+        // Three units from the field on end inside what follows: not whole, the field as cut.
+        {"ShortBeforeAField", u"ab~!:7", vx::UnitsToBytes(u"ab"), false, 7, ""},
+        {"LongerThanTheRecord", u"abcd", vx::UnitsToBytes(u"abcd"), false, {}, ""},
+        {"EmptyBeforeAField", u"~!:7", std::vector<std::uint8_t>{}, false, 7, ""},
+        // A field written empty at the end leaves no field: it is missing.
+        {"Missing", u"", {}, false, {}, "missing (1 fields there)"},
+    };
+}
+
+class RecordsOrFields : public testing::TestWithParam<RecordOrFieldCase> {};
+
+TEST_P(RecordsOrFields, TakeAWholeRecordByItsLengthAndElseTheFieldAsItCame) {
+    const RecordOrFieldCase& c = GetParam();
+    const std::u16string payload = u"3~!:" + c.fields;
+    vx::MessageReader reader(payload);
+    if (!c.bytes) {
+        try {
+            static_cast<void>(msg::Read<RecordThenNumber>(reader));
+            FAIL() << "read a record that is not there";
+        } catch (const vx::MessageError& error) {
+            EXPECT_EQ(error.field(), 1u);
+            EXPECT_EQ(error.reason(), c.reason);
+        }
+        return;
+    }
+    const auto read = msg::Read<RecordThenNumber>(reader);
+    EXPECT_EQ(read.place.bytes, *c.bytes);
+    EXPECT_EQ(read.place.Whole(), c.whole);
+    EXPECT_EQ(read.number, c.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RecordsOrFields, testing::ValuesIn(RecordOrFieldCases()), vxtest::ParamName());
+
+// Written as a record is: its bytes as one raw field, whole or cut short.
+TEST(RecordsOrFields, WriteTheirBytesAsARecordDoes) {
+    EXPECT_EQ(msg::Fields(OneField<Place6>{{kSeparatorRecord}}),
+              msg::Fields(OneField<msg::Record<6>>{{kSeparatorRecord}}));
+    EXPECT_EQ(msg::Payload(OneField<Place6>{{kSeparatorRecord}}), u"3~!:~!:");
+    EXPECT_EQ(msg::Payload(OneField<Place6>{{{'a', 0}}}), u"3~!:a");
+}
+
 // The kinds the server reads the client's messages by.
 const auto kStatus = ReadAs<msg::Ranged<1, 2>>();
 const auto kSentInteger = ReadAs<msg::AsSent<std::int16_t>>();

@@ -200,6 +200,41 @@ TEST(MessageReader, RecordAtTheEndEndingInTheSeparator) {
     EXPECT_EQ(reader.Block(1, record.size()), record);
 }
 
+// Whether a block is there to take, asked before taking it: the answer Block gives.
+struct HoldsCase {
+    std::string name;
+    std::u16string payload; // S stands for the separator
+    std::size_t field, bytes;
+    bool holds;
+};
+
+class BlocksHeld : public testing::TestWithParam<HoldsCase> {};
+
+TEST_P(BlocksHeld, AreThoseBlockTakes) {
+    const HoldsCase& c = GetParam();
+    const std::u16string payload = Sep(c.payload);
+    vx::MessageReader reader(payload);
+    EXPECT_EQ(reader.HoldsBlock(c.field, c.bytes), c.holds);
+    EXPECT_EQ(reader.FieldCount(), vx::MessageReader(payload).FieldCount()) << "asking takes nothing";
+    if (c.holds)
+        EXPECT_EQ(reader.Block(c.field, c.bytes).size(), c.bytes);
+    else
+        EXPECT_THROW(reader.Block(c.field, c.bytes), vx::MessageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BlocksHeld,
+                         testing::ValuesIn(std::vector<HoldsCase>{
+                             {"Whole", u"0SabS1", 1, 4, true},
+                             {"WholeAtTheEnd", u"0Sab", 1, 4, true},
+                             {"HoldingTheSeparator", u"0SaSbS1", 1, 10, true},
+                             {"OddLength", u"0Sab", 1, 3, true},
+                             {"Short", u"0Shidden", 1, 874, false},
+                             {"NotEndingItsField", u"0SabcdefS1", 1, 4, false},
+                             {"LongerField", u"0Sabc", 1, 4, false},
+                             {"Missing", u"0", 1, 4, false},
+                         }),
+                         vxtest::ParamName());
+
 struct Pair {
     std::int16_t a = 0;
     std::int32_t b = 0;

@@ -2,6 +2,7 @@
 // read (the texts below are written out by hand, as the protocol document lays them out), and
 // reading that payload through the same list gives the struct back.
 #include "client/foundation/message_units.hpp"
+#include "client/protocol/client_messages.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/protocol/messages.hpp"
 #include "tests/client/protocol/message_case.hpp"
@@ -21,6 +22,13 @@ const msg::Bytes kPlace{1, 0, 2, 0, 3, 0};
 const msg::Bytes kMonstersWithSeparator = [] {
     msg::Bytes bytes(176, 5);
     bytes[44] = '~', bytes[45] = 0, bytes[46] = '!', bytes[47] = 0, bytes[48] = ':', bytes[49] = 0;
+    return bytes;
+}();
+// A server description whose name holds the separator.
+const msg::Bytes kServerInfo = [] {
+    msg::Bytes bytes(874, 0);
+    const msg::Bytes name{'D', 0, '~', 0, '!', 0, ':', 0, 'H', 0};
+    std::copy(name.begin(), name.end(), bytes.begin() + 8);
     return bytes;
 }();
 const msg::Bytes kStockEntry{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0};
@@ -49,6 +57,13 @@ std::vector<MessageCase> Cases() {
              u"15~!:1~!:5"),
         Case("CastSpellEndsInASeparator", msg::CastSpell{3, u"14", u"2"}, u"24~!:3~!:14~!:2~!:"),
         Case("PickUpPassesEveryField", msg::PickUpCharacter{3, {u"a", u"", u"b"}}, u"18~!:3~!:a~!:~!:b"),
+        Case("PickUpPassedOn", msg::PickUpPassedOn{3, msg::PickUpAction::PickUp, {}}, u"18~!:3~!:15"),
+        Case("DropPassedOn", msg::PickUpPassedOn{3, msg::PickUpAction::Drop, msg::RecordOrField<6>{kPlace}},
+             u"18~!:3~!:16~!:" + vx::BytesToUnits(kPlace)),
+        Case("ServerInfoHoldingTheSeparator", msg::ServerInfo{kServerInfo},
+             u"0~!:" + vx::BytesToUnits(kServerInfo)),
+        Case("ServerInfoCutShort", msg::ServerInfo{msg::Bytes{9, 0, 20, 0}}, u"0~!:\u0009\u0014"),
+        Case("ServerInfoWithoutItsRecord", msg::ServerInfo{}, u"0"),
         Case("Bounty", msg::Bounty{7, "a@b", "", 1, 50, "Kira", "Wanted", "kira", "1/2/2026", 0, 12},
              u"27~!:22~!:7~!:a@b~!:~!:1~!:50~!:Kira~!:Wanted~!:kira~!:1/2/2026~!:0~!:12~!:"),
         Case("PersonalMessageAnswer", msg::PersonalMessageAnswer{2}, u"27~!:26~!:2"),
@@ -177,6 +192,67 @@ TEST_P(LastTexts, AreEmptyOnlyWhereTheirSeparatorWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, LastTexts, testing::ValuesIn(kLastTexts), vxtest::ParamName());
+
+// The description's code is read as the dispatch picks it: any field 0 that Val reads as 0.
+TEST(MessageStructs, TheServerInfoCodeIsReadAsTheDispatchReadsIt) {
+    for (const std::u16string payload : {u"0~!:ab", u" 0~!:ab", u"x~!:ab"}) {
+        vx::MessageReader reader(payload);
+        const auto read = msg::Read<msg::ServerInfo>(reader);
+        ASSERT_TRUE(read.info.has_value());
+        EXPECT_EQ(read.info->bytes, vx::UnitsToBytes(u"ab"));
+    }
+    const std::u16string another = u"1~!:ab";
+    vx::MessageReader reader(another);
+    EXPECT_THROW(static_cast<void>(msg::Read<msg::ServerInfo>(reader)), vx::MessageError);
+}
+
+// What a client sends as a pick-up, passed on by the server, reads back as it was sent but
+// for the sender in place of the target.
+TEST(MessageStructs, APickUpRequestPassedOnReadsBackAsItWasSent) {
+    const std::u16string sent = msg::Payload(msg::PickUpRequest{"4", msg::PickUpAction::Drop, {{kPlace}}});
+    vx::MessageReader atServer(sent);
+    const auto passed = msg::Read<msg::PickUpCharacter>(atServer);
+    const std::u16string relayed = msg::Payload(msg::PickUpCharacter{7, passed.fields});
+    vx::MessageReader atTarget(relayed);
+    EXPECT_EQ(msg::Read<msg::PickUpPassedOn>(atTarget),
+              (msg::PickUpPassedOn{7, msg::PickUpAction::Drop, msg::RecordOrField<6>{kPlace}}));
+}
+
+// A pick-up's action is read as the language's Val reads a number and kept whole; its place is
+// no place unless it is six bytes.
+struct PickUpReadCase {
+    std::string name;
+    std::u16string fields; // after the code and the sender
+    std::int32_t action;
+    std::optional<msg::Bytes> place;
+};
+
+const PickUpReadCase kPickUpReads[] = {
+    {"ActionAmongBlanks", u" 17 ", 17, std::nullopt},
+    {"ActionNoNumber", u"x", 0, std::nullopt},
+    {"ActionOutsideTheKinds", u"99", 99, std::nullopt},
+    {"PlaceOfSixBytes", u"16~!:abc", 16, vx::UnitsToBytes(u"abc")},
+    {"PlaceOfFourBytes", u"16~!:ab", 16, vx::UnitsToBytes(u"ab")},
+    {"PlaceOfEightBytes", u"16~!:abcd", 16, vx::UnitsToBytes(u"abcd")},
+    {"PlaceHoldingTheSeparator", u"16~!:~!:", 16, vx::UnitsToBytes(u"~!:")},
+    {"PlaceThenMore", u"16~!:abc~!:x", 16, vx::UnitsToBytes(u"abc")},
+};
+
+class PickUpReads : public testing::TestWithParam<PickUpReadCase> {};
+
+TEST_P(PickUpReads, TakeTheActionLenientlyAndOnlyAWholePlace) {
+    const std::u16string payload = u"18~!:3~!:" + GetParam().fields;
+    vx::MessageReader reader(payload);
+    const auto read = msg::Read<msg::PickUpPassedOn>(reader);
+    EXPECT_EQ(read.sender, 3);
+    EXPECT_EQ(read.action.number, GetParam().action);
+    ASSERT_EQ(read.place.has_value(), GetParam().place.has_value());
+    if (!read.place) return;
+    EXPECT_EQ(read.place->bytes, *GetParam().place);
+    EXPECT_EQ(read.place->Whole(), GetParam().place->size() == 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, PickUpReads, testing::ValuesIn(kPickUpReads), vxtest::ParamName());
 
 TEST(MessageStructs, ARecordShortOfItsLengthIsRefused) {
     const std::u16string payload = u"36~!:1~!:2~!:4~!:" + vx::BytesToUnits(msg::Bytes(26, 1));
