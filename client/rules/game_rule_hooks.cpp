@@ -3,7 +3,6 @@
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/equipping.hpp"
-#include "client/rules/experience.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_use.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -13,9 +12,6 @@
 
 namespace vx {
 
-std::int32_t GameRuleHooks::ExperienceForNextLevel(int index) {
-    return qvcharExpToNext(index);
-}
 void GameRuleHooks::qvcharGetSpecial(int index) {
     vx::qvcharGetSpecial(index);
 }

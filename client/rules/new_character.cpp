@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/rules/attack_defence.hpp"
+#include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
@@ -74,7 +75,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
         c.SystemCode = PadText(System().LoadedSystemHeader.SystemCode, 22);
         c.SystemVersion = PadText(System().LoadedSystemHeader.SystemVersion, 5);
         qvcharSetAD(0, 2);
-        c.PinnedExperience = Hooks().ExperienceForNextLevel(0);
+        c.PinnedExperience = qvcharExpToNext(0);
         std::fill(c.QuickBuffers.begin(), c.QuickBuffers.begin() + 10, std::int16_t{-1});
         for (int i = 0; i < 4; ++i) {
             auto& companion = c.Companions[static_cast<std::size_t>(i)];

@@ -7,9 +7,6 @@
 
 namespace vx {
 
-std::int32_t RuleHooks::ExperienceForNextLevel(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 void RuleHooks::qvcharGetSpecial(int) {
     RaiseNotAvailable("The game rules", "are");
 }

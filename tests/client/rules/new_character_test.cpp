@@ -22,6 +22,9 @@ class NewCharacterTest : public RulesFixture {
         race.Resistance[0] = 25;
         race.Ability[8] = 3.0f;
         tables.RaceTable = {vx::RaceRecord{}, race, vx::RaceRecord{}};
+        // Experience factors: guild 2's 1 and the race's 0.
+        tables.GuildTable.resize(3);
+        tables.GuildTable[2].ExperienceFactor = 1;
         // What the creation screen put there.
         auto& c = vx::Party().PartyCharacters[0];
         c.Race = 1;
@@ -67,7 +70,7 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_NE(vx::TrimmedName(c.UniqueID), "");
     EXPECT_EQ(c.SystemCode, vx::PadText("VXSYS-TEST", 22));
     EXPECT_EQ(c.SystemVersion, "2.1  ");
-    EXPECT_EQ(c.PinnedExperience, 1000);
+    EXPECT_EQ(c.PinnedExperience, 45) << "one below what level 2 needs in the new guild";
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(c.QuickBuffers[static_cast<std::size_t>(i)], -1);
     EXPECT_EQ(c.QuickBuffers[10], 0);
