@@ -7,14 +7,10 @@
 #include "client/rules/item_use.hpp"
 #include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
 
 namespace vx {
 
-void GameRuleHooks::qvcharGetSpecial(int index) {
-    vx::qvcharGetSpecial(index);
-}
 int GameRuleHooks::qvcharAddItem(int index, int tableRow) {
     InventoryEntry fresh;
     fresh.TableIndex = -1;

@@ -7,7 +7,6 @@ namespace vx {
 
 class GameRuleHooks : public RuleHooks {
   public:
-    void qvcharGetSpecial(int index) override;
     int qvcharAddItem(int index, int tableRow) override;
     void qvcharEquipItem(int index, int slot) override;
     void DropCarried(int index) override;

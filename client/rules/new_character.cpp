@@ -11,6 +11,7 @@
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -91,7 +92,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
                 entry.Reserved13 = 0;
             }
         }
-        Hooks().qvcharGetSpecial(0);
+        qvcharGetSpecial(0);
         Service<WorldRecordsLink>().WriteGuildLogEntry(0, c.CurrentGuild,
                                                        "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
         if (giveItems) {

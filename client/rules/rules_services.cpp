@@ -7,9 +7,6 @@
 
 namespace vx {
 
-void RuleHooks::qvcharGetSpecial(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 int RuleHooks::qvcharAddItem(int, int) {
     RaiseNotAvailable("The game rules", "are");
 }

@@ -18,7 +18,6 @@ namespace vx {
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
-    virtual void qvcharGetSpecial(int index);
     virtual int qvcharAddItem(int index, int tableRow); // returns the slot, -1 none
     virtual void qvcharEquipItem(int index, int slot);
     virtual void DropCarried(int index);

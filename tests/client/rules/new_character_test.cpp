@@ -93,7 +93,7 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_EQ(c.Resistances[0], 25);
     EXPECT_FLOAT_EQ(c.Abilities[8], 3.0f);
     EXPECT_EQ(c.LightLevel, 3);
-    EXPECT_EQ(fake_.calls, std::vector<std::string>{"qvcharGetSpecial 0"});
+    EXPECT_TRUE(fake_.calls.empty()) << "out of play the specials refresh no pane";
     ASSERT_EQ(records_.guildLog.size(), 1u);
     EXPECT_EQ(records_.guildLog[0].characterIndex, 0);
     EXPECT_EQ(records_.guildLog[0].guild, 2);
@@ -119,16 +119,14 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
     EXPECT_EQ(c.Inventory[0].TableIndex, 1);
     EXPECT_EQ(c.Inventory[0].IDLevel, 0);
     EXPECT_EQ(c.Inventory[1].TableIndex, -1);
-    // After the specials: the items.
-    const std::vector<std::string> items(fake_.calls.begin() + 1, fake_.calls.end());
-    EXPECT_EQ(items,
+    EXPECT_EQ(fake_.calls,
               (std::vector<std::string>{"qvcharAddItem 0 1", "qvcharEquipItem 0 0", "qvcharAddItem 0 -1"}));
 }
 
 TEST_F(NewCharacterTest, AGuildWithoutStartingItemsGivesNone) {
     vx::Tables().data.StartingItemTable = {{1, 40, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
-    EXPECT_EQ(fake_.calls, std::vector<std::string>{"qvcharGetSpecial 0"}) << "no items";
+    EXPECT_TRUE(fake_.calls.empty()) << "no items";
     EXPECT_EQ(vx::Party().PartyCharacters[0].Inventory[0].TableIndex, -1);
 }
 

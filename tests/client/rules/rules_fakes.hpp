@@ -146,10 +146,6 @@ class FakeServices : public vx::MessageLogHooks,
     void SendUserInfo() override { calls.push_back("SendUserInfo"); }
     void SendUserRecord() override { calls.push_back("SendUserRecord"); }
 
-    void qvcharGetSpecial(int index) override {
-        calls.push_back("qvcharGetSpecial " + std::to_string(index));
-        vx::qvcharGNR(index);
-    }
     int qvcharAddItem(int index, int row) override {
         calls.push_back("qvcharAddItem " + std::to_string(index) + " " + std::to_string(row));
         if (row <= 0) return -1;
