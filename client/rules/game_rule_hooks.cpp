@@ -2,7 +2,6 @@
 
 #include "client/rules/attack_defence.hpp"
 #include "client/rules/carried_characters.hpp"
-#include "client/rules/equipping.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_use.hpp"
 #include "client/rules/monster_attack.hpp"
@@ -15,9 +14,6 @@ int GameRuleHooks::qvcharAddItem(int index, int tableRow) {
     InventoryEntry fresh;
     fresh.TableIndex = -1;
     return vx::qvcharAddItem(index, tableRow, fresh);
-}
-void GameRuleHooks::qvcharEquipItem(int index, int slot) {
-    vx::qvcharEquipItem(index, slot);
 }
 void GameRuleHooks::DropCarried(int index) {
     vx::DropCarried(index);

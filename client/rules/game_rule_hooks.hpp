@@ -8,7 +8,6 @@ namespace vx {
 class GameRuleHooks : public RuleHooks {
   public:
     int qvcharAddItem(int index, int tableRow) override;
-    void qvcharEquipItem(int index, int slot) override;
     void DropCarried(int index) override;
     int monNumMonsters() override;
     bool qvcharUseItem(int index, int slot) override;

@@ -9,6 +9,7 @@
 #include "client/foundation/error_report.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/rules/attack_defence.hpp"
+#include "client/rules/equipping.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
@@ -101,7 +102,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
                 const int slot = Hooks().qvcharAddItem(0, FindItemIndex(start.ItemNumber));
                 // An item that could not be added (unknown ID, no room) is not equipped.
                 if (slot < 0 || slot >= kUsableSlots) continue;
-                Hooks().qvcharEquipItem(0, slot);
+                qvcharEquipItem(0, slot);
                 c.Inventory[static_cast<std::size_t>(slot)].IDLevel = 0;
             }
         }

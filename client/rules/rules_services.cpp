@@ -10,9 +10,6 @@ namespace vx {
 int RuleHooks::qvcharAddItem(int, int) {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::qvcharEquipItem(int, int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 void RuleHooks::DropCarried(int) {
     RaiseNotAvailable("The game rules", "are");
 }

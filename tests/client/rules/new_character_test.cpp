@@ -113,14 +113,20 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
     tables.ItemTable.resize(3);
     tables.ItemCount = 2;
     tables.ItemTable[1].ItemID = 40;
+    tables.ItemTable[1].GuildMask = 1 << 2; // the new character's guild may use it
+    vx::Tables().data.ItemClassTable = {{"Blade", 0}};
+    vx::Tables().data.ItemCategoryTable = {{"Weapon", 2}}; // two wielded at most
     vx::Tables().data.StartingItemTable = {{2, 40, 0}, {1, 40, 0}, {2, 99, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
     const auto& c = vx::Party().PartyCharacters[0];
     EXPECT_EQ(c.Inventory[0].TableIndex, 1);
     EXPECT_EQ(c.Inventory[0].IDLevel, 0);
+    EXPECT_EQ(c.Inventory[0].Equipped, 1);
+    EXPECT_EQ(c.WieldedItem[0], 1);
+    EXPECT_EQ(c.EquippedByClass[0], 1);
     EXPECT_EQ(c.Inventory[1].TableIndex, -1);
-    EXPECT_EQ(fake_.calls,
-              (std::vector<std::string>{"qvcharAddItem 0 1", "qvcharEquipItem 0 0", "qvcharAddItem 0 -1"}));
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"qvcharAddItem 0 1", "qvcharAddItem 0 -1"}));
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(NewCharacterTest, AGuildWithoutStartingItemsGivesNone) {
