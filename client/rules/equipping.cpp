@@ -12,6 +12,7 @@
 #include "client/rules/item_identification.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
+#include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/table_lookups.hpp"
 #include "platform/vbrt/conversions.hpp"
@@ -70,7 +71,7 @@ bool Unequip(int index, CharacterRecord& c, InventoryEntry& e, const ItemRecord&
     }
     if (e.Cursed != 0) e.Cursed = 0;
     e.Equipped = 0;
-    Hooks().qvcharGetSpecial(index);
+    qvcharGetSpecial(index);
     c.HandsInUse = vb::IntSub(c.HandsInUse, kind.Hands);
     const int general = GeneralClassOf(kind.Class);
     auto& count = EquippedCount(c, general);
@@ -104,7 +105,7 @@ bool Equip(int index, CharacterRecord& c, InventoryEntry& e, const ItemRecord& k
     }
     if (relation == AlignmentRelation::Opposite) e.Cursed = 1;
     e.Equipped = 1;
-    Hooks().qvcharGetSpecial(index);
+    qvcharGetSpecial(index);
     c.HandsInUse = vb::IntAdd(c.HandsInUse, kind.Hands);
     const int general = GeneralClassOf(kind.Class);
     auto& count = EquippedCount(c, general);

@@ -7,10 +7,7 @@ namespace vx {
 
 class GameRuleHooks : public RuleHooks {
   public:
-    std::int32_t ExperienceForNextLevel(int index) override;
-    void qvcharGetSpecial(int index) override;
     int qvcharAddItem(int index, int tableRow) override;
-    void qvcharEquipItem(int index, int slot) override;
     void DropCarried(int index) override;
     int monNumMonsters() override;
     bool qvcharUseItem(int index, int slot) override;

@@ -9,7 +9,10 @@
 #include "client/foundation/error_report.hpp"
 #include "client/protocol/message_framing.hpp"
 #include "client/rules/attack_defence.hpp"
+#include "client/rules/equipping.hpp"
+#include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
+#include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
@@ -74,7 +77,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
         c.SystemCode = PadText(System().LoadedSystemHeader.SystemCode, 22);
         c.SystemVersion = PadText(System().LoadedSystemHeader.SystemVersion, 5);
         qvcharSetAD(0, 2);
-        c.PinnedExperience = Hooks().ExperienceForNextLevel(0);
+        c.PinnedExperience = qvcharExpToNext(0);
         std::fill(c.QuickBuffers.begin(), c.QuickBuffers.begin() + 10, std::int16_t{-1});
         for (int i = 0; i < 4; ++i) {
             auto& companion = c.Companions[static_cast<std::size_t>(i)];
@@ -90,7 +93,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
                 entry.Reserved13 = 0;
             }
         }
-        Hooks().qvcharGetSpecial(0);
+        qvcharGetSpecial(0);
         Service<WorldRecordsLink>().WriteGuildLogEntry(0, c.CurrentGuild,
                                                        "\"" + vb::RTrim(c.Name) + "\" joined our guild.");
         if (giveItems) {
@@ -99,7 +102,7 @@ int CreateCharData(const std::string& name, bool giveItems) {
                 const int slot = Hooks().qvcharAddItem(0, FindItemIndex(start.ItemNumber));
                 // An item that could not be added (unknown ID, no room) is not equipped.
                 if (slot < 0 || slot >= kUsableSlots) continue;
-                Hooks().qvcharEquipItem(0, slot);
+                qvcharEquipItem(0, slot);
                 c.Inventory[static_cast<std::size_t>(slot)].IDLevel = 0;
             }
         }

@@ -7,16 +7,7 @@
 
 namespace vx {
 
-std::int32_t RuleHooks::ExperienceForNextLevel(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
-void RuleHooks::qvcharGetSpecial(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 int RuleHooks::qvcharAddItem(int, int) {
-    RaiseNotAvailable("The game rules", "are");
-}
-void RuleHooks::qvcharEquipItem(int, int) {
     RaiseNotAvailable("The game rules", "are");
 }
 void RuleHooks::DropCarried(int) {

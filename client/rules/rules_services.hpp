@@ -12,16 +12,13 @@
 
 namespace vx {
 
-// The character rules as the folders above them reach them: attack and defence,
-// experience, specials, items, carrying and monsters in the area.
+// The character rules as the folders above them reach them: items, carrying and monsters in
+// the area.
 // Each raises "not available" until the wiring installs the game's rules.
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
-    virtual std::int32_t ExperienceForNextLevel(int index); // still needed in the current guild
-    virtual void qvcharGetSpecial(int index);
     virtual int qvcharAddItem(int index, int tableRow); // returns the slot, -1 none
-    virtual void qvcharEquipItem(int index, int slot);
     virtual void DropCarried(int index);
     virtual int monNumMonsters(); // living monsters in the leader's group
     // Using an item (qvcharUseItem): true when it was used.

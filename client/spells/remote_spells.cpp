@@ -233,7 +233,7 @@ void Resist(const SpellRecord& spell, int kind, const std::vector<int>& targets,
         auto& granted = Party().Member(t).SpellResistances.at(static_cast<std::size_t>(kind));
         if (granted >= value) continue;
         granted = static_cast<std::int16_t>(std::min(value, 95));
-        Hooks().qvcharGetSpecial(t);
+        qvcharGetSpecial(t);
     }
     RefreshResistancePane();
 }
@@ -249,7 +249,7 @@ void Breathe(const SpellRecord& spell, const std::vector<int>& targets, int spel
         if (!(granted < value)) continue;
         granted = static_cast<float>(w * g * vb::Log(spellLevel) / 2);
         if (granted < 2 * w) granted = static_cast<float>(2 * w);
-        Hooks().qvcharGetSpecial(t);
+        qvcharGetSpecial(t);
         auto& breathLeft = party.Member(party.ActiveCharacter).AbilityTimers[kBreathing];
         if (breathLeft > 0) breathLeft = static_cast<float>(w * breathLeft);
     }

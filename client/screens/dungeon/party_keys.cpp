@@ -11,6 +11,7 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/equipping.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/inventory.hpp"
@@ -88,7 +89,7 @@ bool PlayKeys::EquipItem() {
     main_.QVActivateDataSection(kBottomPanel, kItemsSection);
     const std::string answer = Prompt("Equip Item", "Enter the Item Slot you wish to Equip", "EQUIPITEM");
     if (answer == "-1" || answer.empty()) return true;
-    Service<RuleHooks>().qvcharEquipItem(ActiveIndex(), vb::CInt(answer));
+    qvcharEquipItem(ActiveIndex(), vb::CInt(answer));
     return false;
 }
 

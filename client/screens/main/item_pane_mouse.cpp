@@ -4,6 +4,7 @@
 #include "client/foundation/form_layout.hpp"
 #include "client/foundation/sound_services.hpp"
 #include "client/rules/active_character.hpp"
+#include "client/rules/equipping.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_services.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -71,7 +72,7 @@ void ItemsPane::imgItem_Click(int index) {
 void ItemsPane::imgItem_DblClick(int index) {
     imgItem_Click(index);
     RunReported("frmMain", "imgItem_DblClick",
-                [&] { Hooks().qvcharEquipItem(Party().ActiveCharacter, selectedItem_); });
+                [&] { qvcharEquipItem(Party().ActiveCharacter, selectedItem_); });
 }
 
 void ItemsPane::imgItem_MouseDown(int index, int button, int shift) {

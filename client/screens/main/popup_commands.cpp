@@ -8,6 +8,7 @@
 #include "client/monsters/companion_binding.hpp"
 #include "client/rules/active_character.hpp"
 #include "client/rules/companions.hpp"
+#include "client/rules/equipping.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_checks.hpp"
 #include "client/rules/item_identification.hpp"
@@ -89,7 +90,7 @@ bool ItemCommand(FrmMain& main, int item) {
     if (slot < 0) return true;
     switch (item) {
     case 0:
-        Hooks().qvcharEquipItem(Active(), slot);
+        qvcharEquipItem(Active(), slot);
         if (main.ActiveStatFrame() == kResistancesPane)
             main.QVActivateDataSection(kStatPanel, kResistancesPane);
         return true;

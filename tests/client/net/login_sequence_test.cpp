@@ -27,7 +27,7 @@
 #include "client/rules/game_users.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
-#include "client/rules/rules_services.hpp"
+#include "client/rules/rules_tables.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "platform/registry/registry.hpp"
 #include "platform/tcp/tcp_client.hpp"
@@ -138,12 +138,6 @@ class MazeUsers : public vx::GameUsersBuilder {
     void BuildGameUsers() override { vx::QVmazGetChars(); }
 };
 
-// Experience needs no guild tables.
-class CharacterRules : public vx::RuleHooks {
-  public:
-    std::int32_t ExperienceForNextLevel(int) override { return 1000; }
-};
-
 class PasswordBox : public vx::MessageBoxes {
   public:
     std::vector<std::string> asked; // title | prompt | password flag
@@ -173,6 +167,9 @@ class LogInTest : public testing::Test {
         vx::System().CachedIdentifier = "0123456789ABCDEF012345";
         vx::System().CachedIdentifierFolder = vx::sysGetFileName(vx::kSystemDataFile);
         vx::NetState().mpPlayerName = "Ayla";
+        // A loaded character's experience pin needs its guild's and race's rows.
+        vx::RulesData().GuildTable.resize(1);
+        vx::RulesData().RaceTable.resize(1);
         vx::NetState().mpPlayerPassword = "pw";
         // The test's own events on the connection's socket.
         control.onConnected = [](int status, const std::string&) {
@@ -277,10 +274,8 @@ class LogInTest : public testing::Test {
     vx::ScopedService<vx::ErrorReporter> reporterSlot{reporter};
     RecordingUsers users;
     MazeUsers mazeUsers;
-    CharacterRules rules;
     vx::ScopedService<vx::UsersLink> usersSlot{users};
     vx::ScopedService<vx::GameUsersBuilder> mazeUsersSlot{mazeUsers};
-    vx::ScopedService<vx::RuleHooks> rulesSlot{rules};
 };
 
 struct LogInCase {

@@ -25,6 +25,7 @@ struct RelationCase {
     int alignment;                     // the character's
     std::array<std::int16_t, 2> added; // what equipping adds for modifiers 3 and -3
     bool stuck;
+    float levitate; // the item's Levitate 2 counts only when it is of no or the own alignment
 };
 
 class EquipRoundTrip : public EquippingTest, public testing::WithParamInterface<RelationCase> {};
@@ -33,6 +34,7 @@ TEST_P(EquipRoundTrip, EquipThenUnequipRestoresTheModifiers) {
     const auto& p = GetParam();
     auto ring = Kind("Ring");
     ring.StatModifiers = {3, -3, 0, 0, 0, 0, 0};
+    ring.Specials[0] = 2;
     const int row = AddItem(ring);
     auto& c = Member(0);
     c.Alignment = static_cast<std::int16_t>(p.alignment);
@@ -46,24 +48,28 @@ TEST_P(EquipRoundTrip, EquipThenUnequipRestoresTheModifiers) {
     EXPECT_EQ(c.AttributeModifiers[1], before[1] + p.added[1]);
     EXPECT_EQ(c.Inventory[0].Cursed != 0, p.stuck);
     EXPECT_EQ(c.EquippedByClass[1], 1);
+    EXPECT_EQ(c.Specials[0], p.levitate);
+    EXPECT_EQ(c.Conditions[3], p.levitate);
 
     vx::qvcharEquipItem(0, 0, p.stuck); // a stuck item only comes off by force
     EXPECT_EQ(c.Inventory[0].Equipped, 0);
     EXPECT_EQ(c.AttributeModifiers, before);
     EXPECT_EQ(c.Inventory[0].Cursed, 0);
     EXPECT_EQ(c.EquippedByClass[1], 0);
+    EXPECT_EQ(c.Specials[0], 0.0f) << "the specials are rebuilt without the item";
+    EXPECT_EQ(c.Conditions[3], 0.0f);
     EXPECT_TRUE(reports_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Relations, EquipRoundTrip,
                          testing::ValuesIn(std::vector<RelationCase>{
-                             {"Unaligned", 0, 2, {3, -3}, false},
-                             {"OwnAlignment", 2, 1, {3, -3}, false},
-                             {"GoodItemNeutralCharacter", 1, 1, {1, -2}, false},
-                             {"NeutralItemGoodCharacter", 2, 0, {1, -2}, false},
-                             {"EvilItemNeutralCharacter", 3, 1, {1, -2}, false},
-                             {"GoodItemEvilCharacter", 1, 2, {-3, 3}, true},
-                             {"EvilItemGoodCharacter", 3, 0, {-3, 3}, true},
+                             {"Unaligned", 0, 2, {3, -3}, false, 2},
+                             {"OwnAlignment", 2, 1, {3, -3}, false, 2},
+                             {"GoodItemNeutralCharacter", 1, 1, {1, -2}, false, 0},
+                             {"NeutralItemGoodCharacter", 2, 0, {1, -2}, false, 0},
+                             {"EvilItemNeutralCharacter", 3, 1, {1, -2}, false, 0},
+                             {"GoodItemEvilCharacter", 1, 2, {-3, 3}, true, 0},
+                             {"EvilItemGoodCharacter", 3, 0, {-3, 3}, true, 0},
                          }),
                          vxtest::ParamName());
 
@@ -192,13 +198,20 @@ TEST_F(EquippingTest, EquippingRebuildsSpecialsAndRatingsAndRefreshesThePanes) {
     auto ring = Kind("Ring");
     ring.AttackBonus = 3;
     ring.DefenceBonus = 2;
+    ring.Specials[1] = 4;     // Invisible
+    ring.Resistances[0] = 30; // above the race's none
     Give(0, 6, AddItem(ring));
     vx::qvcharEquipItem(0, 6);
+    EXPECT_EQ(Member(0).Specials[1], 4.0f);
+    EXPECT_EQ(Member(0).Conditions[4], 4.0f);
+    EXPECT_EQ(Member(0).Resistances[0], 30);
     EXPECT_FLOAT_EQ(Member(0).Attack, 13.0f);
     EXPECT_FLOAT_EQ(Member(0).Defence, 12.0f);
+    // The rebuilt specials refresh their pane and the active character's sight, then the item's.
     EXPECT_EQ(party_.calls,
-              (std::vector<std::string>{"qvcharGetSpecial 0", "ShowItem 0 6", "RefreshStats 0 8",
-                                        "RefreshStats 0 11", "RefreshStats 0 12"}));
+              (std::vector<std::string>{"RefreshStats 1 12", "QVSetCharSight 0", "QVSetHeightOffset 0",
+                                        "ShowItem 0 6", "RefreshStats 0 8", "RefreshStats 0 11",
+                                        "RefreshStats 0 12"}));
 }
 
 TEST_F(EquippingTest, SlotsThatCannotBeEquippedAreLeftAlone) {

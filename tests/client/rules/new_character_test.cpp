@@ -22,6 +22,9 @@ class NewCharacterTest : public RulesFixture {
         race.Resistance[0] = 25;
         race.Ability[8] = 3.0f;
         tables.RaceTable = {vx::RaceRecord{}, race, vx::RaceRecord{}};
+        // Experience factors: guild 2's 1 and the race's 0.
+        tables.GuildTable.resize(3);
+        tables.GuildTable[2].ExperienceFactor = 1;
         // What the creation screen put there.
         auto& c = vx::Party().PartyCharacters[0];
         c.Race = 1;
@@ -67,7 +70,7 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_NE(vx::TrimmedName(c.UniqueID), "");
     EXPECT_EQ(c.SystemCode, vx::PadText("VXSYS-TEST", 22));
     EXPECT_EQ(c.SystemVersion, "2.1  ");
-    EXPECT_EQ(c.PinnedExperience, 1000);
+    EXPECT_EQ(c.PinnedExperience, 45) << "one below what level 2 needs in the new guild";
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(c.QuickBuffers[static_cast<std::size_t>(i)], -1);
     EXPECT_EQ(c.QuickBuffers[10], 0);
@@ -90,7 +93,7 @@ TEST_F(NewCharacterTest, StartsWithTheGameStartingValues) {
     EXPECT_EQ(c.Resistances[0], 25);
     EXPECT_FLOAT_EQ(c.Abilities[8], 3.0f);
     EXPECT_EQ(c.LightLevel, 3);
-    EXPECT_EQ(fake_.calls, std::vector<std::string>{"qvcharGetSpecial 0"});
+    EXPECT_TRUE(fake_.calls.empty()) << "out of play the specials refresh no pane";
     ASSERT_EQ(records_.guildLog.size(), 1u);
     EXPECT_EQ(records_.guildLog[0].characterIndex, 0);
     EXPECT_EQ(records_.guildLog[0].guild, 2);
@@ -110,22 +113,26 @@ TEST_F(NewCharacterTest, StartingItemsOfTheGuildAreAddedEquippedAndIdentified) {
     tables.ItemTable.resize(3);
     tables.ItemCount = 2;
     tables.ItemTable[1].ItemID = 40;
+    tables.ItemTable[1].GuildMask = 1 << 2; // the new character's guild may use it
+    vx::Tables().data.ItemClassTable = {{"Blade", 0}};
+    vx::Tables().data.ItemCategoryTable = {{"Weapon", 2}}; // two wielded at most
     vx::Tables().data.StartingItemTable = {{2, 40, 0}, {1, 40, 0}, {2, 99, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
     const auto& c = vx::Party().PartyCharacters[0];
     EXPECT_EQ(c.Inventory[0].TableIndex, 1);
     EXPECT_EQ(c.Inventory[0].IDLevel, 0);
+    EXPECT_EQ(c.Inventory[0].Equipped, 1);
+    EXPECT_EQ(c.WieldedItem[0], 1);
+    EXPECT_EQ(c.EquippedByClass[0], 1);
     EXPECT_EQ(c.Inventory[1].TableIndex, -1);
-    // After the specials: the items.
-    const std::vector<std::string> items(fake_.calls.begin() + 1, fake_.calls.end());
-    EXPECT_EQ(items,
-              (std::vector<std::string>{"qvcharAddItem 0 1", "qvcharEquipItem 0 0", "qvcharAddItem 0 -1"}));
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"qvcharAddItem 0 1", "qvcharAddItem 0 -1"}));
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(NewCharacterTest, AGuildWithoutStartingItemsGivesNone) {
     vx::Tables().data.StartingItemTable = {{1, 40, 0}};
     ASSERT_EQ(vx::CreateCharData("Aric", true), -1);
-    EXPECT_EQ(fake_.calls, std::vector<std::string>{"qvcharGetSpecial 0"}) << "no items";
+    EXPECT_TRUE(fake_.calls.empty()) << "no items";
     EXPECT_EQ(vx::Party().PartyCharacters[0].Inventory[0].TableIndex, -1);
 }
 

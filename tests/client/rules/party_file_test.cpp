@@ -16,6 +16,7 @@ class PartyFileTest : public RulesFixture {
   protected:
     void SetUp() override {
         RulesFixture::SetUp();
+        UseExperienceTables();
         WriteEmptyCharacterFile();
         ASSERT_TRUE(vxtest::CreateClientKey()); // as installed: the leader's name is remembered there
     }

@@ -92,7 +92,6 @@ class FakeServices : public vx::MessageLogHooks,
     // GameUsers itself: the rules read and change the users there.
     std::map<std::string, vx::clsUserInfo>& users = vx::GameUsersData().users;
     int monsters = 0;
-    std::int32_t experienceNeeded = 1000;
     int nextItemSlot = 0;
 
     // GameUsers as the maze rebuilds them: one user per party member, keyed by index + 1.
@@ -147,11 +146,6 @@ class FakeServices : public vx::MessageLogHooks,
     void SendUserInfo() override { calls.push_back("SendUserInfo"); }
     void SendUserRecord() override { calls.push_back("SendUserRecord"); }
 
-    std::int32_t ExperienceForNextLevel(int) override { return experienceNeeded; }
-    void qvcharGetSpecial(int index) override {
-        calls.push_back("qvcharGetSpecial " + std::to_string(index));
-        vx::qvcharGNR(index);
-    }
     int qvcharAddItem(int index, int row) override {
         calls.push_back("qvcharAddItem " + std::to_string(index) + " " + std::to_string(row));
         if (row <= 0) return -1;
@@ -159,9 +153,6 @@ class FakeServices : public vx::MessageLogHooks,
         entry.TableIndex = static_cast<std::int16_t>(row);
         entry.IDLevel = 3;
         return nextItemSlot++;
-    }
-    void qvcharEquipItem(int index, int slot) override {
-        calls.push_back("qvcharEquipItem " + std::to_string(index) + " " + std::to_string(slot));
     }
     void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
     int monNumMonsters() override { return monsters; }
@@ -187,6 +178,13 @@ class RulesFixture : public testing::Test {
         vxtest::ResetRulesServices();
         vx::ResetGameState();
         vb::UseSystemClock();
+    }
+
+    // One guild and one race, experience factors 1 and 0: a loaded member's pin needs their rows.
+    static void UseExperienceTables() {
+        vx::RulesData().GuildTable.resize(1);
+        vx::RulesData().GuildTable[0].ExperienceFactor = 1;
+        vx::RulesData().RaceTable.resize(1);
     }
 
     std::string CharacterPath() const { return (dir_.path() / "Test" / vx::kCharacterFileName).string(); }

@@ -13,6 +13,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 class StoredCharactersTest : public RulesFixture {
   protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        UseExperienceTables();
+    }
     Bytes DiskBytes() const {
         std::ifstream in(CharacterPath(), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -191,13 +195,14 @@ TEST_F(StoredCharactersTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     aric.Companions[0].MonsterType = -1;
     aric.Companions[2].MonsterType = -1;
     aric.Companions[3].MonsterType = -1;
+    aric.Guilds[0].Level = 1;
     ASSERT_EQ(SaveNew(aric), 0);
     StartEmptyParty();
     ASSERT_EQ(vx::QVcharLoadCharacter("aRIC", 0, false), 0);
     const auto& leader = vx::Party().PartyCharacters[0];
     EXPECT_EQ(leader.Name, vx::PadText("Aric", 30));
     EXPECT_EQ(leader.Slot, 1);
-    EXPECT_EQ(leader.PinnedExperience, 1000);
+    EXPECT_EQ(leader.PinnedExperience, 45) << "one below what level 2 needs";
     EXPECT_EQ(leader.UserKey, 1);
     EXPECT_TRUE(vx::Party().PartyInfo.HasMember("1"));
     EXPECT_EQ(fake_.users.at("1").CIIndex, 0);

@@ -355,10 +355,11 @@ TEST_F(RemoteSpellTest, ResistanceRaisesTheGrantedValueAndNeverLowersIt) {
         SCOPED_TRACE(c.what);
         const int spell = AddEffect(50 + 4, 0, 0, c.spellLevel); // Disease
         Member(1).SpellResistances[4] = static_cast<std::int16_t>(c.before);
-        party_.calls.clear();
+        Member(1).Resistances[4] = 0;
         EXPECT_TRUE(Local(spell, 1, c.level));
         EXPECT_EQ(Member(1).SpellResistances[4], c.after);
-        EXPECT_EQ(Calls(party_.calls, "qvcharGetSpecial").size(), c.before < c.after ? 1u : 0u);
+        // The resistance in force is rebuilt only when the grant rose.
+        EXPECT_EQ(Member(1).Resistances[4], c.before < c.after ? c.after : 0);
     }
     EXPECT_TRUE(reports_.empty());
     chestEnv_.statButton = 1;

@@ -67,7 +67,6 @@ class MenuRecorder : public vx::FrontEndHooks {
 // The rules a party's loading asks of, answered without a rules subsystem.
 class QuietRules : public vx::RuleHooks {
   public:
-    std::int32_t ExperienceForNextLevel(int) override { return 1000; }
     void DropCarried(int) override {}
 };
 

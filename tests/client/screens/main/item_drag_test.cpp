@@ -37,9 +37,6 @@ constexpr int kDagger = 1, kShield = 2, kLamp = 3;
 // Equipping, using and the keys the buffers send, recorded.
 class ItemRules : public vxtest::CastingRules {
   public:
-    void qvcharEquipItem(int index, int slot) override {
-        calls.push_back("equip " + std::to_string(index) + " " + std::to_string(slot));
-    }
     bool qvcharUseItem(int index, int slot) override {
         calls.push_back("use " + std::to_string(index) + " " + std::to_string(slot));
         return true;
@@ -656,10 +653,18 @@ TEST_F(ItemDragTest, ALeftPressSwitchesBackToTheActiveMembersItems) {
 }
 
 TEST_F(ItemDragTest, ADoubleClickEquipsTheSlot) {
+    // Shields may be worn, two at most, by the leader's guild.
+    vx::Tables().data.ItemClassTable = {{"Shield", 0}};
+    vx::Tables().data.ItemCategoryTable = {{"Armour", 2}};
+    vx::RulesData().ItemTable[kShield].GuildMask = 1;
     forms::input::Click(Items().imgItem[1]);
     forms::input::DblClick(Items().imgItem[1]);
     EXPECT_EQ(Items().SelectedItem(), 1);
-    EXPECT_EQ(rules.calls, std::vector<std::string>{"equip 0 1"});
+    EXPECT_EQ(Pack(1).Equipped, 1);
+    EXPECT_EQ(Member(0).EquippedByClass[0], 1);
+    EXPECT_EQ(Pack(5).Equipped, 1) << "the other shield as it was";
+    EXPECT_TRUE(rules.calls.empty()) << "nothing used";
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(ItemDragTest, ABufferDoubleClickSendsItsDigitOnlyInTheDungeon) {

@@ -46,7 +46,6 @@ class KeySeams : public RecordingSeams {
 // current group are `monsters`.
 class MenuRules : public CastingRules {
   public:
-    void qvcharEquipItem(int index, int slot) override { calls.push_back("equip " + Pair(index, slot)); }
     bool qvcharUseItem(int index, int slot) override {
         calls.push_back("use " + Pair(index, slot));
         return true;
@@ -414,13 +413,24 @@ std::vector<std::string> Strings(std::initializer_list<const char*> items) {
 
 const std::vector<CommandCase> kCommands = {
     {"equip_the_selected_slot",
-     [](PopupMenuTest& t) { Self(t).SelectItem(5); },
+     [](PopupMenuTest& t) {
+         // A sword the leader's guild may wield, two at most.
+         vx::Tables().data.ItemClassTable = {{"Blade", 0}};
+         vx::Tables().data.ItemCategoryTable = {{"Weapon", 2}};
+         vx::RulesData().ItemTable[1].GuildMask = 1;
+         Self(t).Carry(5, 1);
+         Self(t).SelectItem(5);
+     },
      0,
      0,
      {},
      {},
      false,
-     [](PopupMenuTest& t) { EXPECT_EQ(Self(t).Rules().calls, Strings({"equip 0 5"})); }},
+     [](PopupMenuTest& t) {
+         EXPECT_EQ(vx::Party().Member(0).Inventory[5].Equipped, 1);
+         EXPECT_EQ(vx::Party().Member(0).WieldedItem[0], 1);
+         EXPECT_TRUE(Self(t).Rules().calls.empty()) << "nothing used";
+     }},
     {"nothing_without_a_selected_slot",
      [](PopupMenuTest&) {},
      0,
