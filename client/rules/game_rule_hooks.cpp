@@ -1,7 +1,6 @@
 #include "client/rules/game_rule_hooks.hpp"
 
 #include "client/rules/attack_defence.hpp"
-#include "client/rules/carried_characters.hpp"
 #include "client/rules/equipping.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/inventory.hpp"
@@ -26,9 +25,6 @@ int GameRuleHooks::qvcharAddItem(int index, int tableRow) {
 }
 void GameRuleHooks::qvcharEquipItem(int index, int slot) {
     vx::qvcharEquipItem(index, slot);
-}
-void GameRuleHooks::DropCarried(int index) {
-    vx::DropCarried(index);
 }
 int GameRuleHooks::monNumMonsters() {
     return Environment().monNumMonsters(Party().Member(0).CellGroup);

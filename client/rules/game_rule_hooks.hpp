@@ -11,7 +11,6 @@ class GameRuleHooks : public RuleHooks {
     void qvcharGetSpecial(int index) override;
     int qvcharAddItem(int index, int tableRow) override;
     void qvcharEquipItem(int index, int slot) override;
-    void DropCarried(int index) override;
     int monNumMonsters() override;
     bool qvcharUseItem(int index, int slot) override;
     void qvmulMonsterAttack(int group, int mode) override;

@@ -19,9 +19,6 @@ int RuleHooks::qvcharAddItem(int, int) {
 void RuleHooks::qvcharEquipItem(int, int) {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::DropCarried(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 int RuleHooks::monNumMonsters() {
     RaiseNotAvailable("The game rules", "are");
 }

@@ -22,7 +22,6 @@ class RuleHooks {
     virtual void qvcharGetSpecial(int index);
     virtual int qvcharAddItem(int index, int tableRow); // returns the slot, -1 none
     virtual void qvcharEquipItem(int index, int slot);
-    virtual void DropCarried(int index);
     virtual int monNumMonsters(); // living monsters in the leader's group
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);

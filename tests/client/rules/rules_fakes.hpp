@@ -163,7 +163,6 @@ class FakeServices : public vx::MessageLogHooks,
     void qvcharEquipItem(int index, int slot) override {
         calls.push_back("qvcharEquipItem " + std::to_string(index) + " " + std::to_string(slot));
     }
-    void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
     int monNumMonsters() override { return monsters; }
 };
 

@@ -68,7 +68,6 @@ class MenuRecorder : public vx::FrontEndHooks {
 class QuietRules : public vx::RuleHooks {
   public:
     std::int32_t ExperienceForNextLevel(int) override { return 1000; }
-    void DropCarried(int) override {}
 };
 
 class StartupTest : public LifecycleTest {
