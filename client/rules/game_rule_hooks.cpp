@@ -5,7 +5,6 @@
 #include "client/rules/experience.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_use.hpp"
-#include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/powers_and_timers.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -28,9 +27,6 @@ void GameRuleHooks::qvcharEquipItem(int index, int slot) {
 }
 int GameRuleHooks::monNumMonsters() {
     return Environment().monNumMonsters(Party().Member(0).CellGroup);
-}
-void GameRuleHooks::qvmulMonsterAttack(int group, int mode) {
-    vx::qvmulMonsterAttack(group, mode);
 }
 
 bool GameRuleHooks::qvcharUseItem(int index, int slot) {

@@ -13,7 +13,6 @@ class GameRuleHooks : public RuleHooks {
     void qvcharEquipItem(int index, int slot) override;
     int monNumMonsters() override;
     bool qvcharUseItem(int index, int slot) override;
-    void qvmulMonsterAttack(int group, int mode) override;
 };
 
 } // namespace vx

@@ -25,9 +25,6 @@ int RuleHooks::monNumMonsters() {
 bool RuleHooks::qvcharUseItem(int, int) {
     RaiseNotAvailable("Using items");
 }
-void RuleHooks::qvmulMonsterAttack(int, int) {
-    RaiseNotAvailable("The monsters' attack");
-}
 bool SpellRuleServices::qvcharCheckCast(int, int, bool) {
     RaiseNotAvailable("Casting spells");
 }

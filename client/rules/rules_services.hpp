@@ -25,9 +25,6 @@ class RuleHooks {
     virtual int monNumMonsters(); // living monsters in the leader's group
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
-    // The monsters' attack outside a combat round (qvmulMonsterAttack): mode 1 on entering
-    // their area, mode 2 as the party leaves it.
-    virtual void qvmulMonsterAttack(int group, int mode);
 };
 
 // What the character rules ask of the spell rules. Each raises "not available" until the
