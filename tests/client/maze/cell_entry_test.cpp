@@ -14,6 +14,7 @@
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/movement_fixture.hpp"
+#include "tests/support/scripted_rolls.hpp"
 
 namespace {
 
@@ -21,6 +22,7 @@ using movetest::MovementTest;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using vxtest::Roll;
 
 class CellEntryTest : public MovementTest {
   protected:
@@ -39,15 +41,12 @@ class CellEntryTest : public MovementTest {
     static void NimbleKind(int row) {
         vx::MonsterRecord kind;
         kind.Name = "Orc";
-        kind.Stats[kDexterity] = 30;
+        kind.Stats[vxtest::kDexterity] = 30;
         auto& monsters = vx::Tables().monsters;
         monsters.MonsterTable.resize(static_cast<std::size_t>(row) + 1);
         monsters.MonsterTable[static_cast<std::size_t>(row)] = vx::ToMonsterTableEntry(kind);
         monsters.MonsterCount = static_cast<std::int16_t>(row + 1);
     }
-    // A scripted roll of 1 to 100.
-    static vb::Single Roll(int r) { return (static_cast<vb::Single>(r) - 0.5F) / 100.0F; }
-    static constexpr int kDexterity = 5;
 
     std::string DungeonText() const {
         const auto area = dungeon_.dungeonTexts.find(1);

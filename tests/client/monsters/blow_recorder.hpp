@@ -1,5 +1,6 @@
-// The monster groups' own rules environment, noting each blow the rules' attack hands to a
-// sub-group's turn ("blow <member> <sub-group> <group>") before that turn runs as in play.
+// The monster groups' own rules environment, with each blow that the rules' attack hands to a
+// sub-group's turn noted ("blow <member> <sub-group> <group>") in place of the turn itself:
+// the turn needs the monster combat services, and its own tests run it.
 #pragma once
 
 #include <string>
@@ -15,7 +16,6 @@ class BlowRecorder : public vx::MonsterRulesEnvironment {
     void monMonsterAttack(int member, int subGroup, int group) override {
         blows.push_back("blow " + std::to_string(member) + " " + std::to_string(subGroup) + " " +
                         std::to_string(group));
-        vx::MonsterRulesEnvironment::monMonsterAttack(member, subGroup, group);
     }
 };
 

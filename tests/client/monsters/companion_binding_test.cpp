@@ -18,6 +18,7 @@
 #include "tests/client/monsters/blow_recorder.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/recording_dungeon.hpp"
+#include "tests/support/scripted_rolls.hpp"
 
 namespace {
 
@@ -145,19 +146,16 @@ class TurningTest : public CompanionBindingTest {
     // Dexterity contest whatever the roll, so a strike made always shows as a blow.
     static void Nimble(const vx::CompanionEntry& companion) {
         vx::MonsterRecord kind = vx::MonsterKind(companion.MonsterType);
-        kind.Stats[kDexterity] = 30;
+        kind.Stats[vxtest::kDexterity] = 30;
         vx::SetMonsterKind(companion.MonsterType, kind);
     }
-    // A scripted roll of 1 to 100.
-    static vb::Single Roll(int r) { return (static_cast<vb::Single>(r) - 0.5F) / 100.0F; }
-    static constexpr int kDexterity = 5;
     monstertest::BlowRecorder environment_;
     vx::RulesEnvironment* previous_ = nullptr;
 };
 
 TEST_F(TurningTest, AnOpposedCompanionTurnsAndAloneTheMonsterStrikesAtOnce) {
     Nimble(Fang(0, 5, 30, 0)); // a good kind, an evil owner
-    vb::ScriptRandom({0.5f, 0.5f, Roll(1)});
+    vb::ScriptRandom({0.5f, 0.5f, vxtest::Roll(1)});
     EXPECT_TRUE(vx::monCheckCompAttack(0, 0, false));
     EXPECT_EQ(vb::RandomDraws(), 4u) << "both draws are always made; then the strike's target and contest";
     const vx::MonsInfo& joined = vx::GroupSlot(2, 0);

@@ -166,6 +166,7 @@ TEST_F(MonsterTalkTest, AKindThatAttacksWhenTalkedTo) {
     const auto off = std::find(calls.begin(), calls.end(), "SetCombatTimer 0");
     ASSERT_NE(off, calls.end());
     EXPECT_EQ(*(off + 1), "SetCombatTimer 1");
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {

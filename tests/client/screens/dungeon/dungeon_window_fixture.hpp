@@ -25,6 +25,7 @@
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
+#include "tests/support/scripted_rolls.hpp"
 #include "tests/support/small_maze.hpp"
 
 #include <map>
@@ -147,7 +148,6 @@ class DungeonWindowTest : public MainWindowTest {
             for (int column = 1; column <= 4; ++column)
                 vx::CellAt(column, row, level).words[vx::WordGroup] = static_cast<std::int16_t>(group);
     }
-    static constexpr int kDexterity = 5;
     // Sub-group 0 of the group: `count` monsters of kind row `kind` (-1: none), hostile or not.
     // The kind is far quicker than the party: a strike on entering wins the Dexterity contest
     // whatever the roll.
@@ -160,7 +160,7 @@ class DungeonWindowTest : public MainWindowTest {
         }
         if (kind >= 0) {
             vx::MonsterRecord nimble;
-            nimble.Stats[kDexterity] = 30;
+            nimble.Stats[vxtest::kDexterity] = 30;
             monsters.MonsterTable[static_cast<std::size_t>(kind)] = vx::ToMonsterTableEntry(nimble);
         }
         vx::MonsInfo& first = vx::GroupSlot(group, 0);
