@@ -25,6 +25,7 @@
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/death.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_attack.hpp"
 #include "client/rules/party_movement.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
@@ -171,7 +172,7 @@ void RunCheck(int levelArgument, int inPlace, bool nested) {
         const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(now.CellGroup, 0));
         if (first.TypeIndex != -1 && first.Hostile != 0) {
             DungeonScreen().SetCombatTimer(false);
-            Hooks().qvmulMonsterAttack(now.CellGroup, 1);
+            qvmulMonsterAttack(now.CellGroup, 1);
             DungeonScreen().SetCombatTimer(true);
         }
     }

@@ -21,6 +21,7 @@
 #include "client/rules/abilities.hpp"
 #include "client/rules/carried_characters.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -217,7 +218,7 @@ std::int16_t qvmazCheckGroupChange() {
             const MonsterSubGroup first = environment.MonsInfo(monGetSlotIndex(state.LastStepGroup, 0));
             if (first.TypeIndex != -1 && first.Hostile == 1) {
                 DungeonScreen().SetCombatTimer(false);
-                Hooks().qvmulMonsterAttack(state.LastStepGroup, 2);
+                qvmulMonsterAttack(state.LastStepGroup, 2);
                 MainPanes().UpdatePartyList();
             }
         }

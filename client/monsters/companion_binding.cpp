@@ -103,7 +103,7 @@ void StartFight(int group, int sub, bool monstersWerePresent) {
     monShowCursor();
     if (!monstersWerePresent) {
         DungeonScreen().SetCombatTimer(false);
-        Hooks().qvmulMonsterAttack(group, kEnteringAttack);
+        qvmulMonsterAttack(group, kEnteringAttack);
         DungeonScreen().SetCombatTimer(true);
     }
     qvmulLoadFight(group, -1);

@@ -19,6 +19,7 @@
 #include "client/monsters/talk_texts.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/combat_round.hpp"
+#include "client/rules/monster_attack.hpp"
 #include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
@@ -60,7 +61,7 @@ void GroupAttacks(int group) {
     monShowMood();
     DungeonHooks& screen = DungeonScreen();
     screen.SetCombatTimer(false);
-    Hooks().qvmulMonsterAttack(group, 0);
+    qvmulMonsterAttack(group, 0);
     // Connected, this only tells the server that a round begins.
     if (Flags().Connected) qvmulInitiateCombatRound(Party().Member(0).CellGroup);
     screen.SetCombatTimer(true);

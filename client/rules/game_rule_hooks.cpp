@@ -1,10 +1,8 @@
 #include "client/rules/game_rule_hooks.hpp"
 
 #include "client/rules/attack_defence.hpp"
-#include "client/rules/carried_characters.hpp"
 #include "client/rules/inventory.hpp"
 #include "client/rules/item_use.hpp"
-#include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_environment.hpp"
 
@@ -15,14 +13,8 @@ int GameRuleHooks::qvcharAddItem(int index, int tableRow) {
     fresh.TableIndex = -1;
     return vx::qvcharAddItem(index, tableRow, fresh);
 }
-void GameRuleHooks::DropCarried(int index) {
-    vx::DropCarried(index);
-}
 int GameRuleHooks::monNumMonsters() {
     return Environment().monNumMonsters(Party().Member(0).CellGroup);
-}
-void GameRuleHooks::qvmulMonsterAttack(int group, int mode) {
-    vx::qvmulMonsterAttack(group, mode);
 }
 
 bool GameRuleHooks::qvcharUseItem(int index, int slot) {

@@ -10,17 +10,11 @@ namespace vx {
 int RuleHooks::qvcharAddItem(int, int) {
     RaiseNotAvailable("The game rules", "are");
 }
-void RuleHooks::DropCarried(int) {
-    RaiseNotAvailable("The game rules", "are");
-}
 int RuleHooks::monNumMonsters() {
     RaiseNotAvailable("The game rules", "are");
 }
 bool RuleHooks::qvcharUseItem(int, int) {
     RaiseNotAvailable("Using items");
-}
-void RuleHooks::qvmulMonsterAttack(int, int) {
-    RaiseNotAvailable("The monsters' attack");
 }
 bool SpellRuleServices::qvcharCheckCast(int, int, bool) {
     RaiseNotAvailable("Casting spells");

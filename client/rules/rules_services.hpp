@@ -12,20 +12,15 @@
 
 namespace vx {
 
-// The character rules as the folders above them reach them: items, carrying and monsters in
-// the area.
+// The character rules as the folders above them reach them: items and monsters in the area.
 // Each raises "not available" until the wiring installs the game's rules.
 class RuleHooks {
   public:
     virtual ~RuleHooks() = default;
     virtual int qvcharAddItem(int index, int tableRow); // returns the slot, -1 none
-    virtual void DropCarried(int index);
-    virtual int monNumMonsters(); // living monsters in the leader's group
+    virtual int monNumMonsters();                       // living monsters in the leader's group
     // Using an item (qvcharUseItem): true when it was used.
     virtual bool qvcharUseItem(int index, int slot);
-    // The monsters' attack outside a combat round (qvmulMonsterAttack): mode 1 on entering
-    // their area, mode 2 as the party leaves it.
-    virtual void qvmulMonsterAttack(int group, int mode);
 };
 
 // What the character rules ask of the spell rules. Each raises "not available" until the

@@ -11,6 +11,7 @@
 #include "client/data/system_identity.hpp"
 #include "client/data/system_state.hpp"
 #include "client/foundation/error_report.hpp"
+#include "client/rules/carried_characters.hpp"
 #include "client/rules/experience.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
@@ -317,7 +318,7 @@ int QVcharLoadCharacter(const std::string& name, int index, bool sameGroupOnly) 
 
         party.PartyTimeMarks.assign(4, 0.0f);
         auto& member = party.Member(index);
-        if (member.CarriedCharacter > 3) Hooks().DropCarried(index);
+        if (member.CarriedCharacter > 3) DropCarried(index);
         if (member.Slot != -1) member.PinnedExperience = qvcharExpToNext(index);
         if (index == 0) party.PartyInfo.SetMembers({});
         auto& users = Users();

@@ -16,11 +16,11 @@
 #include "client/foundation/renderer_bridge.hpp"
 #include "client/foundation/renderer_view_exports.hpp"
 #include "client/foundation/sound_services.hpp"
+#include "client/rules/carried_characters.hpp"
 #include "client/rules/combat_orders.hpp"
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
-#include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/startup/end_program.hpp"
@@ -123,7 +123,7 @@ void qvOutOfGame() {
         flags.InGame = false;
         PlayWindows().UnloadFloatingMessages();
         if (flags.Connected && !flags.ConnectionLost) {
-            if (Party().Member(0).CarriedCharacter != 0) Hooks().DropCarried(0);
+            if (Party().Member(0).CarriedCharacter != 0) DropCarried(0);
             Users().LeaveParty();
         }
         SavePartyAndMembers(true);

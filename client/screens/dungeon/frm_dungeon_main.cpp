@@ -38,10 +38,10 @@
 #include "client/rules/game_time.hpp"
 #include "client/rules/game_users.hpp"
 #include "client/rules/heartbeat_common.hpp"
+#include "client/rules/monster_attack.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/party_windows.hpp"
 #include "client/rules/powers_and_timers.hpp"
-#include "client/rules/rules_services.hpp"
 #include "client/rules/users_link.hpp"
 #include "client/screens/dungeon/rescue_wait.hpp"
 #include "client/screens/main/frm_main.hpp"
@@ -373,7 +373,7 @@ bool FrmDungeonMain::EnterSteps() {
             // party's life was checked may have entered their area and struck already.
             if (first.KindIndex != -1 && first.Hostile != 0 && !Movement().GroupAreaEntered) {
                 timCombat.SetEnabled(false);
-                vx::Hooks().qvmulMonsterAttack(group, 1);
+                qvmulMonsterAttack(group, 1);
                 timCombat.SetEnabled(true);
             }
         }

@@ -3,15 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/data/game_tables.hpp"
 #include "client/maze/automap_file.hpp"
 #include "client/maze/cell_entry.hpp"
 #include "client/maze/maze_state.hpp"
 #include "client/maze/movement_state.hpp"
 #include "client/maze/party_in_view.hpp"
 #include "client/rules/game_users.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/rules/party_state.hpp"
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/maze/movement_fixture.hpp"
+#include "tests/support/scripted_rolls.hpp"
 
 namespace {
 
@@ -19,6 +22,7 @@ using movetest::MovementTest;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using vxtest::Roll;
 
 class CellEntryTest : public MovementTest {
   protected:
@@ -32,6 +36,18 @@ class CellEntryTest : public MovementTest {
         Place(column, row, level, facing);
         vx::QVmazCheckStep(level, inPlace);
     }
+    // Row `row` of the monster table: a kind far quicker than the party, so the Dexterity
+    // contest of a strike turns on the cap alone.
+    static void NimbleKind(int row) {
+        vx::MonsterRecord kind;
+        kind.Name = "Orc";
+        kind.Stats[vxtest::kDexterity] = 30;
+        auto& monsters = vx::Tables().monsters;
+        monsters.MonsterTable.resize(static_cast<std::size_t>(row) + 1);
+        monsters.MonsterTable[static_cast<std::size_t>(row)] = vx::ToMonsterTableEntry(kind);
+        monsters.MonsterCount = static_cast<std::int16_t>(row + 1);
+    }
+
     std::string DungeonText() const {
         const auto area = dungeon_.dungeonTexts.find(1);
         return area == dungeon_.dungeonTexts.end() || area->second.empty() ? std::string("<none>")
@@ -116,30 +132,51 @@ TEST_F(CellEntryTest, TheFirstArrivalOnALevelIsRecordedOnce) {
     EXPECT_EQ(services_.guildLog.size(), 1u) << "no second entry";
 }
 
+// The monsters' strikes on entering and leaving an area are the contests of the entering
+// attack (no cap: a kind far quicker lands even on a roll of 100) and of the parting attack
+// (capped at 98): the contest roll after the target roll tells them apart.
 TEST_F(CellEntryTest, GroupEntryOnAnotherLevelAndAnAttackOnlyFromAHostileGroup) {
     Arrive(5, 5, 1);
     journal_.clear();
+    NimbleKind(2);
     environment_.firstSubGroups[3] = vx::MonsterSubGroup{2, 4, 1};
     vx::ResetCellEntryForDungeon();
     EXPECT_FALSE(vx::Movement().GroupAreaEntered);
+    vb::ResetRandom();
+    vb::ScriptRandom({Roll(1), Roll(100)});
     Arrive(5, 5, 3);
     EXPECT_TRUE(Has("GroupInfo 3 at 4,2,4"));
     EXPECT_TRUE(vx::Movement().GroupAreaEntered) << "the dungeon screen strikes no second time";
-    const auto attack = std::find(journal_.begin(), journal_.end(), "MonsterAttack 3 1");
-    ASSERT_NE(attack, journal_.end());
-    EXPECT_EQ(*(attack - 1), "SetCombatTimer 0");
-    EXPECT_EQ(*(attack + 1), "SetCombatTimer 1");
+    EXPECT_EQ(vb::RandomDraws(), 2u) << "the target and the contest";
+    const auto blow = std::find(journal_.begin(), journal_.end(), "MonsterBlow 0 0 3");
+    ASSERT_NE(blow, journal_.end());
+    EXPECT_EQ(*(blow - 1), "SetCombatTimer 0");
+    EXPECT_EQ(*(blow + 1), "SetCombatTimer 1");
     // Staying in the area: no second entry.
     journal_.clear();
+    vb::ResetRandom();
     Arrive(5, 6, 3);
     EXPECT_EQ(Count("GroupInfo"), 0);
-    // Leaving a hostile group: its parting attack; a peaceful one does not attack.
+    EXPECT_EQ(vb::RandomDraws(), 0u);
+    // Leaving a hostile group: its parting attack, which a roll of 98 escapes and 97 does not.
+    vb::ResetRandom();
+    vb::ScriptRandom({Roll(1), Roll(98)});
     Arrive(5, 5, 2);
-    EXPECT_TRUE(Has("MonsterAttack 3 2"));
+    EXPECT_EQ(vb::RandomDraws(), 2u) << "the parting attack's target and contest";
+    EXPECT_EQ(Count("MonsterBlow"), 0);
+    Arrive(5, 5, 3);
     journal_.clear();
+    vb::ScriptRandom({Roll(1), Roll(97)});
+    Arrive(5, 5, 2);
+    EXPECT_TRUE(Has("MonsterBlow 0 0 3"));
+    // Leaving a peaceful group: no parting attack; only the hostile group entered draws.
+    journal_.clear();
+    vb::ResetRandom();
     environment_.firstSubGroups[2] = vx::MonsterSubGroup{2, 4, 0};
     Arrive(5, 5, 3);
-    EXPECT_EQ(Count("MonsterAttack 2"), 0);
+    EXPECT_EQ(Count("MonsterBlow 0 0 2"), 0);
+    EXPECT_EQ(vb::RandomDraws(), 2u) << "group 3's entering attack alone";
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(CellEntryTest, AreaSoundStartsKeepsAndStops) {

@@ -67,19 +67,19 @@ class JournalEnvironment : public rulestest::QuietEnvironment {
     bool monGetMonsters(int group) override;
     int LastFetchedGroup() override { return lastFetched; }
     void monCheckCompanionBreathing(int, int, int) override {}
+    // The blow a sub-group's turn would strike: "MonsterBlow <member> <sub-group> <group>".
+    void monMonsterAttack(int member, int sub, int group) override {
+        j_.push_back("MonsterBlow " + std::to_string(member) + " " + std::to_string(sub) + " " +
+                     std::to_string(group));
+    }
 
   private:
     Journal& j_;
 };
 
-// The party's services with a server link that records its messages; the monsters' attack
-// goes to the journal.
+// The party's services with a server link that records its messages.
 class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
   public:
-    explicit LinkFakes(Journal& j) : j_(j) {}
-    void qvmulMonsterAttack(int group, int mode) override {
-        j_.push_back("MonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
-    }
     void SendPlayerMovement(int index, int move) override {
         calls.push_back("SendPlayerMovement " + std::to_string(index) + " " + std::to_string(move));
     }
@@ -88,9 +88,6 @@ class LinkFakes : public rulestest::ServerLinkFake<rulestest::FakeServices> {
     void ReturnToCity() override { calls.push_back("ReturnToCity"); }
     void ShowDungeonMessage(const std::string& text) override { log.push_back(text); }
     void BuildGameUsers() override { calls.push_back("BuildGameUsers"); }
-
-  private:
-    Journal& j_;
 };
 
 class MovementTest : public rulestest::RulesFixture {
@@ -124,7 +121,7 @@ class MovementTest : public rulestest::RulesFixture {
     // The pauses of play go into the journal ("Halt 0.15").
     vxtest::RecordedHalts halts_{
         [this](float seconds) { journal_.push_back("Halt " + mazetest::RecordingView::Text(seconds)); }};
-    LinkFakes link_{journal_};
+    LinkFakes link_;
 };
 
 } // namespace movetest

@@ -15,8 +15,10 @@
 #include "client/rules/party_state.hpp"
 #include "client/rules/rules_tables.hpp"
 #include "platform/vbrt/clock_random.hpp"
+#include "tests/client/monsters/blow_recorder.hpp"
 #include "tests/client/monsters/monster_fixture.hpp"
 #include "tests/support/recording_dungeon.hpp"
+#include "tests/support/scripted_rolls.hpp"
 
 namespace {
 
@@ -140,15 +142,22 @@ class TurningTest : public CompanionBindingTest {
         vx::InstallService<vx::RulesEnvironment>(previous_);
         CompanionBindingTest::TearDown();
     }
-    vx::MonsterRulesEnvironment environment_;
+    // The companion's kind made far quicker than the party: its entering strike wins the
+    // Dexterity contest whatever the roll, so a strike made always shows as a blow.
+    static void Nimble(const vx::CompanionEntry& companion) {
+        vx::MonsterRecord kind = vx::MonsterKind(companion.MonsterType);
+        kind.Stats[vxtest::kDexterity] = 30;
+        vx::SetMonsterKind(companion.MonsterType, kind);
+    }
+    monstertest::BlowRecorder environment_;
     vx::RulesEnvironment* previous_ = nullptr;
 };
 
 TEST_F(TurningTest, AnOpposedCompanionTurnsAndAloneTheMonsterStrikesAtOnce) {
-    Fang(0, 5, 30, 0); // a good kind, an evil owner
-    vb::ScriptRandom({0.5f, 0.5f});
+    Nimble(Fang(0, 5, 30, 0)); // a good kind, an evil owner
+    vb::ScriptRandom({0.5f, 0.5f, vxtest::Roll(1)});
     EXPECT_TRUE(vx::monCheckCompAttack(0, 0, false));
-    EXPECT_EQ(vb::RandomDraws(), 2u) << "both draws are always made";
+    EXPECT_EQ(vb::RandomDraws(), 4u) << "both draws are always made; then the strike's target and contest";
     const vx::MonsInfo& joined = vx::GroupSlot(2, 0);
     EXPECT_EQ(joined.Count, 1);
     EXPECT_EQ(joined.Hits, 40);
@@ -159,7 +168,7 @@ TEST_F(TurningTest, AnOpposedCompanionTurnsAndAloneTheMonsterStrikesAtOnce) {
     EXPECT_EQ(joined.ShownKindIndex, joined.KindIndex);
     EXPECT_EQ(Leader().Companions[0].MonsterType, -1);
     EXPECT_EQ(link_.log.back(), "\"Fang\" has turned on you!");
-    EXPECT_EQ(link_.attacks, std::vector<std::string>{"attack 2 1"});
+    EXPECT_EQ(environment_.blows, std::vector<std::string>{"blow 0 0 2"}) << "the new sub-group strikes Ann";
     EXPECT_EQ(timer_.timerSwitches, (std::vector<bool>{false, true}));
     EXPECT_TRUE(link_.sent.empty());
     EXPECT_TRUE(reports_.empty()) << reports_.front();
@@ -167,6 +176,7 @@ TEST_F(TurningTest, AnOpposedCompanionTurnsAndAloneTheMonsterStrikesAtOnce) {
 
 TEST_F(TurningTest, AnAttackedCompanionJoinsHostileMonstersWithoutAnImmediateAttack) {
     const auto& fang = Fang(1, -10, 30, 1);
+    Nimble(fang);
     const int kind = fang.MonsterType;
     vx::GroupSlot(2, 0) = SubGroup(kind, 3);
     vx::GroupSlot(2, 0).Hostile = 1;
@@ -174,18 +184,18 @@ TEST_F(TurningTest, AnAttackedCompanionJoinsHostileMonstersWithoutAnImmediateAtt
     EXPECT_TRUE(vx::monCheckCompAttack(1, 0, true));
     EXPECT_EQ(vx::GroupSlot(2, 1).Count, 1);
     EXPECT_EQ(link_.log.back(), "\"Bob\": \"Fang\" has turned on the party!");
-    EXPECT_TRUE(link_.attacks.empty());
+    EXPECT_TRUE(environment_.blows.empty());
     EXPECT_TRUE(timer_.timerSwitches.empty());
 }
 
 TEST_F(TurningTest, ConnectedTheTurnOnlySendsTheGroupUpdate) {
     vx::Flags().Connected = true;
-    Fang(0, 5, 30, 0);
+    Nimble(Fang(0, 5, 30, 0));
     EXPECT_TRUE(vx::monCheckCompAttack(0, 0, true));
     ASSERT_EQ(link_.sent.size(), 1u);
     const std::vector<std::string> head(link_.sent[0].begin(), link_.sent[0].begin() + 5);
     EXPECT_EQ(head, (std::vector<std::string>{"36", "1", "1", "2", "0"}));
-    EXPECT_TRUE(link_.attacks.empty());
+    EXPECT_TRUE(environment_.blows.empty());
 }
 
 TEST_F(TurningTest, RefusalsAndAFullGroupLeaveTheCompanionInItsSlot) {

@@ -30,11 +30,6 @@ namespace monstertest {
 class RecordingLink : public rulestest::FakeServices, public vx::ServerLink {
   public:
     std::vector<std::vector<std::string>> sent;
-    // The monsters' attacks outside a round: "attack <group> <mode>".
-    std::vector<std::string> attacks;
-    void qvmulMonsterAttack(int group, int mode) override {
-        attacks.push_back("attack " + std::to_string(group) + " " + std::to_string(mode));
-    }
     int bufferRedraws = 0;
     void UpdateBuffers() override { ++bufferRedraws; }
     // The story indexes reached, and those recorded in order.

@@ -7,6 +7,7 @@
 #include "client/data/info_files.hpp"
 #include "client/monsters/monster_talk.hpp"
 #include "client/monsters/talk_texts.hpp"
+#include "tests/client/monsters/blow_recorder.hpp"
 #include "tests/client/monsters/encounter_fixture.hpp"
 
 namespace {
@@ -18,6 +19,7 @@ class MonsterTalkTest : public monstertest::EncounterTest {
 
     void SetUp() override {
         EncounterTest::SetUp();
+        vx::InstallService<vx::RulesEnvironment>(&blows_); // the fixture's reset puts it back
         records_ = nullptr;
         Leader().Name = "Ann";
         SealFile("VEXMORInfoStory.VXD",
@@ -45,6 +47,7 @@ class MonsterTalkTest : public monstertest::EncounterTest {
             if (call.rfind("Box ", 0) == 0) boxes.push_back(call);
         return boxes;
     }
+    monstertest::BlowRecorder blows_;
 };
 
 struct IndexCase {
@@ -156,12 +159,14 @@ TEST_F(MonsterTalkTest, AKindThatAttacksWhenTalkedTo) {
     EXPECT_FALSE(vx::monTalkToMonster(1, 0));
     EXPECT_EQ(vx::GroupSlot(1, 0).Hostile, 1);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(link_.attacks, std::vector<std::string>{"attack 1 0"});
+    // The group's strike: its one sub-group's blow at the leader, as in a round.
+    EXPECT_EQ(blows_.blows, std::vector<std::string>{"blow 0 0 1"});
     // The timer is stopped for the group's first strike and started again.
     const std::vector<std::string> calls = WindowCalls();
     const auto off = std::find(calls.begin(), calls.end(), "SetCombatTimer 0");
     ASSERT_NE(off, calls.end());
     EXPECT_EQ(*(off + 1), "SetCombatTimer 1");
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
 }
 
 TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {
@@ -169,11 +174,11 @@ TEST_F(MonsterTalkTest, AnAttackCodeAttacksAfterTheAnswerAndNobodyLeaves) {
     const std::pair<std::string, std::string> answers[] = {{"*a*Die!", "*a*Die!"}, {"*A**L*Die!", "Die!"}};
     for (const auto& [answer, shown] : answers) {
         Talker(answer);
-        link_.attacks.clear();
+        blows_.blows.clear();
         link_.calls.clear();
         EXPECT_FALSE(vx::monTalkToMonster(1, 0)) << answer;
         EXPECT_EQ(Boxes(), std::vector<std::string>{"Box 64 Talking with Orcs: " + shown}) << answer;
-        EXPECT_EQ(link_.attacks, std::vector<std::string>{"attack 1 0"}) << answer;
+        EXPECT_EQ(blows_.blows, std::vector<std::string>{"blow 0 0 1"}) << answer;
         EXPECT_EQ(vx::GroupSlot(1, 0).Count, 2) << answer;
     }
 }

@@ -16,16 +16,14 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/rules/party_fixture.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
+#include "tests/support/scripted_rolls.hpp"
 
 namespace rulestest {
 namespace {
 
 constexpr int kGroup = 3;
 
-// A scripted roll of Int(Rnd x 100) + 1.
-vb::Single Roll(int r) {
-    return (static_cast<vb::Single>(r) - 0.5F) / 100.0F;
-}
+using vxtest::Roll;
 
 // The monster groups, monster combat and chests as the round reaches them, logged into the
 // party's call list.

@@ -154,7 +154,6 @@ class FakeServices : public vx::MessageLogHooks,
         entry.IDLevel = 3;
         return nextItemSlot++;
     }
-    void DropCarried(int index) override { calls.push_back("DropCarried " + std::to_string(index)); }
     int monNumMonsters() override { return monsters; }
 };
 

@@ -213,6 +213,33 @@ TEST_F(StoredCharactersTest, ACharacterIsLoadedByNameWithoutRegardToCase) {
     EXPECT_TRUE(reports_.empty());
 }
 
+// A character stored while carrying a dead one puts the body down where it stands: the
+// body's stored record moves there and its user is no longer carried.
+TEST_F(StoredCharactersTest, ACharacterLoadedWhileCarryingPutsTheBodyDownWhereItStands) {
+    WriteEmptyCharacterFile();
+    auto aric = Character("Aric");
+    aric.MazeX = 6;
+    aric.MazeZ = 9;
+    aric.MazeLevel = 2;
+    aric.CarriedCharacter = 7 + 4;
+    ASSERT_EQ(SaveNew(aric), 0);
+    ASSERT_EQ(SaveNew(Character("Dorn")), 0);
+    StartEmptyParty();
+    fake_.users["7"] = rulestest::FakeUser{"Dorn", "Dorn", "", -1, false, 2, 0};
+    fake_.users["7"].Key = "7";
+    fake_.users["7"].Carried = 0;
+    ASSERT_EQ(vx::QVcharLoadCharacter("Aric", 0, false), 0);
+    EXPECT_EQ(vx::Party().Member(0).CarriedCharacter, -1);
+    EXPECT_EQ(fake_.users.at("7").Carried, -1);
+    EXPECT_EQ(fake_.log, std::vector<std::string>{"You are no longer carrying \"Dorn\"."});
+    EXPECT_NE(std::find(fake_.calls.begin(), fake_.calls.end(), "CreatePlayerObject 7"), fake_.calls.end());
+    const auto body = ReadCharacterFile();
+    const vx::CharacterRecord dorn = body.ReadRecord(body.Entry(2), 2);
+    EXPECT_EQ(vx::TrimmedName(dorn.Name), "Dorn");
+    EXPECT_EQ(std::vector<int>({dorn.MazeX, dorn.MazeZ, dorn.MazeLevel}), std::vector<int>({6, 9, 2}));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+}
+
 TEST_F(StoredCharactersTest, LoadingAnAlreadyLoadedCharacterGivesTwoLinesAndFails) {
     WriteEmptyCharacterFile();
     ASSERT_EQ(SaveNew(Character("Aric")), 0);

@@ -102,6 +102,24 @@ TEST_F(PlaySessionTest, LeavingPlaySavesAndShowsTheMenu) {
     EXPECT_EQ(vx::QVCharGetList(stored, false), 3) << "every member saved";
 }
 
+// A leader who leaves play on a server while carrying a dead player's character puts the
+// body down first, so no carry is left behind in the session.
+TEST_F(PlaySessionTest, LeavingPlayOnAServerPutsTheCarriedBodyDown) {
+    vx::EnterGame();
+    vx::Flags().Connected = true;
+    fake.multiplayer = true;
+    auto& body = vx::GameUsersData().users["7"];
+    body.Name = "Dorn";
+    body.Carried = 0;
+    vx::Party().Member(0).CarriedCharacter = 7 + 4;
+    play.calls.clear();
+    vx::qvOutOfGame();
+    EXPECT_EQ(vx::Party().Member(0).CarriedCharacter, -1);
+    EXPECT_EQ(body.Carried, -1);
+    EXPECT_EQ(play.calls.front(), "Log:\"MemberA\" is no longer carrying \"Dorn\".");
+    EXPECT_FALSE(vx::Flags().InGame);
+}
+
 TEST_F(PlaySessionTest, DisbandingLeavesOnlyTheFirstMember) {
     vx::DisbandParty();
     EXPECT_EQ(play.calls.front(), "Log:Disbanding Party...");

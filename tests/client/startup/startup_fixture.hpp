@@ -8,7 +8,6 @@
 #include "client/rules/party_file.hpp"
 #include "client/rules/party_state.hpp"
 #include "client/rules/record_forms.hpp"
-#include "client/rules/rules_services.hpp"
 #include "client/rules/stored_characters.hpp"
 #include "client/startup/client_startup.hpp"
 #include "client/startup/play_session.hpp"
@@ -62,12 +61,6 @@ class MenuRecorder : public vx::FrontEndHooks {
         ++shown;
         return false;
     }
-};
-
-// The rules a party's loading asks of, answered without a rules subsystem.
-class QuietRules : public vx::RuleHooks {
-  public:
-    void DropCarried(int) override {}
 };
 
 class StartupTest : public LifecycleTest {
@@ -126,8 +119,6 @@ class StartupTest : public LifecycleTest {
 
     ScriptedPlatform platform;
     MenuRecorder menu;
-    QuietRules rules;
-    vx::ScopedService<vx::RuleHooks> rulesSlot{rules};
 };
 
 } // namespace vxtest

@@ -18,12 +18,14 @@
 #include "client/monsters/monster_services.hpp"
 #include "client/presentation/view_bridge.hpp"
 #include "client/rules/game_rule_hooks.hpp"
+#include "client/rules/monster_record.hpp"
 #include "client/screens/dungeon/frm_dungeon_main.hpp"
 #include "platform/vbrt/vb_error.hpp"
 #include "tests/client/rules/quiet_environment.hpp"
 #include "tests/client/screens/main/main_window_fixture.hpp"
 #include "tests/support/recording_main_window.hpp"
 #include "tests/support/recording_renderer_exports.hpp"
+#include "tests/support/scripted_rolls.hpp"
 #include "tests/support/small_maze.hpp"
 
 #include <map>
@@ -35,20 +37,6 @@ using Journal = std::vector<std::string>;
 inline std::string Place(const std::array<float, 3>& p) {
     return "(" + N(p[0]) + "," + N(p[1]) + "," + N(p[2]) + ")";
 }
-
-// The game's rules, with the monsters' attack outside a combat round recorded.
-class JournalAttacks : public vx::GameRuleHooks {
-  public:
-    explicit JournalAttacks(Journal& j) : j_(j) {}
-    void qvmulMonsterAttack(int group, int mode) override {
-        j_.push_back("qvmulMonsterAttack " + std::to_string(group) + " " + std::to_string(mode));
-        if (onAttack) onAttack();
-    }
-    std::function<void()> onAttack;
-
-  private:
-    Journal& j_;
-};
 
 // What the maze and the rules (below the monsters) ask of the monster groups: the sub-groups
 // read from the real group tables by the monsters' own environment, the other calls journaled.
@@ -71,6 +59,13 @@ class JournalMonsters : public rulestest::QuietEnvironment {
         return 0;
     }
     std::function<void()> onCount;
+    // A sub-group's blow that the rules' attack hands to the monsters' turn.
+    void monMonsterAttack(int member, int subGroup, int group) override {
+        j_.push_back("monMonsterAttack " + std::to_string(member) + " " + std::to_string(subGroup) + " " +
+                     std::to_string(group));
+        if (onBlow) onBlow();
+    }
+    std::function<void()> onBlow;
 
   private:
     Journal& j_;
@@ -154,12 +149,19 @@ class DungeonWindowTest : public MainWindowTest {
                 vx::CellAt(column, row, level).words[vx::WordGroup] = static_cast<std::int16_t>(group);
     }
     // Sub-group 0 of the group: `count` monsters of kind row `kind` (-1: none), hostile or not.
+    // The kind is far quicker than the party: a strike on entering wins the Dexterity contest
+    // whatever the roll.
     static void SetFirstSubGroup(int group, int kind, int count, int hostile) {
         auto& monsters = vx::Tables().monsters;
         while (monsters.MonsterCount <= kind) {
             monsters.MonsterTable.insert(monsters.MonsterTable.begin() + monsters.MonsterCount,
                                          vx::MonsterTableEntry{});
             ++monsters.MonsterCount;
+        }
+        if (kind >= 0) {
+            vx::MonsterRecord nimble;
+            nimble.Stats[vxtest::kDexterity] = 30;
+            monsters.MonsterTable[static_cast<std::size_t>(kind)] = vx::ToMonsterTableEntry(nimble);
         }
         vx::MonsInfo& first = vx::GroupSlot(group, 0);
         first = vx::BlankMonsInfo();
@@ -192,8 +194,8 @@ class DungeonWindowTest : public MainWindowTest {
     Journal journal;
     JournalMonsters monsters{journal};
     vx::ScopedService<vx::RulesEnvironment> monstersSlot{monsters};
-    JournalAttacks attacks{journal};
-    vx::ScopedService<vx::RuleHooks> attacksSlot{attacks};
+    vx::GameRuleHooks rules;
+    vx::ScopedService<vx::RuleHooks> rulesSlot{rules};
     // The rules reach the maze through its slot.
     vx::MazeDataRules mazeRules;
     vx::ScopedService<vx::MazeHooks> mazeSlot{mazeRules};

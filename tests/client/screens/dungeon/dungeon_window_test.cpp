@@ -50,7 +50,7 @@ TEST_F(DungeonWindowTest, EntryRunsItsStepsInOrder) {
     EXPECT_THAT(JournalFrom("VXVSetCameraPos"),
                 ElementsAre("VXVSetCameraPos 1 0 2 0.25", // the camera placed when the view is ready
                             "breathing 0 0 0", "breathing 0 1 0", "breathing 0 2 0", "breathing 0 3 0",
-                            "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "qvmulMonsterAttack 4 1",
+                            "breathing 0 4 0", "monCheckGroupInfo 4 (1,0,2)", "monMonsterAttack 0 0 4",
                             "UpdateInfo 1",
                             // the screen's own entry into the area: its encounter counts the monsters
                             "monNumMonsters 4", "VXVSetCameraPos 1 0 2 0.25", "SetCameraView",
@@ -159,9 +159,9 @@ TEST_P(EntryStrike, AHostileGroupStrikesOnceBeforeAnyRound) {
     SetFirstSubGroup(4, GetParam().kind, GetParam().count, GetParam().hostile);
     vx::Party().Member(0).DeathState = static_cast<std::int16_t>(GetParam().deathState);
     bool timerDuringAttack = true;
-    attacks.onAttack = [&] { timerDuringAttack = dungeon->timCombat.Enabled(); };
+    monsters.onBlow = [&] { timerDuringAttack = dungeon->timCombat.Enabled(); };
     dungeon->ActivateDungeon();
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "qvmulMonsterAttack 4 1"), GetParam().attacks);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "monMonsterAttack 0 0 4"), GetParam().attacks);
     if (GetParam().attacks > 0) {
         EXPECT_FALSE(timerDuringAttack) << "the combat timer is held off during the strike";
     }
