@@ -28,6 +28,7 @@
 #include "platform/vbrt/clock_random.hpp"
 #include "tests/client/monsters/monster_scene_fixture.hpp"
 #include "tests/support/recording_dungeon.hpp"
+#include "tests/support/scripted_rolls.hpp"
 #include "tests/support/silent_sound_library.hpp"
 
 namespace monstertest {
@@ -108,10 +109,7 @@ inline vx::MonsterRecord WithTemperament(vx::MonsterRecord kind, std::uint8_t te
     return kind;
 }
 
-// A draw giving the percentage roll Floor(Rnd x 100) + 1 = roll.
-inline float Roll(int roll) {
-    return (static_cast<float>(roll) - 0.5f) / 100.0f;
-}
+using vxtest::Roll;
 // Scripted draws, one run after another.
 inline std::vector<float> Then(std::vector<float> first, const std::vector<float>& more) {
     first.insert(first.end(), more.begin(), more.end());
