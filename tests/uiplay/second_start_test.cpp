@@ -33,6 +33,8 @@ const Colour kLetters = [](int r, int g, int b) { return std::min({r, g, b}) > 1
 // The wizard's choices (a Korrin, male, good shieldwarden) and its Finished button.
 constexpr std::array<std::array<int, 2>, 4> kWizardChoices{{{249, 100}, {349, 160}, {349, 141}, {249, 60}}};
 constexpr int kFinishedX = 684, kFinishedY = 450;
+// The torch's course of sway, with room for a loaded machine's slower frames.
+constexpr auto kTorchCourse = std::chrono::seconds(15);
 
 // From the entry (2,2) facing north: round by the west to (1,3), facing south down the
 // corridor. From there on: north to (1,4), east to (3,4) and north to (3,5), facing back south
@@ -98,10 +100,29 @@ class SecondStart : public testing::Test {
         }
         return true;
     }
-    // The view once it is shown, saved as `name`.
-    bool Look(DesktopClient& client, const std::string& name, forms::Picture& view) {
+    // The view once it is shown, saved as `name`. The torch sways on a course of ten seconds of
+    // game time, so two processes that reach one cell at other moments of it light the near
+    // walls otherwise: a view to compare with another process's `like` is the frame of one
+    // course (at most) that comes closest to it.
+    bool Look(DesktopClient& client, const std::string& name, forms::Picture& view,
+              const forms::Picture& like = {}) {
         if (!ViewShown(client, "the dungeon view for " + name)) return false;
         view = client.Window();
+        if (like.Width() != 0) {
+            double closest = ChangedBlocks(view, like, kMaze);
+            const auto courseEnd = std::chrono::steady_clock::now() + kTorchCourse;
+            if (!client.Until("the torch's course for " + name, [&] {
+                    if (closest == 0.0 || std::chrono::steady_clock::now() > courseEnd) return true;
+                    forms::Picture now = client.Window();
+                    const double changed = ChangedBlocks(now, like, kMaze);
+                    if (changed < closest) {
+                        closest = changed;
+                        view = std::move(now);
+                    }
+                    return false;
+                }))
+                return false;
+        }
         forms::input::SavePicture(view, "second_start_" + name);
         return true;
     }
@@ -118,8 +139,9 @@ class SecondStart : public testing::Test {
     }
     // A home's first process: the first start's set-up and boxes, a character made in the
     // wizard, play entered and the dungeon through the city's D, its first-load notice answered.
-    // With `onward`, the ten steps on too.
-    void FirstProcess(const std::filesystem::path& home, const std::string& name, bool onward, Views& views) {
+    // With `onward`, the ten steps on too. Its views are taken as close as they come to `like`'s.
+    void FirstProcess(const std::filesystem::path& home, const std::string& name, bool onward, Views& views,
+                      const Views& like = {}) {
         MakeHome(home);
         DesktopClient client(home, name);
         ASSERT_TRUE(client.Started());
@@ -141,9 +163,9 @@ class SecondStart : public testing::Test {
         client.Key("d");
         ASSERT_TRUE(client.BoxShown("the first dungeon load's notice")) << client.Failure();
         client.Click(kBoxFirstButtonX, kBoxFirstButtonY);
-        ASSERT_TRUE(Look(client, name + "_entry", views.entry)) << client.Failure();
+        ASSERT_TRUE(Look(client, name + "_entry", views.entry, like.entry)) << client.Failure();
         ASSERT_TRUE(Walk(client, kTenSteps)) << client.Failure();
-        ASSERT_TRUE(Look(client, name + "_walked", views.walked)) << client.Failure();
+        ASSERT_TRUE(Look(client, name + "_walked", views.walked, like.walked)) << client.Failure();
         if (onward) {
             ASSERT_TRUE(Walk(client, kTenStepsOn)) << client.Failure();
             ASSERT_TRUE(Look(client, name + "_walked_on", views.walkedOn)) << client.Failure();
@@ -159,6 +181,7 @@ TEST_F(SecondStart, TheSecondProcessInAHomeDrawsTheDungeonAsTheFirstDoes) {
     const vxtest::TempDir homes;
     Views first, second, fresh;
     ASSERT_NO_FATAL_FAILURE(FirstProcess(homes.path() / "returning", "first", false, first));
+    ASSERT_NO_FATAL_FAILURE(FirstProcess(homes.path() / "fresh", "fresh", true, fresh, first));
     {
         // The same home again: the party left in the dungeon comes back there from the menu.
         DesktopClient client(homes.path() / "returning", "second");
@@ -167,12 +190,11 @@ TEST_F(SecondStart, TheSecondProcessInAHomeDrawsTheDungeonAsTheFirstDoes) {
         std::vector<std::string> boxes;
         ASSERT_TRUE(client.AnswerBoxesUntilMenu("second_start_second_box", boxes)) << client.Failure();
         client.Click(kPlayGameX, kPlayGameY);
-        ASSERT_TRUE(Look(client, "second_entry", second.entry)) << client.Failure();
+        ASSERT_TRUE(Look(client, "second_entry", second.entry, first.walked)) << client.Failure();
         ASSERT_TRUE(Walk(client, kTenStepsOn)) << client.Failure();
-        ASSERT_TRUE(Look(client, "second_walked_on", second.walkedOn)) << client.Failure();
+        ASSERT_TRUE(Look(client, "second_walked_on", second.walkedOn, fresh.walkedOn)) << client.Failure();
         ASSERT_NO_FATAL_FAILURE(Leave(client));
     }
-    ASSERT_NO_FATAL_FAILURE(FirstProcess(homes.path() / "fresh", "fresh", true, fresh));
 
     // Two fresh entries differ by the torch's flicker; the second start, on the cell the first
     // process left, by no more.
